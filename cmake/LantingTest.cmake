@@ -1,0 +1,10 @@
+# lanting_add_test(NAME SOURCES... LIBS ...): one QtTest executable, one CTest entry, headless.
+function(lanting_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANTING_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

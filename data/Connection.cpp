@@ -1,0 +1,112 @@
+#include "Connection.h"
+
+#include "DatabaseError.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+
+namespace {
+
+const QString kName = QStringLiteral("lanting");
+
+struct State {
+    bool open = false;
+    bool inTransaction = false;
+};
+
+State &state() {
+    static State s;
+    return s;
+}
+
+QString noConnectionMessage() {
+    return QCoreApplication::translate("Connection", "数据库未打开");
+}
+
+}  // namespace
+
+namespace Connection {
+
+bool isOpen() { return state().open; }
+
+void open(const QString &path) {
+    if (state().open) {
+        close();
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        // Another program holding the file briefly (a virus scanner, a copy) should
+        // delay us a little, not fail the operator's action at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+        if (!db.open()) {
+            const QString message = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(kName);
+            throw DatabaseError(message);
+        }
+        if (!db.transaction()) {
+            const QString message = db.lastError().text();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(kName);
+            throw DatabaseError(message);
+        }
+    }
+    state().open = true;
+    state().inTransaction = true;
+}
+
+void close() {
+    if (!state().open) {
+        return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(kName, false);
+        if (state().inTransaction) {
+            db.rollback();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kName);
+    state() = State{};
+}
+
+QSqlDatabase database() {
+    if (!state().open) {
+        throw DatabaseError(noConnectionMessage());
+    }
+    return QSqlDatabase::database(kName, false);
+}
+
+void beginWrite() {
+    if (state().inTransaction) {
+        return;
+    }
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        throw DatabaseError(db.lastError().text());
+    }
+    state().inTransaction = true;
+}
+
+void commitWrite() {
+    QSqlDatabase db = database();
+    if (!db.commit()) {
+        const QString message = db.lastError().text();
+        db.rollback();
+        state().inTransaction = false;
+        throw DatabaseError(message);
+    }
+    state().inTransaction = false;
+}
+
+void rollbackWrite() {
+    if (!state().inTransaction) {
+        return;
+    }
+    database().rollback();
+    state().inTransaction = false;
+}
+
+}  // namespace Connection

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The installation's own settings from lanting.ini, section [install]. The file is
+// only read, never written.
+struct InstallConfig {
+    QString initialAdminPassword;  // empty: not configured
+    QString downloadUrl;           // never empty: the maker's page when not configured
+
+    static InstallConfig load(const QString &path);
+    static InstallConfig load();  // lanting.ini beside the program
+};
+
+inline constexpr auto DefaultDownloadUrl = "https://www.lanting-soft.com/download";

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Quantity.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+
+// One statement of the data store, alive for one call: prepared on the shared
+// connection, parameters bound by name, columns read by name, every failure a
+// DatabaseError with SQLite's message. A NULL column, or any column when there is no
+// current row, reads as empty text or 0.
+class Statement {
+public:
+    explicit Statement(const QString &sql);
+
+    Statement &bind(const QString &name, const QVariant &value);
+    Statement &bindText(const QString &name, const QString &value);
+    Statement &bindInt(const QString &name, std::int64_t value);
+    Statement &bindQuantity(const QString &name, Quantity value);
+
+    // Runs a query; step through its rows with next().
+    void open();
+    bool next();
+    // Runs a write inside the transaction already begun, without committing.
+    void exec();
+    // Runs a write and commits it at once, so the change is durable when this returns.
+    void execWrite();
+
+    QString text(const QString &column) const;
+    std::int64_t integer(const QString &column) const;
+    int int32(const QString &column) const { return static_cast<int>(integer(column)); }
+    // Reads a decimal text column such as SQLite's printf("%.2f", ...) exactly.
+    Quantity quantity(const QString &column) const;
+
+private:
+    QVariant value(const QString &column) const;
+
+    QSqlQuery m_query;
+    QSqlRecord m_record;
+    bool m_onRow = false;
+};

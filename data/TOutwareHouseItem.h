@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Quantity.h"
+#include "TProduct.h"
+#include "UnixTime.h"
+
+#include <array>
+
+// One item of an order: a product and up to ten rolls, each with metres (_m) and
+// kilograms (_w). The slots are fixed; a slot with both values 0 holds no roll.
+struct TOutwareHouseItem {
+    static constexpr int RollCount = 10;
+
+    int owi_id = 0;
+    int owid = 0;
+    int pid = 0;
+    TProduct product;
+    Quantity addrow1_m, addrow1_w, addrow2_m, addrow2_w, addrow3_m, addrow3_w, addrow4_m,
+        addrow4_w, addrow5_m, addrow5_w, addrow6_m, addrow6_w, addrow7_m, addrow7_w, addrow8_m,
+        addrow8_w, addrow9_m, addrow9_w, addrow10_m, addrow10_w;
+    Quantity total_m;
+    Quantity total_w;
+    UnixTime create_time = 0;
+
+    // Roll slots by number, 1 to 10, so callers can loop instead of naming twenty fields.
+    Quantity &metres(int roll) { return this->*metreFields()[roll - 1]; }
+    Quantity metres(int roll) const { return this->*metreFields()[roll - 1]; }
+    Quantity &kilograms(int roll) { return this->*weightFields()[roll - 1]; }
+    Quantity kilograms(int roll) const { return this->*weightFields()[roll - 1]; }
+
+    bool operator==(const TOutwareHouseItem &) const = default;
+
+private:
+    using Field = Quantity TOutwareHouseItem::*;
+    static const std::array<Field, RollCount> &metreFields();
+    static const std::array<Field, RollCount> &weightFields();
+};
+
+// The twenty roll values in statement order: roll 1 metres, roll 1 kilograms, roll 2 ...
+struct RollValues {
+    std::array<Quantity, TOutwareHouseItem::RollCount> metres{};
+    std::array<Quantity, TOutwareHouseItem::RollCount> kilograms{};
+};

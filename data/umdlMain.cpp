@@ -1,0 +1,147 @@
+// Connection, schema and settings of the data store.
+#include "umdlMain.h"
+
+#include "AppPaths.h"
+#include "Connection.h"
+#include "InstallConfig.h"
+#include "Md5Text.h"
+#include "Statement.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <array>
+
+namespace {
+
+InitialPasswordProvider &passwordProvider() {
+    static InitialPasswordProvider provider;
+    return provider;
+}
+
+std::optional<QString> configuredPassword() {
+    const QString password = InstallConfig::load().initialAdminPassword;
+    return password.isEmpty() ? std::nullopt : std::optional<QString>(password);
+}
+
+const std::array<const char *, 5> kCreateStatements = {
+    "CREATE TABLE IF NOT EXISTS customers ( cid         INTEGER PRIMARY KEY "
+    "AUTOINCREMENT,cname_full  VARCHAR,cname_short VARCHAR,contact VARCHAR,phone "
+    "VARCHAR,email VARCHAR,create_time INTEGER DEFAULT (0),delete_time INTEGER DEFAULT (0));",
+    "CREATE TABLE IF NOT EXISTS products ( pid         INTEGER PRIMARY KEY AUTOINCREMENT,pname  "
+    "     VARCHAR,pspec       VARCHAR,pcolor_type VARCHAR,pcolor_no   VARCHAR,proll_no    "
+    "VARCHAR,plot_no     VARCHAR,ppro_no     VARCHAR,create_time INTEGER DEFAULT "
+    "(0),delete_time INTEGER DEFAULT (0));",
+    "CREATE TABLE IF NOT EXISTS outwarehouses ( owid        INTEGER PRIMARY KEY "
+    "AUTOINCREMENT,create_time INTEGER DEFAULT (0),delete_time INTEGER DEFAULT (0),cid         "
+    "INTEGER);",
+    "CREATE TABLE IF NOT EXISTS outwarehouses_items ( owi_id     INTEGER PRIMARY KEY "
+    "AUTOINCREMENT,owid       INTEGER,pid        INTEGER,addrow1_m  DECIMAL,addrow1_w  "
+    "DECIMAL,addrow2_m  DECIMAL,addrow2_w  DECIMAL,addrow3_m  DECIMAL,addrow3_w  "
+    "DECIMAL,addrow4_m  DECIMAL,addrow4_w  DECIMAL,addrow5_m  DECIMAL,addrow5_w  "
+    "DECIMAL,addrow6_m  DECIMAL,addrow6_w  DECIMAL,addrow7_m  DECIMAL,addrow7_w  "
+    "DECIMAL,addrow8_m  DECIMAL,addrow8_w  DECIMAL,addrow9_m  DECIMAL,addrow9_w  "
+    "DECIMAL,addrow10_m DECIMAL,addrow10_w DECIMAL,create_time INTEGER DEFAULT (0));",
+    "CREATE TABLE IF NOT EXISTS settings ( [key] VARCHAR,value TEXT, label VARCHAR);",
+};
+
+struct Seed {
+    const char *key;
+    const char *value;  // nullptr: the digest of the initial password
+    const char *label;
+};
+
+const std::array<Seed, 8> kSeeds = {{
+    {"company_name", "岚汀软件", "公司名称"},
+    {"admin_pwd", nullptr, "管理密码"},
+    {"contact", "岚汀技术", "联系人"},
+    {"email", "", "E-Mail"},
+    {"phone", "", "联系电话"},
+    {"backup_to", "", "数据库备份目录"},
+    {"auto_backup", "0", "自动备份"},
+    {"backup_at", "0", "最近备份时间"},
+}};
+
+TSetting readSetting(const Statement &s) {
+    return TSetting{s.text(QStringLiteral("key")), s.text(QStringLiteral("value")),
+                    s.text(QStringLiteral("label"))};
+}
+
+}  // namespace
+
+void SetInitialPasswordProvider(InitialPasswordProvider provider) {
+    passwordProvider() = std::move(provider);
+}
+
+QString GetDatabasePath() {
+    return QDir(ProgramDirectory()).filePath(QStringLiteral("database"));
+}
+
+bool IsDatabaseOpen() { return Connection::isOpen(); }
+
+bool OpenDatabase() {
+    Connection::open(GetDatabasePath());
+    try {
+        CreateTables();
+    } catch (...) {
+        // Nothing half-made stays behind: the schema and the seeds are one transaction.
+        Connection::close();
+        throw;
+    }
+    return true;
+}
+
+void CloseDatabase() { Connection::close(); }
+
+void CreateTables() {
+    Connection::beginWrite();
+    for (const char *sql : kCreateStatements) {
+        Statement(QString::fromUtf8(sql)).exec();
+    }
+    if (GetSettings().empty()) {
+        const InitialPasswordProvider &provider = passwordProvider();
+        const std::optional<QString> password = provider ? provider() : configuredPassword();
+        if (!password || password->isEmpty()) {
+            throw DatabaseError(QCoreApplication::translate(
+                "umdlMain", "没有设置管理员初始密码，数据库未能初始化。"));
+        }
+        Statement insert(QStringLiteral(
+            "INSERT INTO settings ( [key], value, label ) VALUES ( :key, :value, :label );"));
+        for (const Seed &seed : kSeeds) {
+            insert.bindText(QStringLiteral(":key"), QString::fromUtf8(seed.key))
+                .bindText(QStringLiteral(":value"),
+                          seed.value ? QString::fromUtf8(seed.value) : Md5Text(*password))
+                .bindText(QStringLiteral(":label"), QString::fromUtf8(seed.label));
+            insert.exec();
+        }
+    }
+    Connection::commitWrite();
+}
+
+std::vector<TSetting> GetSettings() {
+    if (!Connection::isOpen()) {
+        OpenDatabase();
+    }
+    Statement s(QStringLiteral("select * from settings"));
+    s.open();
+    std::vector<TSetting> list;
+    while (s.next()) {
+        list.push_back(readSetting(s));
+    }
+    return list;
+}
+
+TSetting GetSetting(const QString &key) {
+    Statement s(QStringLiteral("select * from settings where [key] = :key"));
+    s.bindText(QStringLiteral(":key"), key);
+    s.open();
+    s.next();
+    return readSetting(s);
+}
+
+TSetting UpdateSetting(const QString &key, const QString &value) {
+    Statement s(QStringLiteral("UPDATE settings SET value = :value WHERE \"key\" = :key"));
+    s.bindText(QStringLiteral(":value"), value).bindText(QStringLiteral(":key"), key);
+    s.execWrite();
+    return GetSetting(key);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "DatabaseError.h"
+#include "Quantity.h"
+#include "TCustomer.h"
+#include "TOhResult.h"
+#include "TOutwareHouse.h"
+#include "TOutwareHouseItem.h"
+#include "TProduct.h"
+#include "TSetting.h"
+#include "UnixTime.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The data store: one SQLite file beside the program, one shared connection, one
+// function per query. Every function runs on the GUI thread, throws DatabaseError
+// when a statement fails (unless its comment says otherwise), and every write is
+// committed before it returns. Records come back by value.
+
+// --- connection and schema -----------------------------------------------------------
+
+// Supplies the initial administrator password when a new database is seeded. The
+// default reads initial_admin_password from lanting.ini; the program replaces it with
+// one that falls back to asking the operator. No value means no password was given:
+// the database is then left unseeded and OpenDatabase fails.
+using InitialPasswordProvider = std::function<std::optional<QString>()>;
+void SetInitialPasswordProvider(InitialPasswordProvider provider);  // empty: the default
+
+bool OpenDatabase();  // true, or a DatabaseError
+void CloseDatabase();
+bool IsDatabaseOpen();
+void CreateTables();
+QString GetDatabasePath();  // the program's directory joined with "database"
+
+// --- settings ------------------------------------------------------------------------
+
+std::vector<TSetting> GetSettings();
+TSetting GetSetting(const QString &key);  // empty record for a missing key
+TSetting UpdateSetting(const QString &key, const QString &value);
+
+// --- customers -----------------------------------------------------------------------
+
+TCustomer AddCustomer(const QString &cname_full, const QString &cname_short,
+                      const QString &contact, const QString &phone, const QString &email);
+TCustomer UpdateCustomer(int cid, const QString &cname_full, const QString &cname_short,
+                         const QString &contact, const QString &phone, const QString &email);
+bool DeleteCustomer(int cid);
+TCustomer GetCustomer(int cid);
+std::vector<TCustomer> GetCustomers(int page, int pageSize);
+
+// --- products ------------------------------------------------------------------------
+
+TProduct AddProduct(const QString &pname, const QString &pspec, const QString &pcolor_type,
+                    const QString &plot_no, const QString &ppro_no);
+TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
+                       const QString &pcolor_type, const QString &plot_no,
+                       const QString &ppro_no);
+bool DeleteProduct(int pid);
+TProduct GetProduct(int pid);
+// An empty search text lists every live product; any other text is matched with LIKE
+// against name, specification, colour, dye-lot and contract number joined by spaces.
+std::vector<TProduct> GetProducts(int page, int pageSize, const QString &search = QString());
+int GetProductCount();
+
+// --- outbound orders -----------------------------------------------------------------
+
+TOutwareHouse AddOutwarehouse(int cid, UnixTime create_time);
+TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time);
+bool DeleteOutwarehouse(int owid);
+TOutwareHouse GetOutwarehouse(int owid);
+std::vector<TOutwareHouse> GetOutwarehouses(int page, int pageSize);
+int GetOutwarehouseCount();
+
+// --- outbound order items ------------------------------------------------------------
+
+TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls);
+TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls);
+bool DeleteOutwarehouseItem(int owi_id);
+// None for an id without a row, or when its row cannot be read.
+std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id);
+std::vector<TOutwareHouseItem> GetOutwarehouseItems(int owid);
+
+// --- statistics (both bounds inclusive) ---------------------------------------------
+
+int CountOutwarehousesBetween(UnixTime fromUnix, UnixTime toUnix);
+int CountCustomersBetween(UnixTime fromUnix, UnixTime toUnix);
+int CountProductsBetween(UnixTime fromUnix, UnixTime toUnix);
+// The two sums never throw: any failure gives 0.
+Quantity SumWeightBetween(UnixTime fromUnix, UnixTime toUnix);
+Quantity SumLengthBetween(UnixTime fromUnix, UnixTime toUnix);
+std::vector<TOhResult> GetDailyOutwarehouseCounts(UnixTime fromUnix, UnixTime toUnix);

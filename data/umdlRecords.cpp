@@ -1,0 +1,428 @@
+// Customers, products, outbound orders and their items.
+#include "umdlMain.h"
+
+#include "Connection.h"
+#include "Statement.h"
+
+#include <cstdint>
+
+namespace {
+
+void ensureOpen() {
+    if (!Connection::isOpen()) {
+        OpenDatabase();
+    }
+}
+
+// The lists' paging rule: a page below 1 is page 1, and a page holds at least 10 rows.
+// The offset is 64-bit so that a huge page number typed by the operator cannot wrap.
+void bindPage(Statement &s, int page, int pageSize) {
+    page = page < 1 ? 1 : page;
+    pageSize = pageSize <= 10 ? 10 : pageSize;
+    s.bindInt(QStringLiteral(":start"), (std::int64_t(page) - 1) * pageSize)
+        .bindInt(QStringLiteral(":pagesize"), pageSize);
+}
+
+QString shortOrFull(const QString &cname_full, const QString &cname_short) {
+    return cname_short.isEmpty() ? cname_full : cname_short;
+}
+
+TOutwareHouse readOutwarehouse(const Statement &s) {
+    TOutwareHouse o;
+    o.owid = s.int32(QStringLiteral("owid"));
+    o.create_time = s.integer(QStringLiteral("create_time"));
+    o.cid = s.int32(QStringLiteral("cid"));
+    o.customer.cid = o.cid;
+    o.customer.cname_full = s.text(QStringLiteral("cname_full"));
+    o.customer.cname_short = s.text(QStringLiteral("cname_short"));
+    return o;
+}
+
+const QString kItemSelect = QStringLiteral(
+    "select owi_id,owid,create_time,outwarehouses_items.pid,printf(\"%.2f\", addrow1_m) as "
+    "addrow1_m,printf(\"%.2f\", addrow1_w) as addrow1_w,printf(\"%.2f\", addrow2_m) as "
+    "addrow2_m,printf(\"%.2f\", addrow2_w) as addrow2_w,printf(\"%.2f\", addrow3_m) as "
+    "addrow3_m,printf(\"%.2f\", addrow3_w) as addrow3_w,printf(\"%.2f\", addrow4_m) as "
+    "addrow4_m,printf(\"%.2f\", addrow4_w) as addrow4_w,printf(\"%.2f\", addrow5_m) as "
+    "addrow5_m,printf(\"%.2f\", addrow5_w) as addrow5_w,printf(\"%.2f\", addrow6_m) as "
+    "addrow6_m,printf(\"%.2f\", addrow6_w) as addrow6_w,printf(\"%.2f\", addrow7_m) as "
+    "addrow7_m,printf(\"%.2f\", addrow7_w) as addrow7_w,printf(\"%.2f\", addrow8_m) as "
+    "addrow8_m,printf(\"%.2f\", addrow8_w) as addrow8_w,printf(\"%.2f\", addrow9_m) as "
+    "addrow9_m,printf(\"%.2f\", addrow9_w) as addrow9_w,printf(\"%.2f\", addrow10_m) as "
+    "addrow10_m,printf(\"%.2f\", addrow10_w) as addrow10_w,printf(\"%.2f\", "
+    "addrow1_w+addrow2_w+addrow3_w+addrow4_w+addrow5_w+addrow6_w+addrow7_w+addrow8_w+addrow9_"
+    "w+addrow10_w) as total_w,printf(\"%.2f\", "
+    "addrow1_m+addrow2_m+addrow3_m+addrow4_m+addrow5_m+addrow6_m+addrow7_m+addrow8_m+addrow9_"
+    "m+addrow10_m) as total_m from outwarehouses_items");
+
+const QString &rollColumn(int roll, bool metres) {
+    static const auto names = [] {
+        std::array<QString, 2 * TOutwareHouseItem::RollCount> n;
+        for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+            n[2 * (r - 1)] = QStringLiteral("addrow%1_m").arg(r);
+            n[2 * (r - 1) + 1] = QStringLiteral("addrow%1_w").arg(r);
+        }
+        return n;
+    }();
+    return names[2 * (roll - 1) + (metres ? 0 : 1)];
+}
+
+void bindRolls(Statement &s, const RollValues &rolls) {
+    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+        s.bindQuantity(u':' + rollColumn(r, true), rolls.metres[r - 1])
+            .bindQuantity(u':' + rollColumn(r, false), rolls.kilograms[r - 1]);
+    }
+}
+
+// The item's row; owid is left to the caller, which knows it for a list.
+TOutwareHouseItem readItem(const Statement &s) {
+    TOutwareHouseItem item;
+    item.owi_id = s.int32(QStringLiteral("owi_id"));
+    item.pid = s.int32(QStringLiteral("pid"));
+    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+        item.metres(r) = s.quantity(rollColumn(r, true));
+        item.kilograms(r) = s.quantity(rollColumn(r, false));
+    }
+    item.total_m = s.quantity(QStringLiteral("total_m"));
+    item.total_w = s.quantity(QStringLiteral("total_w"));
+    item.create_time = s.integer(QStringLiteral("create_time"));
+    return item;
+}
+
+}  // namespace
+
+// --- customers -----------------------------------------------------------------------
+
+TCustomer AddCustomer(const QString &cname_full, const QString &cname_short,
+                      const QString &contact, const QString &phone, const QString &email) {
+    const TCustomer c{0, cname_full, shortOrFull(cname_full, cname_short), contact, phone, email};
+    Statement s(QStringLiteral(
+        "INSERT INTO customers (cname_full,cname_short,contact,phone,email,create_time) VALUES "
+        "(:cname_full, :cname_short,:contact,:phone,:email,:create_time);"));
+    s.bindText(QStringLiteral(":cname_full"), c.cname_full)
+        .bindText(QStringLiteral(":cname_short"), c.cname_short)
+        .bindText(QStringLiteral(":contact"), c.contact)
+        .bindText(QStringLiteral(":phone"), c.phone)
+        .bindText(QStringLiteral(":email"), c.email)
+        .bindInt(QStringLiteral(":create_time"), UnixNow());
+    s.execWrite();
+    return c;
+}
+
+TCustomer UpdateCustomer(int cid, const QString &cname_full, const QString &cname_short,
+                         const QString &contact, const QString &phone, const QString &email) {
+    const TCustomer c{cid, cname_full, shortOrFull(cname_full, cname_short), contact, phone, email};
+    Statement s(QStringLiteral(
+        "UPDATE customers SET cname_full = :cname_full, cname_short = "
+        ":cname_short,contact=:contact,phone=:phone,email=:email WHERE cid = :cid"));
+    s.bindText(QStringLiteral(":cname_full"), c.cname_full)
+        .bindText(QStringLiteral(":cname_short"), c.cname_short)
+        .bindText(QStringLiteral(":contact"), c.contact)
+        .bindText(QStringLiteral(":phone"), c.phone)
+        .bindText(QStringLiteral(":email"), c.email)
+        .bindInt(QStringLiteral(":cid"), cid);
+    s.execWrite();
+    return c;
+}
+
+bool DeleteCustomer(int cid) {
+    Statement s(QStringLiteral("UPDATE customers SET delete_time=:delete_time WHERE cid = :cid"));
+    s.bindInt(QStringLiteral(":delete_time"), UnixNow()).bindInt(QStringLiteral(":cid"), cid);
+    s.execWrite();
+    return true;
+}
+
+static TCustomer readCustomerTexts(const Statement &s, int cid) {
+    return TCustomer{cid,
+                     s.text(QStringLiteral("cname_full")),
+                     s.text(QStringLiteral("cname_short")),
+                     s.text(QStringLiteral("contact")),
+                     s.text(QStringLiteral("phone")),
+                     s.text(QStringLiteral("email"))};
+}
+
+TCustomer GetCustomer(int cid) {
+    Statement s(QStringLiteral("select * from customers where cid = :cid and delete_time=0"));
+    s.bindInt(QStringLiteral(":cid"), cid);
+    s.open();
+    s.next();
+    return readCustomerTexts(s, cid);
+}
+
+std::vector<TCustomer> GetCustomers(int page, int pageSize) {
+    ensureOpen();
+    Statement s(QStringLiteral(
+        "select * from customers where delete_time=0 order by cid desc limit :start,:pagesize"));
+    bindPage(s, page, pageSize);
+    s.open();
+    std::vector<TCustomer> list;
+    while (s.next()) {
+        list.push_back(readCustomerTexts(s, s.int32(QStringLiteral("cid"))));
+    }
+    return list;
+}
+
+// --- products ------------------------------------------------------------------------
+
+TProduct AddProduct(const QString &pname, const QString &pspec, const QString &pcolor_type,
+                    const QString &plot_no, const QString &ppro_no) {
+    TProduct p;
+    p.pname = pname;
+    p.pspec = pspec;
+    p.pcolor_type = pcolor_type;
+    p.plot_no = plot_no;
+    p.ppro_no = ppro_no;
+    p.create_time = UnixNow();
+    Statement s(QStringLiteral(
+        "INSERT INTO products (pname,pspec,pcolor_type,plot_no,ppro_no,create_time) VALUES "
+        "(:pname,:pspec,:pcolor_type,:plot_no,:ppro_no,:create_time);"));
+    s.bindText(QStringLiteral(":pname"), pname)
+        .bindText(QStringLiteral(":pspec"), pspec)
+        .bindText(QStringLiteral(":pcolor_type"), pcolor_type)
+        .bindText(QStringLiteral(":plot_no"), plot_no)
+        .bindText(QStringLiteral(":ppro_no"), ppro_no)
+        .bindInt(QStringLiteral(":create_time"), p.create_time);
+    s.execWrite();
+    return p;
+}
+
+TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
+                       const QString &pcolor_type, const QString &plot_no,
+                       const QString &ppro_no) {
+    Statement s(QStringLiteral(
+        "UPDATE products SET  pname = :pname,pspec = :pspec,pcolor_type = :pcolor_type,plot_no = "
+        ":plot_no,ppro_no = :ppro_no WHERE pid = :pid"));
+    s.bindText(QStringLiteral(":pname"), pname)
+        .bindText(QStringLiteral(":pspec"), pspec)
+        .bindText(QStringLiteral(":pcolor_type"), pcolor_type)
+        .bindText(QStringLiteral(":plot_no"), plot_no)
+        .bindText(QStringLiteral(":ppro_no"), ppro_no)
+        .bindInt(QStringLiteral(":pid"), pid);
+    s.execWrite();
+    TProduct p;
+    p.pid = pid;
+    p.pname = pname;
+    p.pspec = pspec;
+    p.pcolor_type = pcolor_type;
+    p.plot_no = plot_no;
+    p.ppro_no = ppro_no;
+    return p;
+}
+
+bool DeleteProduct(int pid) {
+    Statement s(QStringLiteral("UPDATE products SET delete_time=:delete_time WHERE pid = :pid"));
+    s.bindInt(QStringLiteral(":delete_time"), UnixNow()).bindInt(QStringLiteral(":pid"), pid);
+    s.execWrite();
+    return true;
+}
+
+TProduct GetProduct(int pid) {
+    Statement s(QStringLiteral("select * from products where pid = :pid AND delete_time=0"));
+    s.bindInt(QStringLiteral(":pid"), pid);
+    s.open();
+    s.next();
+    TProduct p;
+    p.pid = pid;
+    p.pname = s.text(QStringLiteral("pname"));
+    p.pspec = s.text(QStringLiteral("pspec"));
+    p.pcolor_type = s.text(QStringLiteral("pcolor_type"));
+    p.plot_no = s.text(QStringLiteral("plot_no"));
+    p.ppro_no = s.text(QStringLiteral("ppro_no"));
+    return p;
+}
+
+std::vector<TProduct> GetProducts(int page, int pageSize, const QString &search) {
+    ensureOpen();
+    const bool searching = !search.isEmpty();
+    // The search text is only ever a bound parameter; the statement text is fixed.
+    QString sql = QStringLiteral("select *");
+    if (searching) {
+        sql += QStringLiteral(
+            ",pname || ' ' || pspec || ' ' || pcolor_type || '  ' || plot_no || ' ' || ppro_no "
+            "as item_name");
+    }
+    sql += QStringLiteral(" from products ") + QStringLiteral("where 1 AND delete_time=0");
+    if (searching) {
+        sql += QStringLiteral(" and item_name like :keyword");
+    }
+    sql += QStringLiteral(" order by pid desc limit :start,:pagesize");
+
+    Statement s(sql);
+    bindPage(s, page, pageSize);
+    if (searching) {
+        s.bindText(QStringLiteral(":keyword"), u'%' + search + u'%');
+    }
+    s.open();
+    std::vector<TProduct> list;
+    while (s.next()) {
+        TProduct p;
+        p.pid = s.int32(QStringLiteral("pid"));
+        p.pname = s.text(QStringLiteral("pname"));
+        p.pspec = s.text(QStringLiteral("pspec"));
+        p.pcolor_type = s.text(QStringLiteral("pcolor_type"));
+        p.pcolor_no = s.text(QStringLiteral("pcolor_no"));
+        p.proll_no = s.text(QStringLiteral("proll_no"));
+        p.plot_no = s.text(QStringLiteral("plot_no"));
+        p.ppro_no = s.text(QStringLiteral("ppro_no"));
+        list.push_back(std::move(p));
+    }
+    return list;
+}
+
+int GetProductCount() {
+    Statement s(QStringLiteral("select count(*) as dd from products where delete_time=0"));
+    s.open();
+    s.next();
+    return s.int32(QStringLiteral("dd"));
+}
+
+// --- outbound orders -----------------------------------------------------------------
+
+TOutwareHouse AddOutwarehouse(int cid, UnixTime create_time) {
+    Statement s(QStringLiteral(
+        "INSERT INTO outwarehouses ( create_time,cid) VALUES (:create_time,:cid);"));
+    s.bindInt(QStringLiteral(":create_time"), create_time).bindInt(QStringLiteral(":cid"), cid);
+    s.execWrite();
+    return TOutwareHouse{0, create_time, cid, GetCustomer(cid)};
+}
+
+TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
+    Statement s(QStringLiteral(
+        "UPDATE outwarehouses SET create_time = :create_time,cid = :cid WHERE owid = :owid"));
+    s.bindInt(QStringLiteral(":create_time"), create_time)
+        .bindInt(QStringLiteral(":cid"), cid)
+        .bindInt(QStringLiteral(":owid"), owid);
+    s.execWrite();
+    return GetOutwarehouse(owid);
+}
+
+bool DeleteOutwarehouse(int owid) {
+    Statement s(QStringLiteral(
+        "UPDATE outwarehouses SET delete_time = :delete_time WHERE owid = :owid"));
+    s.bindInt(QStringLiteral(":delete_time"), UnixNow()).bindInt(QStringLiteral(":owid"), owid);
+    s.execWrite();
+    return true;
+}
+
+TOutwareHouse GetOutwarehouse(int owid) {
+    Statement s(QStringLiteral(
+        "select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short from outwarehouses O left "
+        "join customers C on C.cid = O.cid  where O.owid = :owid"));
+    s.bindInt(QStringLiteral(":owid"), owid);
+    s.open();
+    s.next();
+    return readOutwarehouse(s);
+}
+
+std::vector<TOutwareHouse> GetOutwarehouses(int page, int pageSize) {
+    ensureOpen();
+    Statement s(QStringLiteral(
+        "select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short from outwarehouses O left "
+        "join customers C on C.cid = O.cid where O.delete_time = 0 order by O.create_time desc , "
+        "O.owid desc limit :start,:pagesize"));
+    bindPage(s, page, pageSize);
+    s.open();
+    std::vector<TOutwareHouse> list;
+    while (s.next()) {
+        list.push_back(readOutwarehouse(s));
+    }
+    return list;
+}
+
+int GetOutwarehouseCount() {
+    Statement s(QStringLiteral("select count(*) as dd from outwarehouses where delete_time=0"));
+    s.open();
+    s.next();
+    return s.int32(QStringLiteral("dd"));
+}
+
+// --- outbound order items ------------------------------------------------------------
+
+TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls) {
+    const UnixTime now = UnixNow();
+    Statement s(QStringLiteral(
+        "INSERT INTO outwarehouses_items (owid,pid,addrow1_m, addrow1_w,addrow2_m, addrow2_w, "
+        "addrow3_m, addrow3_w, addrow4_m, addrow4_w, addrow5_m,addrow5_w, addrow6_m, addrow6_w, "
+        "addrow7_m, addrow7_w, addrow8_m, addrow8_w,addrow9_m, addrow9_w, addrow10_m, "
+        "addrow10_w, create_time) VALUES (:owid,:pid,:addrow1_m, :addrow1_w,:addrow2_m, "
+        ":addrow2_w, :addrow3_m, :addrow3_w, :addrow4_m, :addrow4_w, :addrow5_m,:addrow5_w, "
+        ":addrow6_m, :addrow6_w, :addrow7_m, :addrow7_w, :addrow8_m, :addrow8_w,:addrow9_m, "
+        ":addrow9_w, :addrow10_m, :addrow10_w, :create_time);"));
+    s.bindInt(QStringLiteral(":owid"), owid).bindInt(QStringLiteral(":pid"), pid);
+    bindRolls(s, rolls);
+    s.bindInt(QStringLiteral(":create_time"), now);
+    s.execWrite();
+
+    TOutwareHouseItem item;
+    item.owid = owid;
+    item.pid = pid;
+    item.product = GetProduct(pid);
+    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+        item.metres(r) = rolls.metres[r - 1];
+        item.kilograms(r) = rolls.kilograms[r - 1];
+        item.total_m += rolls.metres[r - 1];
+        item.total_w += rolls.kilograms[r - 1];
+    }
+    item.create_time = now;
+    return item;
+}
+
+TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls) {
+    Statement s(QStringLiteral(
+        "UPDATE outwarehouses_items SET  owid = :owid, pid = :pid, addrow1_m = :addrow1_m, "
+        "addrow1_w = :addrow1_w,addrow2_m = :addrow2_m,addrow2_w = :addrow2_w,addrow3_m = "
+        ":addrow3_m,addrow3_w = :addrow3_w,addrow4_m = :addrow4_m,addrow4_w = "
+        ":addrow4_w,addrow5_m = :addrow5_m,addrow5_w = :addrow5_w,addrow6_m = "
+        ":addrow6_m,addrow6_w = :addrow6_w,addrow7_m = :addrow7_m,addrow7_w = "
+        ":addrow7_w,addrow8_m = :addrow8_m,addrow8_w = :addrow8_w,addrow9_m = "
+        ":addrow9_m,addrow9_w = :addrow9_w,addrow10_m = :addrow10_m,addrow10_w = :addrow10_w "
+        "WHERE owi_id = :owi_id;"));
+    s.bindInt(QStringLiteral(":owid"), owid).bindInt(QStringLiteral(":pid"), pid);
+    bindRolls(s, rolls);
+    s.bindInt(QStringLiteral(":owi_id"), owi_id);
+    s.execWrite();
+    // The caller asked for the item as stored; an id without a row gives the empty record.
+    return GetOutwarehouseItem(owi_id).value_or(TOutwareHouseItem{});
+}
+
+bool DeleteOutwarehouseItem(int owi_id) {
+    Statement s(QStringLiteral("DELETE FROM outwarehouses_items WHERE owi_id = :owi_id;"));
+    s.bindInt(QStringLiteral(":owi_id"), owi_id);
+    s.execWrite();
+    return true;
+}
+
+std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id) {
+    try {
+        Statement s(kItemSelect + QStringLiteral(" where owi_id=:owi_id"));
+        s.bindInt(QStringLiteral(":owi_id"), owi_id);
+        s.open();
+        if (!s.next()) {
+            return std::nullopt;
+        }
+        TOutwareHouseItem item = readItem(s);
+        item.owid = s.int32(QStringLiteral("owid"));
+        item.product = GetProduct(item.pid);
+        return item;
+    } catch (const DatabaseError &) {
+        return std::nullopt;
+    }
+}
+
+std::vector<TOutwareHouseItem> GetOutwarehouseItems(int owid) {
+    ensureOpen();
+    std::vector<TOutwareHouseItem> list;
+    Statement s(kItemSelect + QStringLiteral(" where owid=:owid  order by owi_id desc"));
+    s.bindInt(QStringLiteral(":owid"), owid);
+    s.open();
+    while (s.next()) {
+        TOutwareHouseItem item = readItem(s);
+        item.owid = owid;
+        list.push_back(std::move(item));
+    }
+    // Products are fetched after the item rows are read, one statement at a time.
+    for (TOutwareHouseItem &item : list) {
+        item.product = GetProduct(item.pid);
+    }
+    return list;
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, only when some are missing.
+# Sourced by ./run and ./test; returns non-zero when it cannot install.
+set -u
+
+LANTING_PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev qt6-translations-l10n
+    libgl-dev libsqlite3-dev libqrencode-dev libcurl4-openssl-dev
+    fonts-noto-cjk xvfb xauth poppler-utils zbar-tools
+)
+
+lanting_missing_packages() {
+    local p status
+    for p in "${LANTING_PACKAGES[@]}"; do
+        status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)
+        [ "$status" = "install ok installed" ] || printf '%s ' "$p"
+    done
+}
+
+lanting_ensure_packages() {
+    local missing
+    missing=$(lanting_missing_packages)
+    [ -z "$missing" ] && return 0
+    echo "需要安装的软件包 / installing missing packages: $missing"
+    local cmd="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $missing"
+    if [ "$(id -u)" -eq 0 ]; then
+        bash -c "$cmd"
+    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+        sudo bash -c "$cmd"
+    elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
+        sudo bash -c "$cmd"
+    else
+        echo "Cannot install packages without root. Run this first, then try again:" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y $missing" >&2
+        return 1
+    fi
+}
+
+lanting_build() {
+    local root="$1"
+    local gen=()
+    command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
+    if [ ! -f "$root/build/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$root/build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+    fi
+    cmake --build "$root/build" --parallel "$(nproc)" || return 1
+}

@@ -1,0 +1,575 @@
+#include "Clock.h"
+#include "Md5Text.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QDateTime kNoon(QDate(2026, 12, 15), QTime(12, 0));
+
+QStringList customerNames(const std::vector<TCustomer> &list) {
+    QStringList names;
+    for (const TCustomer &c : list) {
+        names << c.cname_full;
+    }
+    return names;
+}
+
+QStringList productNames(const std::vector<TProduct> &list) {
+    QStringList names;
+    for (const TProduct &p : list) {
+        names << p.pname;
+    }
+    return names;
+}
+
+QList<int> orderIds(const std::vector<TOutwareHouse> &list) {
+    QList<int> ids;
+    for (const TOutwareHouse &o : list) {
+        ids << o.owid;
+    }
+    return ids;
+}
+
+Quantity q(const char *text) { return *Quantity::parse(QString::fromLatin1(text)); }
+
+RollValues rolls(std::initializer_list<std::pair<const char *, const char *>> values) {
+    RollValues r;
+    int i = 0;
+    for (const auto &[m, w] : values) {
+        r.metres[i] = q(m);
+        r.kilograms[i] = q(w);
+        ++i;
+    }
+    return r;
+}
+
+}  // namespace
+
+class TestDataStore : public QObject {
+    Q_OBJECT
+private slots:
+    // connection and schema
+    void freshFileHasSchemaAndSeeds();
+    void existingSettingsAreNeverReseeded();
+    void emptySettingsTableIsReseeded();
+    void existingTableWithOtherColumnsIsKept();
+    void missingInitialPasswordLeavesNothingBehind();
+    void brokenFileRaisesDatabaseError();
+    void listsReopenAClosedDatabase();
+    void writesAreDurableAtOnce();
+    // settings
+    void settings();
+    // customers
+    void customerAddUpdateDelete();
+    void paging_data();
+    void paging();
+    // products
+    void productAddUpdateDelete();
+    void productSearch_data();
+    void productSearch();
+    // orders
+    void orderListingAndJoin();
+    void orderCountsAndPages();
+    // items
+    void itemValuesThroughTwoDecimals();
+    void itemListUpdateDelete();
+    // statistics
+    void statisticsBoundsAndSoftDeletion();
+    void dailySeries();
+    void sumsGiveZeroOnError();
+};
+
+void TestDataStore::freshFileHasSchemaAndSeeds() {
+    TestDatabase db;
+    QVERIFY(QFile::exists(db.dir() + "/database"));
+    QCOMPARE(GetDatabasePath(), db.dir() + "/database");
+    const QStringList tables = db.raw(
+        "select name from sqlite_master where type='table' and name not like 'sqlite_%' order by "
+        "rowid");
+    QCOMPARE(tables, (QStringList{"customers", "products", "outwarehouses", "outwarehouses_items",
+                                  "settings"}));
+    // SQLite keeps the statement text as it was given, less "IF NOT EXISTS" and ";".
+    QCOMPARE(db.raw("select sql from sqlite_master where name='settings'").value(0),
+             "CREATE TABLE settings ( [key] VARCHAR,value TEXT, label VARCHAR)");
+    QCOMPARE(db.raw("select sql from sqlite_master where name='outwarehouses'").value(0),
+             "CREATE TABLE outwarehouses ( owid        INTEGER PRIMARY KEY AUTOINCREMENT,"
+             "create_time INTEGER DEFAULT (0),delete_time INTEGER DEFAULT (0),cid         "
+             "INTEGER)");
+    QCOMPARE(db.raw("select count(*) from pragma_table_info('outwarehouses_items')").value(0),
+             "24");
+
+    const std::vector<TSetting> settings = GetSettings();
+    const std::vector<TSetting> expected{
+        {"company_name", "岚汀软件", "公司名称"},
+        {"admin_pwd", Md5Text(TestDatabase::Password), "管理密码"},
+        {"contact", "岚汀技术", "联系人"},
+        {"email", "", "E-Mail"},
+        {"phone", "", "联系电话"},
+        {"backup_to", "", "数据库备份目录"},
+        {"auto_backup", "0", "自动备份"},
+        {"backup_at", "0", "最近备份时间"},
+    };
+    QCOMPARE(settings, expected);
+    QCOMPARE(db.rawInt("select count(*) from settings where value is null"), 0);
+}
+
+void TestDataStore::existingSettingsAreNeverReseeded() {
+    TestDatabase db;
+    UpdateSetting("company_name", "新名字");
+    db.raw("delete from settings where [key] <> 'company_name'");
+    CloseDatabase();
+    SetInitialPasswordProvider([]() -> std::optional<QString> {
+        qFatal("must not ask for a password when settings exist");
+        return std::nullopt;
+    });
+    OpenDatabase();
+    QCOMPARE(GetSettings(), (std::vector<TSetting>{{"company_name", "新名字", "公司名称"}}));
+}
+
+void TestDataStore::emptySettingsTableIsReseeded() {
+    TestDatabase db;
+    AddCustomer("甲公司", "", "", "", "");
+    db.raw("delete from settings");
+    CloseDatabase();
+    OpenDatabase();
+    QCOMPARE(GetSettings().size(), size_t(8));
+    QCOMPARE(GetSettings().front().key, "company_name");
+    QCOMPARE(customerNames(GetCustomers(1, 999)), QStringList{"甲公司"});
+}
+
+void TestDataStore::existingTableWithOtherColumnsIsKept() {
+    TestDatabase db(false);
+    db.raw("create table customers (cid integer primary key, legacy text)");
+    db.raw("insert into customers values (7, 'old')");
+    OpenDatabase();
+    QCOMPARE(db.raw("select sql from sqlite_master where name='customers'").value(0),
+             "CREATE TABLE customers (cid integer primary key, legacy text)");
+    QCOMPARE(db.raw("select legacy from customers"), QStringList{"old"});
+}
+
+void TestDataStore::missingInitialPasswordLeavesNothingBehind() {
+    TestDatabase db(false);
+    SetInitialPasswordProvider([] { return std::optional<QString>(); });
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, OpenDatabase());
+    QVERIFY(!IsDatabaseOpen());
+    // The tables and the seeds are one transaction: no half-made schema stays.
+    QCOMPARE(db.rawInt("select count(*) from sqlite_master where type='table'"), 0);
+    SetInitialPasswordProvider([] { return std::optional<QString>(QString()); });
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, OpenDatabase());
+}
+
+void TestDataStore::brokenFileRaisesDatabaseError() {
+    TestDatabase db(false);
+    QFile f(GetDatabasePath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    try {
+        OpenDatabase();
+        QFAIL("no error for a file that is not a database");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.message().contains("not a database"), qPrintable(e.message()));
+    }
+    QVERIFY(!IsDatabaseOpen());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, GetSetting("company_name"));
+
+    SetProgramDirectory(db.dir() + "/no/such/folder");
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, OpenDatabase());
+}
+
+void TestDataStore::listsReopenAClosedDatabase() {
+    TestDatabase db;
+    AddCustomer("甲", "", "", "", "");
+    CloseDatabase();
+    QVERIFY(!IsDatabaseOpen());
+    QCOMPARE(customerNames(GetCustomers(1, 999)), QStringList{"甲"});
+    QVERIFY(IsDatabaseOpen());
+}
+
+void TestDataStore::writesAreDurableAtOnce() {
+    TestDatabase db;
+    AddProduct("棉布", "", "", "", "");
+    // Another connection sees the row while ours is still open: it was committed.
+    QCOMPARE(db.raw("select pname from products"), QStringList{"棉布"});
+    GetProducts(1, 20);  // a query between writes leaves nothing pending
+    UpdateSetting("phone", "123");
+    QCOMPARE(db.raw("select value from settings where [key]='phone'"), QStringList{"123"});
+}
+
+void TestDataStore::settings() {
+    TestDatabase db;
+    QCOMPARE(GetSetting("company_name"), (TSetting{"company_name", "岚汀软件", "公司名称"}));
+    QCOMPARE(GetSetting("no_such_key"), TSetting{});
+    QCOMPARE(UpdateSetting("no_such_key", "x"), TSetting{});
+    QCOMPARE(db.rawInt("select count(*) from settings"), 8);
+    QCOMPARE(UpdateSetting("backup_at", "2222152200").value, "2222152200");
+    QCOMPARE(GetSetting("backup_at").value, "2222152200");
+    QCOMPARE(UpdateSetting("contact", "").value, "");
+    QCOMPARE(db.rawInt("select value is null from settings where [key]='contact'"), 0);
+    // A key with a quote is just a value to match.
+    QCOMPARE(GetSetting("x' or '1'='1"), TSetting{});
+}
+
+void TestDataStore::customerAddUpdateDelete() {
+    TestDatabase db;
+    ScopedClock clock(kNoon);
+    const TCustomer added = AddCustomer("  江南印染有限公司 ", "", "张三", "138", "a@b.c");
+    QCOMPARE(added, (TCustomer{0, "  江南印染有限公司 ", "  江南印染有限公司 ", "张三", "138", "a@b.c"}));
+    AddCustomer("乙", "乙短", "", "", "");
+    QCOMPARE(db.raw("select cid from customers order by cid"), (QStringList{"1", "2"}));
+    QCOMPARE(db.rawInt("select create_time from customers where cid=1"), UnixTimeOf(kNoon));
+
+    const std::vector<TCustomer> list = GetCustomers(1, 999);
+    QCOMPARE(list.size(), size_t(2));
+    QCOMPARE(list[0].cid, 2);  // newest first
+    QCOMPARE(list[1].cname_short, "  江南印染有限公司 ");
+
+    QCOMPARE(UpdateCustomer(2, "丙", "", "李四", "", ""), (TCustomer{2, "丙", "丙", "李四", "", ""}));
+    QCOMPARE(GetCustomer(2), (TCustomer{2, "丙", "丙", "李四", "", ""}));
+
+    QVERIFY(DeleteCustomer(2));
+    QCOMPARE(customerNames(GetCustomers(1, 999)), QStringList{"  江南印染有限公司 "});
+    QCOMPARE(GetCustomer(2), (TCustomer{2, "", "", "", "", ""}));
+    QCOMPARE(db.rawInt("select delete_time from customers where cid=2"), UnixTimeOf(kNoon));
+    clock.set(kNoon.addSecs(60));
+    DeleteCustomer(2);
+    QCOMPARE(db.rawInt("select delete_time from customers where cid=2"), UnixTimeOf(kNoon) + 60);
+
+    // Ids are never reused, even after a deletion.
+    AddCustomer("丁", "", "", "", "");
+    QCOMPARE(db.rawInt("select max(cid) from customers"), 3);
+    QCOMPARE(GetCustomer(99), (TCustomer{99, "", "", "", "", ""}));
+}
+
+void TestDataStore::paging_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("firstNumber");  // number of the first row returned (45 is newest)
+    QTest::addColumn<int>("count");
+    for (const char *table : {"customers", "products", "outwarehouses"}) {
+        const QString t = QString::fromLatin1(table);
+        QTest::addRow("%s page 1", table) << t << 1 << 20 << 45 << 20;
+        QTest::addRow("%s page 0 is page 1", table) << t << 0 << 20 << 45 << 20;
+        QTest::addRow("%s negative page is page 1", table) << t << -3 << 20 << 45 << 20;
+        QTest::addRow("%s page size 5 holds 10", table) << t << 1 << 5 << 45 << 10;
+        QTest::addRow("%s page 2 of 10 after size 0", table) << t << 2 << 0 << 35 << 10;
+        QTest::addRow("%s page 3 starts after 40", table) << t << 3 << 20 << 5 << 5;
+        QTest::addRow("%s past the end", table) << t << 4 << 20 << 0 << 0;
+        QTest::addRow("%s huge page does not wrap", table) << t << 2147483647 << 20 << 0 << 0;
+    }
+}
+
+void TestDataStore::paging() {
+    QFETCH(QString, table);
+    QFETCH(int, page);
+    QFETCH(int, pageSize);
+    QFETCH(int, firstNumber);
+    QFETCH(int, count);
+    TestDatabase db;
+    ScopedClock clock(kNoon);
+    // 46 rows numbered 0..45 with one deleted in the middle (number 20): 45 live rows,
+    // so numbering from the newest skips it.
+    QList<int> numbers;
+    for (int i = 0; i <= 45; ++i) {
+        const QString n = QString::number(i);
+        if (table == "customers") {
+            AddCustomer(n, "", "", "", "");
+        } else if (table == "products") {
+            AddProduct(n, "", "", "", "");
+        } else {
+            AddOutwarehouse(i, UnixTimeOfDate(QDate(2026, 1, 1).addDays(i)));
+        }
+    }
+    if (table == "customers") {
+        DeleteCustomer(1);
+    } else if (table == "products") {
+        DeleteProduct(1);
+    } else {
+        DeleteOutwarehouse(1);
+    }
+    QStringList got;
+    if (table == "customers") {
+        got = customerNames(GetCustomers(page, pageSize));
+    } else if (table == "products") {
+        got = productNames(GetProducts(page, pageSize));
+    } else {
+        for (const TOutwareHouse &o : GetOutwarehouses(page, pageSize)) {
+            got << QString::number(o.cid);
+        }
+    }
+    QCOMPARE(got.size(), count);
+    if (count > 0) {
+        QCOMPARE(got.first().toInt(), firstNumber);
+    }
+}
+
+void TestDataStore::productAddUpdateDelete() {
+    TestDatabase db;
+    ScopedClock clock(kNoon);
+    const TProduct added = AddProduct("全棉府绸", "40x40", "藏青", "G123", "HT-01");
+    QCOMPARE(added.pid, 0);
+    QCOMPARE(added.create_time, UnixTimeOf(kNoon));
+    QCOMPARE(db.rawInt("select create_time from products where pid=1"), added.create_time);
+    QCOMPARE(db.rawInt("select pcolor_no is null and proll_no is null from products"), 1);
+
+    const TProduct fetched = GetProduct(1);
+    QCOMPARE(fetched.pname, "全棉府绸");
+    QCOMPARE(fetched.plot_no, "G123");
+    QCOMPARE(fetched.pcolor_no, "");
+    QCOMPARE(fetched.create_time, 0);
+    QCOMPARE(GetProducts(1, 20).front().proll_no, "");
+    QCOMPARE(GetProductCount(), 1);
+
+    const TProduct updated = UpdateProduct(1, "涤纶", "50D", "白", "L9", "HT-02");
+    QCOMPARE(updated.pid, 1);
+    QCOMPARE(updated.create_time, 0);
+    QCOMPARE(GetProduct(1).ppro_no, "HT-02");
+    QCOMPARE(db.rawInt("select create_time from products where pid=1"), UnixTimeOf(kNoon));
+
+    QVERIFY(DeleteProduct(1));
+    QCOMPARE(GetProductCount(), 0);
+    QVERIFY(GetProducts(1, 20).empty());
+    QCOMPARE(GetProduct(1).pname, "");
+    QCOMPARE(GetProduct(1).pid, 1);
+}
+
+void TestDataStore::productSearch_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("name part") << "府绸" << QStringList{"全棉府绸"};
+    QTest::newRow("ascii ignores case") << "ht-0" << QStringList{"O'Brien 布", "全棉府绸"};
+    QTest::newRow("nothing") << "不存在" << QStringList{};
+    QTest::newRow("single quote") << "O'Brien" << QStringList{"O'Brien 布"};
+    QTest::newRow("double quote") << "\"宽\"" << QStringList{"\"宽\"幅"};
+    QTest::newRow("statement text") << "') or 1=1 --" << QStringList{};
+    QTest::newRow("percent is a wildcard") << "棉%绸" << QStringList{"全棉府绸"};
+    QTest::newRow("underscore is a wildcard") << "G12_" << QStringList{"全棉府绸"};
+    QTest::newRow("name and spec with a space") << "府绸 40x40" << QStringList{"全棉府绸"};
+    QTest::newRow("name and spec without space") << "府绸40x40" << QStringList{};
+    QTest::newRow("colour and lot with two spaces") << "藏青  G123" << QStringList{"全棉府绸"};
+    QTest::newRow("colour and lot with one space") << "藏青 G123" << QStringList{};
+    QTest::newRow("contract number") << "HT-01" << QStringList{"全棉府绸"};
+}
+
+void TestDataStore::productSearch() {
+    QFETCH(QString, search);
+    QFETCH(QStringList, found);
+    TestDatabase db;
+    AddProduct("全棉府绸", "40x40", "藏青", "G123", "HT-01");
+    AddProduct("\"宽\"幅", "", "", "", "");
+    AddProduct("O'Brien 布", "", "", "", "ht-02");
+    AddProduct("已删府绸", "", "", "", "");
+    DeleteProduct(4);
+    QCOMPARE(productNames(GetProducts(1, 20, search)), found);
+}
+
+void TestDataStore::orderListingAndJoin() {
+    TestDatabase db;
+    ScopedClock clock(kNoon);
+    AddCustomer("甲公司", "甲", "联系人", "1", "e");
+    AddCustomer("乙公司", "乙", "", "", "");
+    const UnixTime d1 = UnixTimeOfDate(QDate(2026, 12, 1));
+    const UnixTime d2 = UnixTimeOfDate(QDate(2026, 12, 2));
+
+    const TOutwareHouse added = AddOutwarehouse(1, d1);
+    QCOMPARE(added.owid, 0);
+    QCOMPARE(added.create_time, d1);
+    QCOMPARE(added.customer, (TCustomer{1, "甲公司", "甲", "联系人", "1", "e"}));
+    AddOutwarehouse(2, d1);   // owid 2, same date
+    AddOutwarehouse(1, d2);   // owid 3, later date
+    AddOutwarehouse(99, d1);  // owid 4, no such customer
+    // Later date first, then the higher id among equal dates.
+    QCOMPARE(orderIds(GetOutwarehouses(1, 20)), (QList<int>{3, 4, 2, 1}));
+
+    DeleteCustomer(2);
+    const std::vector<TOutwareHouse> list = GetOutwarehouses(1, 20);
+    QCOMPARE(list[2].customer, (TCustomer{2, "乙公司", "乙", "", "", ""}));
+    QCOMPARE(list[1].customer, (TCustomer{99, "", "", "", "", ""}));
+
+    QCOMPARE(UpdateOutwarehouse(2, 1, d2).customer.cname_full, "甲公司");
+    QVERIFY(DeleteOutwarehouse(2));
+    QCOMPARE(orderIds(GetOutwarehouses(1, 20)), (QList<int>{3, 4, 1}));
+    const TOutwareHouse deleted = GetOutwarehouse(2);
+    QCOMPARE(deleted.owid, 2);
+    QCOMPARE(deleted.create_time, d2);
+    QCOMPARE(deleted.customer.cname_short, "甲");
+    QCOMPARE(db.rawInt("select delete_time from outwarehouses where owid=2"), UnixTimeOf(kNoon));
+    clock.set(kNoon.addSecs(5));
+    DeleteOutwarehouse(2);
+    QCOMPARE(db.rawInt("select delete_time from outwarehouses where owid=2"), UnixTimeOf(kNoon) + 5);
+
+    QCOMPARE(GetOutwarehouse(77), TOutwareHouse{});
+    QCOMPARE(UpdateOutwarehouse(77, 1, d1), TOutwareHouse{});
+    AddOutwarehouse(1, d1);
+    QCOMPARE(db.rawInt("select max(owid) from outwarehouses"), 5);
+}
+
+void TestDataStore::orderCountsAndPages() {
+    TestDatabase db;
+    for (int i = 0; i < 22; ++i) {
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 1, 1)));
+    }
+    DeleteOutwarehouse(5);
+    QCOMPARE(GetOutwarehouseCount(), 21);
+    QCOMPARE(GetOutwarehouses(2, 20).size(), size_t(1));
+    QCOMPARE(GetOutwarehouses(2, 20).front().owid, 1);
+}
+
+void TestDataStore::itemValuesThroughTwoDecimals() {
+    TestDatabase db;
+    ScopedClock clock(kNoon);
+    AddProduct("棉布", "", "", "", "");
+    const TOutwareHouseItem added = AddOutwarehouseItem(1, 1, rolls({{"12.5", "3"}}));
+    QCOMPARE(added.owi_id, 0);
+    QCOMPARE(added.product.pname, "棉布");
+    QCOMPARE(added.total_m, q("12.5"));
+    QCOMPARE(added.create_time, UnixTimeOf(kNoon));
+
+    const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
+    QCOMPARE(items.size(), size_t(1));
+    const TOutwareHouseItem &item = items.front();
+    QCOMPARE(item.owi_id, 1);
+    QCOMPARE(item.owid, 1);
+    QCOMPARE(item.addrow1_m, q("12.5"));
+    QCOMPARE(item.addrow1_w, q("3"));
+    for (int r = 2; r <= 10; ++r) {
+        QCOMPARE(item.metres(r), Quantity{});
+        QCOMPARE(item.kilograms(r), Quantity{});
+    }
+    QCOMPARE(item.total_m, q("12.5"));
+    QCOMPARE(item.total_w, q("3"));
+    QCOMPARE(item.create_time, UnixTimeOf(kNoon));
+    QCOMPARE(item.product.pname, "棉布");
+
+    // More than two decimals come back rounded; totals round the stored sum.
+    AddOutwarehouseItem(1, 1, rolls({{"2.3456", "0.004"}, {"0.1", "0.004"}, {"0.2", "0.004"}}));
+    const TOutwareHouseItem rounded = *GetOutwarehouseItem(2);
+    QCOMPARE(rounded.addrow1_m, q("2.35"));
+    QCOMPARE(rounded.addrow1_w, q("0"));
+    QCOMPARE(rounded.total_m, q("2.65"));
+    QCOMPARE(rounded.total_w, q("0.01"));
+    QCOMPARE(QuantityToText(rounded.total_m), "2.65");
+    QVERIFY(!GetOutwarehouseItem(999).has_value());
+
+    // A product deleted later leaves the item with empty product texts.
+    DeleteProduct(1);
+    QCOMPARE(GetOutwarehouseItems(1).front().product.pname, "");
+    QCOMPARE(GetOutwarehouseItems(1).front().pid, 1);
+}
+
+void TestDataStore::itemListUpdateDelete() {
+    TestDatabase db;
+    ScopedClock clock(kNoon);
+    QVERIFY(GetOutwarehouseItems(1).empty());
+    AddOutwarehouseItem(1, 1, rolls({{"1", "1"}}));
+    AddOutwarehouseItem(1, 1, rolls({{"2", "2"}}));
+    QCOMPARE(GetOutwarehouseItems(1).front().owi_id, 2);  // newest first
+
+    clock.set(kNoon.addDays(1));
+    RollValues r = rolls({{"5", "6"}});
+    r.metres[9] = q("10.25");
+    const TOutwareHouseItem moved = UpdateOutwarehouseItem(1, 7, 3, r);
+    QCOMPARE(moved.owid, 7);
+    QCOMPARE(moved.pid, 3);
+    QCOMPARE(moved.addrow10_m, q("10.25"));
+    QCOMPARE(moved.total_m, q("15.25"));
+    QCOMPARE(moved.create_time, UnixTimeOf(kNoon));  // insertion time stays
+    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(1));
+    QCOMPARE(UpdateOutwarehouseItem(99, 1, 1, r), TOutwareHouseItem{});
+
+    const UnixTime day = UnixTimeOf(kNoon);
+    QCOMPARE(SumLengthBetween(day, day), q("17.25"));
+    QVERIFY(DeleteOutwarehouseItem(2));
+    QVERIFY(GetOutwarehouseItems(1).empty());
+    QCOMPARE(SumLengthBetween(day, day), q("15.25"));
+    QCOMPARE(db.rawInt("select count(*) from outwarehouses_items"), 1);
+}
+
+void TestDataStore::statisticsBoundsAndSoftDeletion() {
+    TestDatabase db;
+    const UnixTime t = UnixTimeOf(kNoon);
+    {
+        ScopedClock clock(kNoon);
+        AddCustomer("甲", "", "", "", "");
+        AddProduct("布", "", "", "", "");
+        AddOutwarehouse(1, t);
+        AddOutwarehouse(1, t);
+        // An item recorded now counts now, whatever its order's date and even when the
+        // order is deleted.
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2020, 1, 1)));
+        AddOutwarehouseItem(3, 1, rolls({{"10", "4.25"}, {"2.5", "8.25"}}));
+        DeleteOutwarehouse(3);
+        AddCustomer("乙", "", "", "", "");
+        DeleteCustomer(2);
+        DeleteOutwarehouse(2);
+    }
+    struct Window {
+        UnixTime from, to;
+    };
+    for (const Window w : {Window{t, t}, Window{t - 10, t}, Window{t, t + 10}}) {
+        QCOMPARE(CountOutwarehousesBetween(w.from, w.to), 1);
+        QCOMPARE(CountCustomersBetween(w.from, w.to), 1);
+        QCOMPARE(CountProductsBetween(w.from, w.to), 1);
+        QCOMPARE(SumLengthBetween(w.from, w.to), q("12.5"));
+        QCOMPARE(SumWeightBetween(w.from, w.to), q("12.5"));
+    }
+    for (const Window w : {Window{t + 1, t + 100}, Window{t - 100, t - 1}}) {
+        QCOMPARE(CountOutwarehousesBetween(w.from, w.to), 0);
+        QCOMPARE(CountCustomersBetween(w.from, w.to), 0);
+        QCOMPARE(CountProductsBetween(w.from, w.to), 0);
+        QCOMPARE(SumLengthBetween(w.from, w.to), Quantity{});
+        QCOMPARE(SumWeightBetween(w.from, w.to), Quantity{});
+    }
+}
+
+void TestDataStore::dailySeries() {
+    TestDatabase db;
+    const QDate first(2026, 12, 1);
+    AddOutwarehouse(1, UnixTimeOfDate(first.addDays(3)));
+    AddOutwarehouse(1, UnixTimeOfDate(first.addDays(3)));
+    AddOutwarehouse(1, UnixTimeOfDate(first.addDays(15)));
+    AddOutwarehouse(1, UnixTimeOfDate(first.addDays(16)));  // outside
+    AddOutwarehouse(1, UnixTimeOfDate(first.addDays(5)));
+    DeleteOutwarehouse(5);
+
+    // Bounds fifteen days apart, taken at noon: sixteen points, first and last day included.
+    const UnixTime from = UnixTimeOf(QDateTime(first, QTime(12, 0)));
+    const std::vector<TOhResult> points = GetDailyOutwarehouseCounts(from, from + 15 * 86400);
+    QCOMPARE(points.size(), size_t(16));
+    QCOMPARE(points.front().DateLabel, "12-01");
+    QCOMPARE(points.back().DateLabel, "12-16");
+    QList<int> counts;
+    for (const TOhResult &p : points) {
+        counts << p.Count;
+    }
+    QCOMPARE(counts, (QList<int>{0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+
+    QCOMPARE(GetDailyOutwarehouseCounts(from, from + 86399),
+             (std::vector<TOhResult>{{"12-01", 0}}));
+    // Across a year's end, labels keep month and day only.
+    const UnixTime dec31 = UnixTimeOfDate(QDate(2026, 12, 31));
+    QCOMPARE(GetDailyOutwarehouseCounts(dec31, dec31 + 86400),
+             (std::vector<TOhResult>{{"12-31", 0}, {"01-01", 0}}));
+}
+
+void TestDataStore::sumsGiveZeroOnError() {
+    TestDatabase db;
+    ScopedClock clock(kNoon);
+    AddOutwarehouseItem(1, 1, rolls({{"1", "1"}}));
+    db.raw("drop table outwarehouses_items");
+    db.raw("drop table outwarehouses");
+    const UnixTime t = UnixTimeOf(kNoon);
+    QCOMPARE(SumLengthBetween(t, t), Quantity{});
+    QCOMPARE(SumWeightBetween(t, t), Quantity{});
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, CountOutwarehousesBetween(t, t));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, GetDailyOutwarehouseCounts(t, t));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, GetOutwarehouseItems(1));
+    QVERIFY(!GetOutwarehouseItem(1).has_value());
+}
+
+QTEST_GUILESS_MAIN(TestDataStore)
+#include "tst_datastore.moc"
