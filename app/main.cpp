@@ -13,8 +13,9 @@ int main(int argc, char *argv[]) {
     try {
         OpenDatabase();
     } catch (const DatabaseError &e) {
-        QMessageBox::critical(nullptr, caption,
-                              QStringLiteral("无法打开数据库文件：%1\n%2").arg(GetDatabasePath(), e.message()));
+        QMessageBox::critical(
+            nullptr, caption,
+            QStringLiteral("无法打开数据库文件：%1\n%2").arg(GetDatabasePath(), e.message()));
         return 1;
     }
     QMainWindow window;

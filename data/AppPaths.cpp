@@ -17,6 +17,10 @@ QString ProgramDirectory() {
     return dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir;
 }
 
-void SetProgramDirectory(const QString &directory) { overrideDirectory() = directory; }
+void SetProgramDirectory(const QString &directory) {
+    overrideDirectory() = directory;
+}
 
-QString InstallConfigPath() { return QDir(ProgramDirectory()).filePath(QStringLiteral("lanting.ini")); }
+QString InstallConfigPath() {
+    return QDir(ProgramDirectory()).filePath(QStringLiteral("lanting.ini"));
+}

@@ -6,4 +6,4 @@
 // program's own directory. Tests point it at a temporary folder.
 QString ProgramDirectory();
 void SetProgramDirectory(const QString &directory);  // empty: the executable's folder
-QString InstallConfigPath();                          // lanting.ini beside the program
+QString InstallConfigPath();                         // lanting.ini beside the program

@@ -18,7 +18,9 @@ ScopedClock::ScopedClock(std::function<QDateTime()> source) : m_previous(Clock::
     Clock::source() = std::move(source);
 }
 
-ScopedClock::~ScopedClock() { Clock::source() = std::move(m_previous); }
+ScopedClock::~ScopedClock() {
+    Clock::source() = std::move(m_previous);
+}
 
 void ScopedClock::set(QDateTime fixed) {
     m_fixed = fixed;

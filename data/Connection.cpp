@@ -27,7 +27,9 @@ QString noConnectionMessage() {
 
 namespace Connection {
 
-bool isOpen() { return state().open; }
+bool isOpen() {
+    return state().open;
+}
 
 void open(const QString &path) {
     if (state().open) {

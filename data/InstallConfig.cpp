@@ -26,4 +26,6 @@ InstallConfig InstallConfig::load(const QString &path) {
     return config;
 }
 
-InstallConfig InstallConfig::load() { return load(InstallConfigPath()); }
+InstallConfig InstallConfig::load() {
+    return load(InstallConfigPath());
+}

@@ -68,7 +68,9 @@ std::optional<Quantity> Quantity::parse(QStringView text) {
     return Quantity::fromUnits(negative ? -units : units);
 }
 
-Quantity Quantity::fromText(QStringView text) { return parse(text).value_or(Quantity{}); }
+Quantity Quantity::fromText(QStringView text) {
+    return parse(text).value_or(Quantity{});
+}
 
 QString QuantityToText(Quantity value) {
     const std::int64_t units = value.units();

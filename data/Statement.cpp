@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 
 Statement::Statement(const QString &sql) : m_query(Connection::database()) {
     m_query.setForwardOnly(true);
@@ -34,11 +35,16 @@ void Statement::open() {
     if (!m_query.exec()) {
         throw DatabaseError(m_query.lastError().text());
     }
-    m_record = m_query.record();
+    const QSqlRecord record = m_query.record();
+    m_columns.clear();
+    for (int i = 0; i < record.count(); ++i) {
+        m_columns.insert(record.fieldName(i), i);
+    }
     m_onRow = false;
 }
 
 bool Statement::next() {
+    m_readPos = 0;
     m_onRow = m_query.next();
     if (!m_onRow && m_query.lastError().isValid()) {
         throw DatabaseError(m_query.lastError().text());
@@ -68,7 +74,15 @@ QVariant Statement::value(const QString &column) const {
     if (!m_onRow) {
         return {};
     }
-    const int index = m_record.indexOf(column);
+    int index;
+    if (m_readPos < m_readOrder.size() && m_readOrder[m_readPos].first == column) {
+        index = m_readOrder[m_readPos].second;
+    } else {
+        index = m_columns.value(column, -1);
+        m_readOrder.resize(m_readPos);
+        m_readOrder.emplace_back(column, index);
+    }
+    ++m_readPos;
     return index < 0 ? QVariant() : m_query.value(index);
 }
 
@@ -82,4 +96,6 @@ std::int64_t Statement::integer(const QString &column) const {
     return v.isNull() ? 0 : v.toLongLong();
 }
 
-Quantity Statement::quantity(const QString &column) const { return Quantity::fromText(text(column)); }
+Quantity Statement::quantity(const QString &column) const {
+    return Quantity::fromText(text(column));
+}

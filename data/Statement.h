@@ -3,11 +3,13 @@
 #include "Quantity.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
+#include <QHash>
 #include <QVariant>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // One statement of the data store, alive for one call: prepared on the shared
 // connection, parameters bound by name, columns read by name, every failure a
@@ -40,6 +42,10 @@ private:
     QVariant value(const QString &column) const;
 
     QSqlQuery m_query;
-    QSqlRecord m_record;
+    // Column names to indexes, resolved once per result. Rows are read column by column
+    // in the same order every time, so the expected next name is checked first.
+    mutable std::vector<std::pair<QString, int>> m_readOrder;
+    mutable std::size_t m_readPos = 0;
+    QHash<QString, int> m_columns;
     bool m_onRow = false;
 };

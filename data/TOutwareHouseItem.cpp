@@ -1,7 +1,7 @@
 #include "TOutwareHouseItem.h"
 
-const std::array<TOutwareHouseItem::Field, TOutwareHouseItem::RollCount> &
-TOutwareHouseItem::metreFields() {
+const std::array<TOutwareHouseItem::Field, TOutwareHouseItem::RollCount>
+    &TOutwareHouseItem::metreFields() {
     using T = TOutwareHouseItem;
     static const std::array<Field, RollCount> fields{
         &T::addrow1_m, &T::addrow2_m, &T::addrow3_m, &T::addrow4_m, &T::addrow5_m,
@@ -9,8 +9,8 @@ TOutwareHouseItem::metreFields() {
     return fields;
 }
 
-const std::array<TOutwareHouseItem::Field, TOutwareHouseItem::RollCount> &
-TOutwareHouseItem::weightFields() {
+const std::array<TOutwareHouseItem::Field, TOutwareHouseItem::RollCount>
+    &TOutwareHouseItem::weightFields() {
     using T = TOutwareHouseItem;
     static const std::array<Field, RollCount> fields{
         &T::addrow1_w, &T::addrow2_w, &T::addrow3_w, &T::addrow4_w, &T::addrow5_w,

@@ -15,9 +15,9 @@ struct TOutwareHouseItem {
     int owid = 0;
     int pid = 0;
     TProduct product;
-    Quantity addrow1_m, addrow1_w, addrow2_m, addrow2_w, addrow3_m, addrow3_w, addrow4_m,
-        addrow4_w, addrow5_m, addrow5_w, addrow6_m, addrow6_w, addrow7_m, addrow7_w, addrow8_m,
-        addrow8_w, addrow9_m, addrow9_w, addrow10_m, addrow10_w;
+    Quantity addrow1_m, addrow1_w, addrow2_m, addrow2_w, addrow3_m, addrow3_w, addrow4_m, addrow4_w,
+        addrow5_m, addrow5_w, addrow6_m, addrow6_w, addrow7_m, addrow7_w, addrow8_m, addrow8_w,
+        addrow9_m, addrow9_w, addrow10_m, addrow10_w;
     Quantity total_m;
     Quantity total_w;
     UnixTime create_time = 0;

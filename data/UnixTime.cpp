@@ -16,7 +16,9 @@ UnixTime UnixTimeOf(const QDateTime &localWallClock) {
     return floorDiv(asUtc.toMSecsSinceEpoch() + 500, 1000);
 }
 
-UnixTime UnixTimeOfDate(QDate date) { return UnixTimeOf(QDateTime(date, QTime(0, 0), Qt::UTC)); }
+UnixTime UnixTimeOfDate(QDate date) {
+    return UnixTimeOf(QDateTime(date, QTime(0, 0), Qt::UTC));
+}
 
 QDateTime DateTimeOfUnix(UnixTime value) {
     const QDateTime utc = QDateTime::fromSecsSinceEpoch(value, Qt::UTC);
@@ -27,4 +29,6 @@ QDate DateOfUnix(UnixTime value) {
     return QDate(1970, 1, 1).addDays(floorDiv(value, SecondsPerDay));
 }
 
-UnixTime UnixNow() { return UnixTimeOf(Clock::now()); }
+UnixTime UnixNow() {
+    return UnixTimeOf(Clock::now());
+}

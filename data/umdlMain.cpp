@@ -9,10 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 
 #include <array>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDataStore, "lanting.datastore")
 
 InitialPasswordProvider &passwordProvider() {
     static InitialPasswordProvider provider;
@@ -43,6 +46,23 @@ const std::array<const char *, 5> kCreateStatements = {
     "DECIMAL,addrow8_m  DECIMAL,addrow8_w  DECIMAL,addrow9_m  DECIMAL,addrow9_w  "
     "DECIMAL,addrow10_m DECIMAL,addrow10_w DECIMAL,create_time INTEGER DEFAULT (0));",
     "CREATE TABLE IF NOT EXISTS settings ( [key] VARCHAR,value TEXT, label VARCHAR);",
+};
+
+// Indexes for the lists, fetches and statistics of a large database. They change no
+// table and no result; they only spare full scans (orders by date, an order's items,
+// the dashboard's time windows).
+// The product search's index holds the very expression the search matches, so the
+// search reads it from the index instead of joining five texts for every product.
+const std::array<const char *, 6> kIndexStatements = {
+    "CREATE INDEX IF NOT EXISTS idx_outwarehouses_live_date ON outwarehouses (delete_time, "
+    "create_time, owid, cid);",
+    "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_owid ON outwarehouses_items (owid);",
+    "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_create_time ON outwarehouses_items "
+    "(create_time);",
+    "CREATE INDEX IF NOT EXISTS idx_products_live_date ON products (delete_time, create_time);",
+    "CREATE INDEX IF NOT EXISTS idx_customers_live_date ON customers (delete_time, create_time);",
+    "CREATE INDEX IF NOT EXISTS idx_products_item_name ON products (delete_time, pid, pname || ' ' "
+    "|| pspec || ' ' || pcolor_type || '  ' || plot_no || ' ' || ppro_no);",
 };
 
 struct Seed {
@@ -77,7 +97,9 @@ QString GetDatabasePath() {
     return QDir(ProgramDirectory()).filePath(QStringLiteral("database"));
 }
 
-bool IsDatabaseOpen() { return Connection::isOpen(); }
+bool IsDatabaseOpen() {
+    return Connection::isOpen();
+}
 
 bool OpenDatabase() {
     Connection::open(GetDatabasePath());
@@ -91,12 +113,23 @@ bool OpenDatabase() {
     return true;
 }
 
-void CloseDatabase() { Connection::close(); }
+void CloseDatabase() {
+    Connection::close();
+}
 
 void CreateTables() {
     Connection::beginWrite();
     for (const char *sql : kCreateStatements) {
         Statement(QString::fromUtf8(sql)).exec();
+    }
+    for (const char *sql : kIndexStatements) {
+        // An index only speeds things up: a table of an older layout that lacks one of
+        // its columns must still open, just without that index.
+        try {
+            Statement(QString::fromUtf8(sql)).exec();
+        } catch (const DatabaseError &e) {
+            qCWarning(lcDataStore) << "index not created:" << e.message();
+        }
     }
     if (GetSettings().empty()) {
         const InitialPasswordProvider &provider = passwordProvider();

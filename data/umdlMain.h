@@ -44,8 +44,8 @@ TSetting UpdateSetting(const QString &key, const QString &value);
 
 // --- customers -----------------------------------------------------------------------
 
-TCustomer AddCustomer(const QString &cname_full, const QString &cname_short,
-                      const QString &contact, const QString &phone, const QString &email);
+TCustomer AddCustomer(const QString &cname_full, const QString &cname_short, const QString &contact,
+                      const QString &phone, const QString &email);
 TCustomer UpdateCustomer(int cid, const QString &cname_full, const QString &cname_short,
                          const QString &contact, const QString &phone, const QString &email);
 bool DeleteCustomer(int cid);
@@ -57,8 +57,7 @@ std::vector<TCustomer> GetCustomers(int page, int pageSize);
 TProduct AddProduct(const QString &pname, const QString &pspec, const QString &pcolor_type,
                     const QString &plot_no, const QString &ppro_no);
 TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
-                       const QString &pcolor_type, const QString &plot_no,
-                       const QString &ppro_no);
+                       const QString &pcolor_type, const QString &plot_no, const QString &ppro_no);
 bool DeleteProduct(int pid);
 TProduct GetProduct(int pid);
 // An empty search text lists every live product; any other text is matched with LIKE

@@ -93,8 +93,8 @@ TOutwareHouseItem readItem(const Statement &s) {
 
 // --- customers -----------------------------------------------------------------------
 
-TCustomer AddCustomer(const QString &cname_full, const QString &cname_short,
-                      const QString &contact, const QString &phone, const QString &email) {
+TCustomer AddCustomer(const QString &cname_full, const QString &cname_short, const QString &contact,
+                      const QString &phone, const QString &email) {
     const TCustomer c{0, cname_full, shortOrFull(cname_full, cname_short), contact, phone, email};
     Statement s(QStringLiteral(
         "INSERT INTO customers (cname_full,cname_short,contact,phone,email,create_time) VALUES "
@@ -112,9 +112,9 @@ TCustomer AddCustomer(const QString &cname_full, const QString &cname_short,
 TCustomer UpdateCustomer(int cid, const QString &cname_full, const QString &cname_short,
                          const QString &contact, const QString &phone, const QString &email) {
     const TCustomer c{cid, cname_full, shortOrFull(cname_full, cname_short), contact, phone, email};
-    Statement s(QStringLiteral(
-        "UPDATE customers SET cname_full = :cname_full, cname_short = "
-        ":cname_short,contact=:contact,phone=:phone,email=:email WHERE cid = :cid"));
+    Statement s(
+        QStringLiteral("UPDATE customers SET cname_full = :cname_full, cname_short = "
+                       ":cname_short,contact=:contact,phone=:phone,email=:email WHERE cid = :cid"));
     s.bindText(QStringLiteral(":cname_full"), c.cname_full)
         .bindText(QStringLiteral(":cname_short"), c.cname_short)
         .bindText(QStringLiteral(":contact"), c.contact)
@@ -187,8 +187,7 @@ TProduct AddProduct(const QString &pname, const QString &pspec, const QString &p
 }
 
 TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
-                       const QString &pcolor_type, const QString &plot_no,
-                       const QString &ppro_no) {
+                       const QString &pcolor_type, const QString &plot_no, const QString &ppro_no) {
     Statement s(QStringLiteral(
         "UPDATE products SET  pname = :pname,pspec = :pspec,pcolor_type = :pcolor_type,plot_no = "
         ":plot_no,ppro_no = :ppro_no WHERE pid = :pid"));
@@ -237,6 +236,7 @@ std::vector<TProduct> GetProducts(int page, int pageSize, const QString &search)
     // The search text is only ever a bound parameter; the statement text is fixed.
     QString sql = QStringLiteral("select *");
     if (searching) {
+        // Must stay the same expression as idx_products_item_name's, or the index is not used.
         sql += QStringLiteral(
             ",pname || ' ' || pspec || ' ' || pcolor_type || '  ' || plot_no || ' ' || ppro_no "
             "as item_name");
@@ -279,8 +279,8 @@ int GetProductCount() {
 // --- outbound orders -----------------------------------------------------------------
 
 TOutwareHouse AddOutwarehouse(int cid, UnixTime create_time) {
-    Statement s(QStringLiteral(
-        "INSERT INTO outwarehouses ( create_time,cid) VALUES (:create_time,:cid);"));
+    Statement s(
+        QStringLiteral("INSERT INTO outwarehouses ( create_time,cid) VALUES (:create_time,:cid);"));
     s.bindInt(QStringLiteral(":create_time"), create_time).bindInt(QStringLiteral(":cid"), cid);
     s.execWrite();
     return TOutwareHouse{0, create_time, cid, GetCustomer(cid)};
@@ -297,8 +297,8 @@ TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
 }
 
 bool DeleteOutwarehouse(int owid) {
-    Statement s(QStringLiteral(
-        "UPDATE outwarehouses SET delete_time = :delete_time WHERE owid = :owid"));
+    Statement s(
+        QStringLiteral("UPDATE outwarehouses SET delete_time = :delete_time WHERE owid = :owid"));
     s.bindInt(QStringLiteral(":delete_time"), UnixNow()).bindInt(QStringLiteral(":owid"), owid);
     s.execWrite();
     return true;

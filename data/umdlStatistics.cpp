@@ -20,12 +20,10 @@ int countBetween(const QString &sql, UnixTime fromUnix, UnixTime toUnix) {
 }
 
 // A sum never breaks the dashboard: whatever fails, the figure is 0.
-Quantity sumBetween(const QString &sql, const QString &column, UnixTime fromUnix,
-                    UnixTime toUnix) {
+Quantity sumBetween(const QString &sql, const QString &column, UnixTime fromUnix, UnixTime toUnix) {
     try {
         Statement s(sql);
-        s.bindInt(QStringLiteral(":fromUnix"), fromUnix)
-            .bindInt(QStringLiteral(":toUnix"), toUnix);
+        s.bindInt(QStringLiteral(":fromUnix"), fromUnix).bindInt(QStringLiteral(":toUnix"), toUnix);
         s.open();
         s.next();
         return Quantity::parse(s.text(column)).value_or(Quantity{});
@@ -79,13 +77,15 @@ std::vector<TOhResult> GetDailyOutwarehouseCounts(UnixTime fromUnix, UnixTime to
     for (UnixTime i = 0; i <= days; ++i) {
         const QDate day = DateOfUnix(fromUnix + i * SecondsPerDay);
         const UnixTime dayStart = UnixTimeOfDate(day);
-        Statement s(QStringLiteral("select count(*) as dd from outwarehouses where create_time >= "
-                                   ":datestart and create_time <= :dateend and delete_time=0"));
+        Statement s(
+            QStringLiteral("select count(*) as dd from outwarehouses where create_time >= "
+                           ":datestart and create_time <= :dateend and delete_time=0"));
         s.bindInt(QStringLiteral(":datestart"), dayStart)
             .bindInt(QStringLiteral(":dateend"), dayStart + SecondsPerDay - 1);
         s.open();
         s.next();
-        list.push_back(TOhResult{day.toString(QStringLiteral("MM-dd")), s.int32(QStringLiteral("dd"))});
+        list.push_back(
+            TOhResult{day.toString(QStringLiteral("MM-dd")), s.int32(QStringLiteral("dd"))});
     }
     return list;
 }

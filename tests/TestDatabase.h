@@ -16,7 +16,8 @@ public:
 
     explicit TestDatabase(bool open = true) {
         SetProgramDirectory(m_dir.path());
-        SetInitialPasswordProvider([] { return std::optional<QString>(QString::fromLatin1(Password)); });
+        SetInitialPasswordProvider(
+            [] { return std::optional<QString>(QString::fromLatin1(Password)); });
         if (open) {
             OpenDatabase();
         }
@@ -37,9 +38,10 @@ public:
     // Runs SQL on a separate connection to the same file; returns the first column of
     // every row as text.
     QStringList raw(const QString &sql) const {
-        QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("raw"))
-                              ? QSqlDatabase::database(QStringLiteral("raw"))
-                              : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        QSqlDatabase db =
+            QSqlDatabase::contains(QStringLiteral("raw"))
+                ? QSqlDatabase::database(QStringLiteral("raw"))
+                : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
         db.setDatabaseName(GetDatabasePath());
         if (!db.isOpen() && !db.open()) {
             qFatal("raw connection failed");

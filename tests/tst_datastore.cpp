@@ -33,7 +33,9 @@ QList<int> orderIds(const std::vector<TOutwareHouse> &list) {
     return ids;
 }
 
-Quantity q(const char *text) { return *Quantity::parse(QString::fromLatin1(text)); }
+Quantity q(const char *text) {
+    return *Quantity::parse(QString::fromLatin1(text));
+}
 
 RollValues rolls(std::initializer_list<std::pair<const char *, const char *>> values) {
     RollValues r;
@@ -217,7 +219,8 @@ void TestDataStore::customerAddUpdateDelete() {
     TestDatabase db;
     ScopedClock clock(kNoon);
     const TCustomer added = AddCustomer("  江南印染有限公司 ", "", "张三", "138", "a@b.c");
-    QCOMPARE(added, (TCustomer{0, "  江南印染有限公司 ", "  江南印染有限公司 ", "张三", "138", "a@b.c"}));
+    QCOMPARE(added,
+             (TCustomer{0, "  江南印染有限公司 ", "  江南印染有限公司 ", "张三", "138", "a@b.c"}));
     AddCustomer("乙", "乙短", "", "", "");
     QCOMPARE(db.raw("select cid from customers order by cid"), (QStringList{"1", "2"}));
     QCOMPARE(db.rawInt("select create_time from customers where cid=1"), UnixTimeOf(kNoon));
@@ -227,7 +230,8 @@ void TestDataStore::customerAddUpdateDelete() {
     QCOMPARE(list[0].cid, 2);  // newest first
     QCOMPARE(list[1].cname_short, "  江南印染有限公司 ");
 
-    QCOMPARE(UpdateCustomer(2, "丙", "", "李四", "", ""), (TCustomer{2, "丙", "丙", "李四", "", ""}));
+    QCOMPARE(UpdateCustomer(2, "丙", "", "李四", "", ""),
+             (TCustomer{2, "丙", "丙", "李四", "", ""}));
     QCOMPARE(GetCustomer(2), (TCustomer{2, "丙", "丙", "李四", "", ""}));
 
     QVERIFY(DeleteCustomer(2));
@@ -400,7 +404,8 @@ void TestDataStore::orderListingAndJoin() {
     QCOMPARE(db.rawInt("select delete_time from outwarehouses where owid=2"), UnixTimeOf(kNoon));
     clock.set(kNoon.addSecs(5));
     DeleteOutwarehouse(2);
-    QCOMPARE(db.rawInt("select delete_time from outwarehouses where owid=2"), UnixTimeOf(kNoon) + 5);
+    QCOMPARE(db.rawInt("select delete_time from outwarehouses where owid=2"),
+             UnixTimeOf(kNoon) + 5);
 
     QCOMPARE(GetOutwarehouse(77), TOutwareHouse{});
     QCOMPARE(UpdateOutwarehouse(77, 1, d1), TOutwareHouse{});

@@ -99,8 +99,7 @@ void TestValues::unixTime_data() {
         << QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0, 400)) << qint64(1797336000);
     QTest::newRow("after January 2038")
         << QDateTime(QDate(2040, 6, 1), QTime(8, 30)) << qint64(2222152200);
-    QTest::newRow("before 1970") << QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59))
-                                 << qint64(-1);
+    QTest::newRow("before 1970") << QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59)) << qint64(-1);
 }
 
 void TestValues::unixTime() {
@@ -123,10 +122,10 @@ void TestValues::md5() {
     QCOMPARE(Md5Text(QString()), "d41d8cd98f00b204e9800998ecf8427e");
     QCOMPARE(Md5Text(QStringLiteral("admin")), "21232f297a57a5a743894a0e4a801fc3");
     // UTF-8 bytes, not Latin-1 or UTF-16.
-    QCOMPARE(Md5Text(QStringLiteral("密码")), QString::fromLatin1(QCryptographicHash::hash(
-                                                 QStringLiteral("密码").toUtf8(),
-                                                 QCryptographicHash::Md5)
-                                                 .toHex()));
+    QCOMPARE(Md5Text(QStringLiteral("密码")),
+             QString::fromLatin1(
+                 QCryptographicHash::hash(QStringLiteral("密码").toUtf8(), QCryptographicHash::Md5)
+                     .toHex()));
 }
 
 void TestValues::installConfig() {
