@@ -1,26 +1,99 @@
+#include "AppPaths.h"
+#include "AppWindows.h"
+#include "FirstRunPasswordDialog.h"
+#include "Prompter.h"
+#include "uResourcelessLoginForm.h"
 #include "umdlMain.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QLocale>
-#include <QMainWindow>
 #include <QMessageBox>
+#include <QMutex>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+const QString kCaption = QStringLiteral("岚汀纺织印染公司管理系统 v2.0");
+
+// The debug log: every message to stderr and to lanting.log beside the database. It is
+// for the maker's support, never shown to the operator.
+QFile *g_logFile = nullptr;
+QMutex g_logMutex;
+
+void writeLog(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    const QString line = qFormatLogMessage(type, context, message);
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    QMutexLocker lock(&g_logMutex);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    if (g_logFile) {
+        g_logFile->write(bytes);
+        g_logFile->flush();
+    }
+}
+
+void installDebugLog() {
+    qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss} %{type} %{message}"));
+    static QFile file(QDir(ProgramDirectory()).filePath(QStringLiteral("lanting.log")));
+    if (file.open(QIODevice::Append | QIODevice::Text)) {
+        g_logFile = &file;
+    }
+    qInstallMessageHandler(writeLog);
+}
+
+// Qt's own texts (message-box buttons, file and print dialogs, the calendar, context
+// menus) in Chinese, whatever the system's language.
+void installChinese(QApplication &app) {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    static QTranslator qtbase;
+    const QStringList places = {
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+    for (const QString &dir : places) {
+        if (qtbase.load(QStringLiteral("qtbase_zh_CN"), dir)) {
+            app.installTranslator(&qtbase);
+            return;
+        }
+    }
+    qWarning("Chinese translation of Qt not found");
+}
+
+}  // namespace
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("岚汀纺织印染公司管理系统"));
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    const QString caption = QStringLiteral("岚汀纺织印染公司管理系统 v2.0");
+    QApplication::setApplicationDisplayName(QStringLiteral("岚汀纺织印染公司管理系统"));
+    installChinese(app);
+    installDebugLog();
+    SetInitialPasswordProvider([] { return InitialAdminPassword(); });
+
+    WidgetPrompter prompter;
+    bool loggedIn = false;
     try {
-        OpenDatabase();
+        loggedIn = ShowLoginDialog(prompter);
     } catch (const DatabaseError &e) {
-        QMessageBox::critical(
-            nullptr, caption,
-            QStringLiteral("无法打开数据库文件：%1\n%2").arg(GetDatabasePath(), e.message()));
+        qCritical() << "database cannot be opened:" << GetDatabasePath() << e.message();
+        QMessageBox box(QMessageBox::Critical, kCaption,
+                        QStringLiteral("无法打开数据库文件：\n%1\n\n原因：%2")
+                            .arg(QDir::toNativeSeparators(GetDatabasePath()), e.message()),
+                        QMessageBox::Ok);
+        box.exec();
         return 1;
     }
-    QMainWindow window;
-    window.setWindowTitle(caption);
-    window.resize(900, 700);
-    window.show();
+    if (!loggedIn) {
+        QMessageBox box(QMessageBox::NoIcon, kCaption, QStringLiteral("无法正常登录系统"),
+                        QMessageBox::Ok);
+        box.exec();
+        return 0;
+    }
+
+    AppWindows windows(prompter);
+    windows.frmMain.show();
     return app.exec();
 }

@@ -14,7 +14,13 @@ QString &overrideDirectory() {
 
 QString ProgramDirectory() {
     const QString &dir = overrideDirectory();
-    return dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir;
+    if (!dir.isEmpty()) {
+        return dir;
+    }
+    // LANTING_HOME keeps the database and lanting.ini elsewhere, for a second
+    // installation on one machine or a demonstration.
+    const QString home = qEnvironmentVariable("LANTING_HOME");
+    return home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
 }
 
 void SetProgramDirectory(const QString &directory) {

@@ -1,0 +1,244 @@
+#include "CustomerPage.h"
+
+#include "HandlerGuard.h"
+#include "ListFocus.h"
+#include "MainImages.h"
+#include "PageWidgets.h"
+#include "Prompter.h"
+#include "umdlMain.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace PageWidgets;
+
+CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidget *parent)
+    : QWidget(parent), m_actions(actions), m_prompter(prompter) {
+    tbCustomer = makeToolBar(this, QStringLiteral("tbCustomer"), actions.acCustomerAdd,
+                             actions.acCustomerDel);
+
+    gbCustomerEdit = makeEditGroup(this, QStringLiteral("gbCustomerEdit"), 224);
+    auto field = [](const char *name) {
+        auto *edit = new QLineEdit;
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    edtCnameFull = field("edtCnameFull");
+    edtCnameShort = field("edtCnameShort");
+    edtCustomerContact = field("edtCustomerContact");
+    edtCustomerPhone = field("edtCustomerPhone");
+    edtCustomerEmail = field("edtCustomerEmail");
+    const struct {
+        const char *label;
+        const char *text;
+        QLineEdit *edit;
+        int top;
+    } rows[] = {
+        {"lblCnameFull", "公司全名：", edtCnameFull, 10},
+        {"lblCnameShort", "公司简称：", edtCnameShort, 40},
+        {"lblCustomerContact", "联系人：", edtCustomerContact, 72},
+        {"lblCustomerPhone", "联系手机：", edtCustomerPhone, 104},
+        {"lblCustomerEmail", "邮箱：", edtCustomerEmail, 136},
+    };
+    auto label = [this](const auto &row) {
+        return makeLabel(gbCustomerEdit, QString::fromLatin1(row.label),
+                         QString::fromUtf8(row.text));
+    };
+    placeRows(gbCustomerEdit, {{label(rows[0]), rows[0].edit, rows[0].top},
+                               {label(rows[1]), rows[1].edit, rows[1].top},
+                               {label(rows[2]), rows[2].edit, rows[2].top},
+                               {label(rows[3]), rows[3].edit, rows[3].top},
+                               {label(rows[4]), rows[4].edit, rows[4].top}});
+
+    btnCustomerSave = makeButton(gbCustomerEdit, QStringLiteral("btnCustomerSave"),
+                                 QStringLiteral("保存"), edtCnameFull->x(), 168);
+    btnCustomerQRcode = makeButton(gbCustomerEdit, QStringLiteral("btnCustomerQRcode"),
+                                   QStringLiteral("二维码"), edtCnameFull->x() + 85, 168);
+    setTabOrder(edtCnameFull, edtCnameShort);
+    setTabOrder(edtCnameShort, edtCustomerContact);
+    setTabOrder(edtCustomerContact, edtCustomerPhone);
+    setTabOrder(edtCustomerPhone, edtCustomerEmail);
+    setTabOrder(edtCustomerEmail, btnCustomerSave);
+    setTabOrder(btnCustomerSave, btnCustomerQRcode);
+
+    lvCustomers = new QListWidget(this);
+    lvCustomers->setObjectName(QStringLiteral("lvCustomers"));
+    lvCustomers->setAccessibleName(QStringLiteral("客户列表"));
+    lvCustomers->setViewMode(QListView::IconMode);
+    lvCustomers->setIconSize(QSize(32, 32));
+    lvCustomers->setGridSize(QSize(150, 70));
+    lvCustomers->setWordWrap(true);
+    lvCustomers->setMovement(QListView::Static);
+    lvCustomers->setResizeMode(QListView::Adjust);
+    lvCustomers->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvCustomers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvCustomers->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    popmCustomer = new QMenu(this);
+    popmCustomer->setObjectName(QStringLiteral("popmCustomer"));
+    popmCustomer->addAction(actions.acCustomerAdd);
+    popmCustomer->addSeparator();
+    popmCustomer->addAction(actions.acCustomerDel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(tbCustomer);
+    layout->addWidget(gbCustomerEdit);
+    layout->addWidget(lvCustomers, 1);
+
+    connect(btnCustomerSave, &QPushButton::clicked, this,
+            Guarded(prompter, "btnCustomerSaveClick", this, &CustomerPage::btnCustomerSaveClick));
+    connect(
+        btnCustomerQRcode, &QPushButton::clicked, this,
+        Guarded(prompter, "btnCustomerQRcodeClick", this, &CustomerPage::btnCustomerQRcodeClick));
+    connect(actions.acCustomerAdd, &QAction::triggered, this,
+            Guarded(prompter, "acCustomerAddExecute", this, &CustomerPage::acCustomerAddExecute));
+    connect(actions.acCustomerDel, &QAction::triggered, this,
+            Guarded(prompter, "acCustomerDelExecute", this, &CustomerPage::acCustomerDelExecute));
+    connect(lvCustomers->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                RunHandler(m_prompter, "lvCustomersSelectItem",
+                           [&] { onSelectionChanged(selected, deselected); });
+            });
+    connect(lvCustomers, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        popmCustomerPopup();
+        popmCustomer->popup(lvCustomers->viewport()->mapToGlobal(pos));
+    });
+    new ListFocus(
+        lvCustomers, [this] { lvCustomersClick(); }, [this] { lvCustomersEnter(); },
+        [this] { RunHandler(m_prompter, "lvCustomersExit", [this] { lvCustomersExit(); }); });
+}
+
+void CustomerPage::LoadCustomers() {
+    {
+        // A reload is no selection change: the fields and the current record stay.
+        const QSignalBlocker quiet(lvCustomers->selectionModel());
+        lvCustomers->clear();
+    }
+    const std::vector<TCustomer> customers = GetCustomers(1, 999);
+    const QIcon icon = MainImages::icon(MainImages::Customer);
+    for (const TCustomer &c : customers) {
+        auto *item = new QListWidgetItem(icon, c.cname_full, lvCustomers);
+        item->setData(Qt::UserRole, c.cid);
+        item->setToolTip(c.cname_full);
+    }
+    emit customersLoaded(customers);
+}
+
+void CustomerPage::onSelectionChanged(const QItemSelection &selected,
+                                      const QItemSelection &deselected) {
+    // The item left first, then the item chosen, as the operator saw it happen.
+    for (const QModelIndex &index : deselected.indexes()) {
+        lvCustomersSelectItem(lvCustomers->item(index.row()), false);
+    }
+    for (const QModelIndex &index : selected.indexes()) {
+        lvCustomersSelectItem(lvCustomers->item(index.row()), true);
+    }
+}
+
+void CustomerPage::lvCustomersSelectItem(QListWidgetItem *item, bool /*selected*/) {
+    if (!item) {
+        return;
+    }
+    const int cid = item->data(Qt::UserRole).toInt();
+    const TCustomer rec = GetCustomer(cid);
+    edtCnameFull->setText(rec.cname_full);
+    edtCnameShort->setText(rec.cname_short);
+    edtCustomerContact->setText(rec.contact);
+    edtCustomerPhone->setText(rec.phone);
+    edtCustomerEmail->setText(rec.email);
+    m_currentCustomerId = cid;
+}
+
+void CustomerPage::btnCustomerSaveClick() {
+    if (edtCnameFull->text().isEmpty()) {
+        m_prompter.message(QStringLiteral("公司全名不能为空"));
+        return;
+    }
+    if (m_currentCustomerId == 0) {
+        AddCustomer(edtCnameFull->text(), edtCnameShort->text(), edtCustomerContact->text(),
+                    edtCustomerPhone->text(), edtCustomerEmail->text());
+        LoadCustomers();
+        m_prompter.message(QStringLiteral("保存客户成功"));
+    } else {
+        UpdateCustomer(m_currentCustomerId, edtCnameFull->text(), edtCnameShort->text(),
+                       edtCustomerContact->text(), edtCustomerPhone->text(),
+                       edtCustomerEmail->text());
+        LoadCustomers();
+        m_prompter.message(QStringLiteral("修改客户成功"));
+    }
+    emptyFields();
+    // The emptied fields stand for a new customer: the next save must not overwrite the
+    // one just saved.
+    m_currentCustomerId = 0;
+}
+
+void CustomerPage::btnCustomerQRcodeClick() {
+    if (m_currentCustomerId == 0) {
+        m_prompter.message(QStringLiteral("请选择一个客户"));
+        return;
+    }
+    emit customerQRRequested(m_currentCustomerId);
+}
+
+void CustomerPage::acCustomerAddExecute() {
+    lvCustomers->clearSelection();
+    emptyFields();
+    m_currentCustomerId = 0;
+    m_actions.acCustomerDel->setEnabled(false);
+    edtCnameFull->setFocus();
+}
+
+void CustomerPage::acCustomerDelExecute() {
+    const QList<QListWidgetItem *> selected = lvCustomers->selectedItems();
+    if (selected.isEmpty()) {
+        m_prompter.message(QStringLiteral("请选中要删除的客户名称"));
+        return;
+    }
+    QListWidgetItem *item = selected.first();
+    if (!m_prompter.confirm(QStringLiteral("是否删除"),
+                            QStringLiteral("是否删除当前选中的客户[%1]？").arg(item->text()))) {
+        return;
+    }
+    DeleteCustomer(item->data(Qt::UserRole).toInt());
+    m_prompter.message(QStringLiteral("成功删除选中的客户"));
+    LoadCustomers();
+    edtCnameFull->clear();
+    edtCnameShort->clear();
+    m_currentCustomerId = 0;
+}
+
+void CustomerPage::SetCustomerActionState() {
+    m_actions.acCustomerDel->setEnabled(!lvCustomers->selectedItems().isEmpty());
+}
+
+void CustomerPage::lvCustomersClick() {
+    SetCustomerActionState();
+}
+void CustomerPage::lvCustomersEnter() {
+    SetCustomerActionState();
+}
+
+void CustomerPage::lvCustomersExit() {
+    lvCustomers->clearSelection();
+    SetCustomerActionState();
+}
+
+void CustomerPage::popmCustomerPopup() {
+    SetCustomerActionState();
+}
+
+void CustomerPage::emptyFields() {
+    for (QLineEdit *edit :
+         {edtCnameFull, edtCnameShort, edtCustomerContact, edtCustomerPhone, edtCustomerEmail}) {
+        edit->clear();
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "MainActions.h"
+#include "TCustomer.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class Prompter;
+class QGroupBox;
+class QItemSelection;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
+class QToolBar;
+
+// The customers tab: every live customer as an icon, five fields to enter or change
+// one, and its deletion after a confirmation.
+class CustomerPage : public QWidget {
+    Q_OBJECT
+public:
+    CustomerPage(const MainActions &actions, Prompter &prompter, QWidget *parent = nullptr);
+
+    int CurrentCustomerId() const { return m_currentCustomerId; }
+
+    void LoadCustomers();
+    void lvCustomersSelectItem(QListWidgetItem *item, bool selected);
+    void btnCustomerSaveClick();
+    void btnCustomerQRcodeClick();
+    void acCustomerAddExecute();
+    void acCustomerDelExecute();
+    void SetCustomerActionState();
+    void lvCustomersClick();
+    void lvCustomersEnter();
+    void lvCustomersExit();
+    void popmCustomerPopup();
+
+signals:
+    // The customers as just loaded, for the customer choice of the orders tab.
+    void customersLoaded(const std::vector<TCustomer> &customers);
+    // The operator asked for the QR card of this customer.
+    void customerQRRequested(int cid);
+
+private:
+    void emptyFields();
+    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+
+    const MainActions &m_actions;
+    Prompter &m_prompter;
+    int m_currentCustomerId = 0;
+
+    QToolBar *tbCustomer = nullptr;
+    QGroupBox *gbCustomerEdit = nullptr;
+    QLineEdit *edtCnameFull = nullptr;
+    QLineEdit *edtCnameShort = nullptr;
+    QLineEdit *edtCustomerContact = nullptr;
+    QLineEdit *edtCustomerPhone = nullptr;
+    QLineEdit *edtCustomerEmail = nullptr;
+    QPushButton *btnCustomerSave = nullptr;
+    QPushButton *btnCustomerQRcode = nullptr;
+    QListWidget *lvCustomers = nullptr;
+    QMenu *popmCustomer = nullptr;
+};

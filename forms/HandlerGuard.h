@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+class Prompter;
+
+// Runs one user action. An error that escapes it (a failed statement, a locked or broken
+// database file) is reported to the operator in a message box and logged; the program
+// goes on and the action is abandoned where the error arose. Exceptions never cross
+// Qt's event loop.
+void RunHandler(Prompter &prompter, const char *handlerName, const std::function<void()> &handler);
+
+// A slot that runs receiver->method() through RunHandler, for connect().
+template <class Receiver>
+auto Guarded(Prompter &prompter, const char *handlerName, Receiver *receiver,
+             void (Receiver::*method)()) {
+    return [&prompter, handlerName, receiver, method] {
+        RunHandler(prompter, handlerName, [receiver, method] { (receiver->*method)(); });
+    };
+}

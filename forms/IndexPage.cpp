@@ -1,0 +1,5 @@
+#include "IndexPage.h"
+
+IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {}
+
+void IndexPage::LoadTongji() {}

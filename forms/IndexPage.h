@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+// The statistics dashboard tab.
+class IndexPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit IndexPage(QWidget *parent = nullptr);
+
+    void LoadTongji();
+};

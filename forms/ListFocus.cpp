@@ -1,0 +1,28 @@
+#include "ListFocus.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+
+ListFocus::ListFocus(QAbstractItemView *list, std::function<void()> onClick,
+                     std::function<void()> onEnter, std::function<void()> onExit)
+    : QObject(list),
+      m_list(list),
+      m_onClick(std::move(onClick)),
+      m_onEnter(std::move(onEnter)),
+      m_onExit(std::move(onExit)) {
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+}
+
+bool ListFocus::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_list &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            (event->type() == QEvent::FocusIn ? m_onEnter : m_onExit)();
+        }
+    } else if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        m_onClick();
+    }
+    return QObject::eventFilter(watched, event);
+}

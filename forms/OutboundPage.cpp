@@ -1,0 +1,284 @@
+#include "OutboundPage.h"
+
+#include "DateField.h"
+#include "HandlerGuard.h"
+#include "ListFocus.h"
+#include "ListViews.h"
+#include "PageWidgets.h"
+#include "PagingBox.h"
+#include "Prompter.h"
+#include "umdlMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace PageWidgets;
+
+namespace {
+
+enum Column { ColNumber = 0, ColDate, ColCustomer };
+
+}  // namespace
+
+OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidget *parent)
+    : QWidget(parent), m_actions(actions), m_prompter(prompter) {
+    tbProduct1 = makeToolBar(this, QStringLiteral("tbProduct1"), actions.acOutwarehouseAdd,
+                             actions.acOutwarehouseDel);
+
+    gbOutwarehousesEdit = makeEditGroup(this, QStringLiteral("gbOutwarehousesEdit"), 126);
+    cbCustomers = new QComboBox;
+    cbCustomers->setObjectName(QStringLiteral("cbCustomers"));
+    cbCustomers->setEditable(false);
+    edtCreateTime = new DateField;
+    edtCreateTime->setObjectName(QStringLiteral("edtCreateTime"));
+    placeRows(gbOutwarehousesEdit,
+              {{makeLabel(gbOutwarehousesEdit, QStringLiteral("lblCustomers"),
+                          QStringLiteral("选择客户：")),
+                cbCustomers, 8},
+               {makeLabel(gbOutwarehousesEdit, QStringLiteral("lblCreateTime"),
+                          QStringLiteral("出库时间：")),
+                edtCreateTime, 39}},
+              80, 249);
+    btnOHSave = makeButton(gbOutwarehousesEdit, QStringLiteral("btnOHSave"), QStringLiteral("保存"),
+                           20, 72);
+    setTabOrder(cbCustomers, edtCreateTime);
+    setTabOrder(edtCreateTime, btnOHSave);
+
+    lvOutwarehouses =
+        MakeReportList(this, QStringLiteral("lvOutwarehouses"), QStringLiteral("出库单列表"),
+                       {{QStringLiteral("单号"), 80},
+                        {QStringLiteral("出库时间"), 200},
+                        {QStringLiteral("客户公司"), 250}});
+    gbOutwarehouseList =
+        new PagingBox({QStringLiteral("gbOutwarehouseList"), QStringLiteral("btnOhlPageOne"),
+                       QStringLiteral("btnOhlPagePre"), QStringLiteral("btnOhlPageNext"),
+                       QStringLiteral("edtOhlPage"), QStringLiteral("btnOhlPageGo"),
+                       QStringLiteral("lblOutwarehouseTotal")},
+                      this);
+    lblInfoOw = new QLabel(QStringLiteral("双击出库单列表项目查看编辑详情"), this);
+    lblInfoOw->setObjectName(QStringLiteral("lblInfoOw"));
+    lblInfoOw->setStyleSheet(QStringLiteral("color: gray;"));
+
+    popmOutwareHouse = new QMenu(this);
+    popmOutwareHouse->setObjectName(QStringLiteral("popmOutwareHouse"));
+    popmOutwareHouse->addAction(actions.acOutwarehouseEdit);
+    popmOutwareHouse->addAction(actions.acOutwarehouseAdd);
+    popmOutwareHouse->addSeparator();
+    popmOutwareHouse->addAction(actions.acOutwarehouseDel);
+
+    auto *listRow = new QHBoxLayout;
+    listRow->addWidget(lvOutwarehouses, 1);
+    listRow->addWidget(gbOutwarehouseList);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(tbProduct1);
+    layout->addWidget(gbOutwarehousesEdit);
+    layout->addLayout(listRow, 1);
+    layout->addWidget(lblInfoOw);
+
+    connect(btnOHSave, &QPushButton::clicked, this,
+            Guarded(prompter, "btnOHSaveClick", this, &OutboundPage::btnOHSaveClick));
+    connect(actions.acOutwarehouseAdd, &QAction::triggered, this,
+            Guarded(prompter, "acOutwarehouseAddExecute", this,
+                    &OutboundPage::acOutwarehouseAddExecute));
+    connect(actions.acOutwarehouseDel, &QAction::triggered, this,
+            Guarded(prompter, "acOutwarehouseDelExecute", this,
+                    &OutboundPage::acOutwarehouseDelExecute));
+    connect(actions.acOutwarehouseEdit, &QAction::triggered, this,
+            Guarded(prompter, "acOutwarehouseEditExecute", this,
+                    &OutboundPage::acOutwarehouseEditExecute));
+    connect(
+        lvOutwarehouses, &QTreeWidget::itemDoubleClicked, this,
+        Guarded(prompter, "lvOutwarehousesDblClick", this, &OutboundPage::lvOutwarehousesDblClick));
+    connect(gbOutwarehouseList, &PagingBox::firstClicked, this,
+            Guarded(prompter, "btnOhlPageOneClick", this, &OutboundPage::btnOhlPageOneClick));
+    connect(gbOutwarehouseList, &PagingBox::previousClicked, this,
+            Guarded(prompter, "btnOhlPagePreClick", this, &OutboundPage::btnOhlPagePreClick));
+    connect(gbOutwarehouseList, &PagingBox::nextClicked, this,
+            Guarded(prompter, "btnOhlPageNextClick", this, &OutboundPage::btnOhlPageNextClick));
+    connect(gbOutwarehouseList, &PagingBox::goClicked, this,
+            Guarded(prompter, "btnOhlPageGoClick", this, &OutboundPage::btnOhlPageGoClick));
+    connect(lvOutwarehouses->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                RunHandler(m_prompter, "lvOutwarehousesSelectItem",
+                           [&] { onSelectionChanged(selected, deselected); });
+            });
+    // Opening this menu re-evaluates nothing: its entries show the state left by the
+    // list's last click or focus change.
+    connect(lvOutwarehouses, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        popmOutwareHouse->popup(lvOutwarehouses->viewport()->mapToGlobal(pos));
+    });
+    new ListFocus(
+        lvOutwarehouses, [this] { lvOutwarehousesClick(); }, [this] { lvOutwarehousesEnter(); },
+        [this] { lvOutwarehousesExit(); });
+}
+
+int OutboundPage::OutwarehousePageIndex() const {
+    return gbOutwarehouseList->pageIndex();
+}
+int OutboundPage::OutwarehouseTotal() const {
+    return gbOutwarehouseList->total();
+}
+
+void OutboundPage::setCustomers(const std::vector<TCustomer> &customers) {
+    cbCustomers->clear();
+    for (const TCustomer &c : customers) {
+        cbCustomers->addItem(c.cname_full, c.cid);
+    }
+    cbCustomers->setCurrentIndex(-1);
+}
+
+void OutboundPage::LoadOutwarehouses() {
+    {
+        // A reload is no selection change: the fields and the current record stay.
+        const QSignalBlocker quiet(lvOutwarehouses->selectionModel());
+        lvOutwarehouses->clear();
+    }
+    const int total = GetOutwarehouseCount();
+    for (const TOutwareHouse &o :
+         GetOutwarehouses(gbOutwarehouseList->pageIndex(), PagingBox::PageSize)) {
+        new QTreeWidgetItem(lvOutwarehouses, QStringList{QString::number(o.owid),
+                                                         DateText(DateOfUnix(o.create_time)),
+                                                         o.customer.cname_full});
+    }
+    gbOutwarehouseList->showLoaded(total);
+}
+
+void OutboundPage::btnOhlPageOneClick() {
+    gbOutwarehouseList->first();
+    LoadOutwarehouses();
+}
+
+void OutboundPage::btnOhlPagePreClick() {
+    gbOutwarehouseList->previous();
+    LoadOutwarehouses();
+}
+
+void OutboundPage::btnOhlPageNextClick() {
+    gbOutwarehouseList->next();
+    LoadOutwarehouses();
+}
+
+void OutboundPage::btnOhlPageGoClick() {
+    gbOutwarehouseList->go();
+    LoadOutwarehouses();
+}
+
+void OutboundPage::onSelectionChanged(const QItemSelection &selected,
+                                      const QItemSelection &deselected) {
+    for (const QModelIndex &index : deselected.indexes()) {
+        if (index.column() == ColNumber) {
+            lvOutwarehousesSelectItem(lvOutwarehouses->topLevelItem(index.row()), false);
+        }
+    }
+    for (const QModelIndex &index : selected.indexes()) {
+        if (index.column() == ColNumber) {
+            lvOutwarehousesSelectItem(lvOutwarehouses->topLevelItem(index.row()), true);
+        }
+    }
+}
+
+void OutboundPage::lvOutwarehousesSelectItem(QTreeWidgetItem *item, bool /*selected*/) {
+    if (!item) {
+        return;
+    }
+    const int owid = item->text(ColNumber).toInt();
+    const TOutwareHouse rec = GetOutwarehouse(owid);
+    // A customer without an entry (deleted, or not among those loaded) leaves no choice,
+    // never the previous order's customer, so a following save cannot give this order
+    // the wrong customer.
+    cbCustomers->setCurrentIndex(cbCustomers->findData(rec.customer.cid));
+    m_currentOutwarehouseId = owid;
+    edtCreateTime->setDate(DateOfUnix(rec.create_time));
+}
+
+void OutboundPage::btnOHSaveClick() {
+    if (cbCustomers->currentIndex() < 0) {
+        m_prompter.message(QStringLiteral("请选择一个客户"));
+        return;
+    }
+    const int cid = cbCustomers->currentData().toInt();
+    if (edtCreateTime->isEmpty()) {
+        m_prompter.message(QStringLiteral("请选择出库时间"));
+        return;
+    }
+    const UnixTime t = UnixTimeOfDate(edtCreateTime->date());
+    if (m_currentOutwarehouseId == 0) {
+        AddOutwarehouse(cid, t);
+    } else {
+        UpdateOutwarehouse(m_currentOutwarehouseId, cid, t);
+    }
+    clearHeader();
+    // The emptied fields stand for a new order: the next save must not change the one
+    // just saved.
+    m_currentOutwarehouseId = 0;
+    gbOutwarehouseList->first();
+    LoadOutwarehouses();
+}
+
+void OutboundPage::acOutwarehouseAddExecute() {
+    lvOutwarehouses->clearSelection();
+    clearHeader();
+    m_currentOutwarehouseId = 0;
+    m_actions.acOutwarehouseDel->setEnabled(false);
+    cbCustomers->setFocus();
+}
+
+void OutboundPage::acOutwarehouseDelExecute() {
+    const QList<QTreeWidgetItem *> selected = lvOutwarehouses->selectedItems();
+    if (selected.isEmpty()) {
+        m_prompter.message(QStringLiteral("请选中要删除的出库单"));
+        return;
+    }
+    const QTreeWidgetItem *item = selected.first();
+    const QString text =
+        QStringLiteral("是否删除当前选中的出库单[%1]%2,客户:%3？")
+            .arg(item->text(ColNumber), item->text(ColDate), item->text(ColCustomer));
+    if (!m_prompter.confirm(QStringLiteral("是否删除"), text)) {
+        return;
+    }
+    DeleteOutwarehouse(item->text(ColNumber).toInt());
+    LoadOutwarehouses();
+    clearHeader();
+    m_currentOutwarehouseId = 0;
+}
+
+void OutboundPage::acOutwarehouseEditExecute() {
+    const QList<QTreeWidgetItem *> selected = lvOutwarehouses->selectedItems();
+    if (selected.isEmpty()) {
+        return;
+    }
+    emit outwarehouseEditRequested(selected.first()->text(ColNumber).toInt());
+}
+
+void OutboundPage::lvOutwarehousesDblClick() {
+    acOutwarehouseEditExecute();
+}
+
+void OutboundPage::SetOutwarehouseActionState() {
+    m_actions.acOutwarehouseDel->setEnabled(!lvOutwarehouses->selectedItems().isEmpty());
+}
+
+void OutboundPage::lvOutwarehousesClick() {
+    SetOutwarehouseActionState();
+}
+void OutboundPage::lvOutwarehousesEnter() {
+    SetOutwarehouseActionState();
+}
+void OutboundPage::lvOutwarehousesExit() {
+    SetOutwarehouseActionState();
+}
+
+void OutboundPage::clearHeader() {
+    cbCustomers->setCurrentIndex(-1);
+    edtCreateTime->clear();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "MainActions.h"
+#include "TCustomer.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class DateField;
+class PagingBox;
+class Prompter;
+class QComboBox;
+class QGroupBox;
+class QItemSelection;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The outbound orders tab: an order header is a customer and a date; the live orders
+// twenty to a page, newest date first; a double click opens an order in the editor.
+class OutboundPage : public QWidget {
+    Q_OBJECT
+public:
+    OutboundPage(const MainActions &actions, Prompter &prompter, QWidget *parent = nullptr);
+
+    int CurrentOutwarehouseId() const { return m_currentOutwarehouseId; }
+    int OutwarehousePageIndex() const;
+    int OutwarehouseTotal() const;
+
+    // The customer choice, refilled whenever the customers tab loads.
+    void setCustomers(const std::vector<TCustomer> &customers);
+
+    void LoadOutwarehouses();
+    void btnOhlPageOneClick();
+    void btnOhlPagePreClick();
+    void btnOhlPageNextClick();
+    void btnOhlPageGoClick();
+    void lvOutwarehousesSelectItem(QTreeWidgetItem *item, bool selected);
+    void btnOHSaveClick();
+    void acOutwarehouseAddExecute();
+    void acOutwarehouseDelExecute();
+    void acOutwarehouseEditExecute();
+    void lvOutwarehousesDblClick();
+    void SetOutwarehouseActionState();
+    void lvOutwarehousesClick();
+    void lvOutwarehousesEnter();
+    void lvOutwarehousesExit();
+
+signals:
+    // The operator asked to open this order in the editor.
+    void outwarehouseEditRequested(int owid);
+
+private:
+    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    void clearHeader();
+
+    const MainActions &m_actions;
+    Prompter &m_prompter;
+    int m_currentOutwarehouseId = 0;
+
+    QToolBar *tbProduct1 = nullptr;
+    QGroupBox *gbOutwarehousesEdit = nullptr;
+    QComboBox *cbCustomers = nullptr;
+    DateField *edtCreateTime = nullptr;
+    QPushButton *btnOHSave = nullptr;
+    PagingBox *gbOutwarehouseList = nullptr;
+    QTreeWidget *lvOutwarehouses = nullptr;
+    QLabel *lblInfoOw = nullptr;
+    QMenu *popmOutwareHouse = nullptr;
+};

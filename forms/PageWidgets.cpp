@@ -1,0 +1,89 @@
+#include "PageWidgets.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace PageWidgets {
+
+QToolBar *makeToolBar(QWidget *parent, const QString &name, QAction *add, QAction *del) {
+    auto *bar = new QToolBar(parent);
+    bar->setObjectName(name);
+    bar->setFixedHeight(44);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(16, 16));
+    bar->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
+    bar->addAction(add);
+    bar->addSeparator();
+    bar->addAction(del);
+    for (QAction *action : {add, del}) {
+        if (QWidget *button = bar->widgetForAction(action)) {
+            button->setMinimumHeight(42);
+            button->setObjectName(QStringLiteral("btn") + action->objectName().mid(2));
+        }
+    }
+    return bar;
+}
+
+QGroupBox *makeEditGroup(QWidget *parent, const QString &name, int height) {
+    auto *group = new QGroupBox(QStringLiteral("数据处理区域"), parent);
+    group->setObjectName(name);
+    group->setFixedHeight(height);
+    auto *layout = new QVBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *canvas = new QWidget(group);
+    canvas->setObjectName(name + QStringLiteral("Canvas"));
+    layout->addWidget(canvas);
+    return group;
+}
+
+QWidget *canvasOf(QGroupBox *group) {
+    return group->findChild<QWidget *>(group->objectName() + QStringLiteral("Canvas"),
+                                       Qt::FindDirectChildrenOnly);
+}
+
+QLabel *makeLabel(QGroupBox *group, const QString &name, const QString &text) {
+    auto *label = new QLabel(text, canvasOf(group));
+    label->setObjectName(name);
+    return label;
+}
+
+void placeRows(QGroupBox *group, std::initializer_list<Row> rows, int fieldLeft, int fieldWidth) {
+    constexpr int labelLeft = 20;
+    constexpr int height = 25;
+    int left = fieldLeft;
+    for (const Row &row : rows) {
+        left = std::max(left, labelLeft + row.label->sizeHint().width() + 6);
+    }
+    for (const Row &row : rows) {
+        row.field->setParent(canvasOf(group));
+        const int labelWidth = row.label->sizeHint().width();
+        if (row.labelTop < 0) {
+            row.label->setGeometry(labelLeft, row.top, labelWidth, height);
+            row.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        } else {
+            row.label->setGeometry(labelLeft, row.labelTop, labelWidth,
+                                   row.label->sizeHint().height());
+        }
+        row.field->setGeometry(left, row.top, fieldWidth, height);
+        row.label->setBuddy(row.field);
+        row.field->setAccessibleName(row.label->text().remove(u'：'));
+    }
+}
+
+QPushButton *makeButton(QGroupBox *group, const QString &name, const QString &text, int left,
+                        int top) {
+    auto *button = new QPushButton(text, canvasOf(group));
+    button->setObjectName(name);
+    button->setGeometry(left, top, 75, 25);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace PageWidgets

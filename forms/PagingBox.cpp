@@ -1,0 +1,66 @@
+#include "PagingBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+PagingBox::PagingBox(const Names &names, QWidget *parent)
+    : QGroupBox(QStringLiteral("列表操作"), parent) {
+    setObjectName(names.group);
+    setFixedWidth(97);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(5);
+    auto button = [&](const QString &name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setFixedSize(83, 25);
+        b->setAutoDefault(false);
+        layout->addWidget(b);
+        return b;
+    };
+    QPushButton *firstButton = button(names.first, QStringLiteral("首页"));
+    QPushButton *previousButton = button(names.previous, QStringLiteral("上一页"));
+    QPushButton *nextButton = button(names.next, QStringLiteral("下一页"));
+    m_page = new QLineEdit(this);
+    m_page->setObjectName(names.page);
+    m_page->setFixedSize(83, 25);
+    m_page->setAccessibleName(QStringLiteral("页码"));
+    layout->addWidget(m_page);
+    QPushButton *goButton = button(names.go, QStringLiteral("跳转"));
+    m_total_label = new QLabel(this);
+    m_total_label->setObjectName(names.total);
+    m_total_label->setFixedSize(83, 25);
+    m_total_label->setAccessibleName(QStringLiteral("记录位置"));
+    layout->addWidget(m_total_label);
+    layout->addStretch(1);
+
+    connect(firstButton, &QPushButton::clicked, this, &PagingBox::firstClicked);
+    connect(previousButton, &QPushButton::clicked, this, &PagingBox::previousClicked);
+    connect(nextButton, &QPushButton::clicked, this, &PagingBox::nextClicked);
+    connect(goButton, &QPushButton::clicked, this, &PagingBox::goClicked);
+    // Enter in the page box jumps, as the operator expects of a "go to page" field.
+    connect(m_page, &QLineEdit::returnPressed, this, &PagingBox::goClicked);
+}
+
+void PagingBox::next() {
+    if (m_pageIndex < std::numeric_limits<int>::max()) {
+        ++m_pageIndex;
+    }
+}
+
+void PagingBox::go() {
+    bool ok = false;
+    const int index = m_page->text().trimmed().toInt(&ok);
+    m_pageIndex = ok ? index : 1;
+}
+
+void PagingBox::showLoaded(int total) {
+    m_total = total;
+    m_page->setText(QString::number(m_pageIndex));
+    const qint64 offset = (qint64(m_pageIndex) - 1) * PageSize;
+    m_total_label->setText(QStringLiteral("%1/%2").arg(offset).arg(total));
+}

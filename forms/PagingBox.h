@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The "列表操作" group beside a paged list, and the paging rule both paged lists share:
+// 20 rows a page, pages counted from 1, the page box and the "offset/total" label.
+// The page that owns it runs its loader after each button.
+class PagingBox : public QGroupBox {
+    Q_OBJECT
+public:
+    static constexpr int PageSize = 20;
+
+    // Object names of the controls, for example btnPlPageOne ... lblProductTotal.
+    struct Names {
+        QString group, first, previous, next, page, go, total;
+    };
+    PagingBox(const Names &names, QWidget *parent = nullptr);
+
+    int pageIndex() const { return m_pageIndex; }
+    void setPageIndex(int index) { m_pageIndex = index; }
+    int total() const { return m_total; }
+
+    // The buttons' rules for the page index.
+    void first() { m_pageIndex = 1; }
+    void previous() { m_pageIndex = m_pageIndex - 1 >= 1 ? m_pageIndex - 1 : 1; }
+    void next();
+    void go();  // the page box's integer, or 1 when it holds none; no range check
+
+    // The loader's last steps: remember the total, show the index and the label.
+    void showLoaded(int total);
+
+    QLineEdit *pageBox() const { return m_page; }
+    QLabel *totalLabel() const { return m_total_label; }
+
+signals:
+    void firstClicked();
+    void previousClicked();
+    void nextClicked();
+    void goClicked();
+
+private:
+    int m_pageIndex = 1;
+    int m_total = 0;
+    QLineEdit *m_page = nullptr;
+    QLabel *m_total_label = nullptr;
+};

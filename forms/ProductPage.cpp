@@ -1,0 +1,273 @@
+#include "ProductPage.h"
+
+#include "HandlerGuard.h"
+#include "ListFocus.h"
+#include "ListViews.h"
+#include "PageWidgets.h"
+#include "PagingBox.h"
+#include "Prompter.h"
+#include "umdlMain.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace PageWidgets;
+
+namespace {
+
+enum Column { ColId = 0, ColName, ColSpec, ColColour, ColLot, ColContract };
+
+}  // namespace
+
+ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget *parent)
+    : QWidget(parent), m_actions(actions), m_prompter(prompter) {
+    tbProduct =
+        makeToolBar(this, QStringLiteral("tbProduct"), actions.acProductAdd, actions.acProductDel);
+
+    gbProductEdit = makeEditGroup(this, QStringLiteral("gbProductEdit"), 230);
+    auto field = [](const char *name) {
+        auto *edit = new QLineEdit;
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    edtPname = field("edtPname");
+    edtPspec = field("edtPspec");
+    edtPcolorType = field("edtPcolorType");
+    edtPlotNO = field("edtPlotNO");
+    edtPproNO = field("edtPproNO");
+    const struct {
+        const char *label;
+        const char *text;
+        QLineEdit *edit;
+        int top;
+    } rows[] = {
+        {"lblPname", "产品名称：", edtPname, 10},       {"lblPspec", "规格：", edtPspec, 40},
+        {"lblPcolorType", "色别：", edtPcolorType, 72}, {"lblPlotNO", "缸号：", edtPlotNO, 104},
+        {"lblPproNO", "合同编号：", edtPproNO, 136},
+    };
+    auto label = [this](const auto &row) {
+        return makeLabel(gbProductEdit, QString::fromLatin1(row.label),
+                         QString::fromUtf8(row.text));
+    };
+    placeRows(gbProductEdit, {{label(rows[0]), rows[0].edit, rows[0].top},
+                              {label(rows[1]), rows[1].edit, rows[1].top},
+                              {label(rows[2]), rows[2].edit, rows[2].top},
+                              {label(rows[3]), rows[3].edit, rows[3].top},
+                              {label(rows[4]), rows[4].edit, rows[4].top}});
+
+    btnProductSave = makeButton(gbProductEdit, QStringLiteral("btnProductSave"),
+                                QStringLiteral("保存"), edtPname->x(), 168);
+    btnProductSearch = makeButton(gbProductEdit, QStringLiteral("btnProductSearch"),
+                                  QStringLiteral("搜索"), edtPname->x() + 85, 168);
+    btnProductSearch->setVisible(false);
+    setTabOrder(edtPname, edtPspec);
+    setTabOrder(edtPspec, edtPcolorType);
+    setTabOrder(edtPcolorType, edtPlotNO);
+    setTabOrder(edtPlotNO, edtPproNO);
+    setTabOrder(edtPproNO, btnProductSave);
+
+    lvProducts = MakeReportList(this, QStringLiteral("lvProducts"), QStringLiteral("产品列表"),
+                                {{QStringLiteral("ID"), 0},
+                                 {QStringLiteral("产品名称"), 200},
+                                 {QStringLiteral("规格"), 150},
+                                 {QStringLiteral("色别"), 100},
+                                 {QStringLiteral("缸号"), 100},
+                                 {QStringLiteral("合同编号"), 150}});
+    gbProductList = new PagingBox({QStringLiteral("gbProductList"), QStringLiteral("btnPlPageOne"),
+                                   QStringLiteral("btnPlPagePre"), QStringLiteral("btnPlPageNext"),
+                                   QStringLiteral("edtPlPage"), QStringLiteral("btnPlPageGo"),
+                                   QStringLiteral("lblProductTotal")},
+                                  this);
+
+    popmProduct = new QMenu(this);
+    popmProduct->setObjectName(QStringLiteral("popmProduct"));
+    popmProduct->addAction(actions.acProductAdd);
+    popmProduct->addSeparator();
+    popmProduct->addAction(actions.acProductDel);
+
+    auto *listRow = new QHBoxLayout;
+    listRow->addWidget(lvProducts, 1);
+    listRow->addWidget(gbProductList);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(tbProduct);
+    layout->addWidget(gbProductEdit);
+    layout->addLayout(listRow, 1);
+
+    connect(btnProductSave, &QPushButton::clicked, this,
+            Guarded(prompter, "btnProductSaveClick", this, &ProductPage::btnProductSaveClick));
+    connect(btnProductSearch, &QPushButton::clicked, this, &ProductPage::btnProductSearchClick);
+    connect(actions.acProductAdd, &QAction::triggered, this,
+            Guarded(prompter, "acProductAddExecute", this, &ProductPage::acProductAddExecute));
+    connect(actions.acProductDel, &QAction::triggered, this,
+            Guarded(prompter, "acProductDelExecute", this, &ProductPage::acProductDelExecute));
+    connect(gbProductList, &PagingBox::firstClicked, this,
+            Guarded(prompter, "btnPlPageOneClick", this, &ProductPage::btnPlPageOneClick));
+    connect(gbProductList, &PagingBox::previousClicked, this,
+            Guarded(prompter, "btnPlPagePreClick", this, &ProductPage::btnPlPagePreClick));
+    connect(gbProductList, &PagingBox::nextClicked, this,
+            Guarded(prompter, "btnPlPageNextClick", this, &ProductPage::btnPlPageNextClick));
+    connect(gbProductList, &PagingBox::goClicked, this,
+            Guarded(prompter, "btnPlPageGoClick", this, &ProductPage::btnPlPageGoClick));
+    connect(lvProducts->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                RunHandler(m_prompter, "lvProductsSelectItem",
+                           [&] { onSelectionChanged(selected, deselected); });
+            });
+    connect(lvProducts, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        popmProductPopup();
+        popmProduct->popup(lvProducts->viewport()->mapToGlobal(pos));
+    });
+    new ListFocus(
+        lvProducts, [this] { lvProductsClick(); }, [this] { lvProductsEnter(); },
+        [this] { RunHandler(m_prompter, "lvProductsExit", [this] { lvProductsExit(); }); });
+}
+
+int ProductPage::ProductPageIndex() const {
+    return gbProductList->pageIndex();
+}
+int ProductPage::ProductTotal() const {
+    return gbProductList->total();
+}
+
+void ProductPage::LoadProducts() {
+    {
+        // A reload is no selection change: the fields and the current record stay.
+        const QSignalBlocker quiet(lvProducts->selectionModel());
+        lvProducts->clear();
+    }
+    const int total = GetProductCount();
+    for (const TProduct &p : GetProducts(gbProductList->pageIndex(), PagingBox::PageSize)) {
+        new QTreeWidgetItem(lvProducts, QStringList{QString::number(p.pid), p.pname, p.pspec,
+                                                    p.pcolor_type, p.plot_no, p.ppro_no});
+    }
+    gbProductList->showLoaded(total);
+}
+
+void ProductPage::btnPlPageOneClick() {
+    gbProductList->first();
+    LoadProducts();
+}
+
+void ProductPage::btnPlPagePreClick() {
+    gbProductList->previous();
+    LoadProducts();
+}
+
+void ProductPage::btnPlPageNextClick() {
+    gbProductList->next();
+    LoadProducts();
+}
+
+void ProductPage::btnPlPageGoClick() {
+    gbProductList->go();
+    LoadProducts();
+}
+
+void ProductPage::onSelectionChanged(const QItemSelection &selected,
+                                     const QItemSelection &deselected) {
+    for (const QModelIndex &index : deselected.indexes()) {
+        if (index.column() == ColId) {
+            lvProductsSelectItem(lvProducts->topLevelItem(index.row()), false);
+        }
+    }
+    for (const QModelIndex &index : selected.indexes()) {
+        if (index.column() == ColId) {
+            lvProductsSelectItem(lvProducts->topLevelItem(index.row()), true);
+        }
+    }
+}
+
+void ProductPage::lvProductsSelectItem(QTreeWidgetItem *item, bool /*selected*/) {
+    if (!item) {
+        return;
+    }
+    const int pid = item->text(ColId).toInt();
+    const TProduct rec = GetProduct(pid);
+    edtPname->setText(rec.pname);
+    edtPspec->setText(rec.pspec);
+    edtPcolorType->setText(rec.pcolor_type);
+    edtPlotNO->setText(rec.plot_no);
+    edtPproNO->setText(rec.ppro_no);
+    m_currentProductId = pid;
+}
+
+void ProductPage::btnProductSaveClick() {
+    if (edtPname->text().isEmpty()) {
+        m_prompter.message(QStringLiteral("产品名称不能为空"));
+        return;
+    }
+    if (m_currentProductId == 0) {
+        AddProduct(edtPname->text(), edtPspec->text(), edtPcolorType->text(), edtPlotNO->text(),
+                   edtPproNO->text());
+        m_prompter.message(QStringLiteral("保存产品成功"));
+    } else {
+        UpdateProduct(m_currentProductId, edtPname->text(), edtPspec->text(), edtPcolorType->text(),
+                      edtPlotNO->text(), edtPproNO->text());
+        m_prompter.message(QStringLiteral("修改产品成功"));
+    }
+    emptyFields();
+    m_currentProductId = 0;
+    gbProductList->first();
+    LoadProducts();
+}
+
+void ProductPage::acProductAddExecute() {
+    lvProducts->clearSelection();
+    emptyFields();
+    m_currentProductId = 0;
+    m_actions.acProductDel->setEnabled(false);
+}
+
+void ProductPage::acProductDelExecute() {
+    const QList<QTreeWidgetItem *> selected = lvProducts->selectedItems();
+    if (selected.isEmpty()) {
+        m_prompter.message(QStringLiteral("请选中要删除的产品"));
+        return;
+    }
+    QTreeWidgetItem *item = selected.first();
+    if (!m_prompter.confirm(
+            QStringLiteral("是否删除"),
+            QStringLiteral("是否删除当前选中的产品[%1]？").arg(item->text(ColName)))) {
+        return;
+    }
+    DeleteProduct(item->text(ColId).toInt());
+    LoadProducts();
+    emptyFields();
+    m_currentProductId = 0;
+}
+
+void ProductPage::SetProductActionState() {
+    m_actions.acProductDel->setEnabled(!lvProducts->selectedItems().isEmpty());
+}
+
+void ProductPage::lvProductsClick() {
+    SetProductActionState();
+}
+void ProductPage::lvProductsEnter() {
+    SetProductActionState();
+}
+
+void ProductPage::lvProductsExit() {
+    lvProducts->clearSelection();
+    SetProductActionState();
+}
+
+void ProductPage::popmProductPopup() {
+    SetProductActionState();
+}
+
+void ProductPage::emptyFields() {
+    for (QLineEdit *edit : {edtPname, edtPspec, edtPcolorType, edtPlotNO, edtPproNO}) {
+        edit->clear();
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "MainActions.h"
+
+#include <QWidget>
+
+class PagingBox;
+class Prompter;
+class QGroupBox;
+class QItemSelection;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The products tab: the live products twenty to a page, five fields to enter or change
+// one, and its deletion after a confirmation.
+class ProductPage : public QWidget {
+    Q_OBJECT
+public:
+    ProductPage(const MainActions &actions, Prompter &prompter, QWidget *parent = nullptr);
+
+    int CurrentProductId() const { return m_currentProductId; }
+    int ProductPageIndex() const;
+    int ProductTotal() const;
+
+    void LoadProducts();
+    void btnPlPageOneClick();
+    void btnPlPagePreClick();
+    void btnPlPageNextClick();
+    void btnPlPageGoClick();
+    void lvProductsSelectItem(QTreeWidgetItem *item, bool selected);
+    void btnProductSaveClick();
+    void btnProductSearchClick() {}
+    void acProductAddExecute();
+    void acProductDelExecute();
+    void SetProductActionState();
+    void lvProductsClick();
+    void lvProductsEnter();
+    void lvProductsExit();
+    void popmProductPopup();
+
+private:
+    void emptyFields();
+    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+
+    const MainActions &m_actions;
+    Prompter &m_prompter;
+    int m_currentProductId = 0;
+
+    QToolBar *tbProduct = nullptr;
+    QGroupBox *gbProductEdit = nullptr;
+    QLineEdit *edtPname = nullptr;
+    QLineEdit *edtPspec = nullptr;
+    QLineEdit *edtPcolorType = nullptr;
+    QLineEdit *edtPlotNO = nullptr;
+    QLineEdit *edtPproNO = nullptr;
+    QPushButton *btnProductSave = nullptr;
+    QPushButton *btnProductSearch = nullptr;
+    PagingBox *gbProductList = nullptr;
+    QTreeWidget *lvProducts = nullptr;
+    QMenu *popmProduct = nullptr;
+};

@@ -1,0 +1,53 @@
+#include "Prompter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QWidget *owner() {
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+QString MessageCaption() {
+    return QStringLiteral("岚汀纺织印染公司管理系统");
+}
+
+void WidgetPrompter::message(const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, MessageCaption(), text, QMessageBox::Ok, owner());
+    box.exec();
+}
+
+bool WidgetPrompter::confirm(const QString &caption, const QString &text) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    owner());
+    // A deletion is never the default: Enter must not delete by accident.
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool WidgetPrompter::question(const QString &caption, const QString &text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    owner());
+    return box.exec() == QMessageBox::Yes;
+}
+
+int WidgetPrompter::showModal(QDialog &window) {
+    return window.exec();
+}
+
+QString WidgetPrompter::chooseFolder(const QString &caption, const QString &start) {
+    // Hidden folders are not offered (that is QFileDialog's default without the Hidden filter).
+    return QFileDialog::getExistingDirectory(
+        owner(), caption, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+QString WidgetPrompter::chooseSaveFile(const QString &caption, const QString &start,
+                                       const QString &filter) {
+    return QFileDialog::getSaveFileName(owner(), caption, start, filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Every message box, confirmation, file or folder choice and modal showing of another
+// window goes through this, so tests can answer them and read what was said.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A modal message with one OK button.
+    virtual void message(const QString &text) = 0;
+    // A modal Yes/No confirmation; true for Yes.
+    virtual bool confirm(const QString &caption, const QString &text) = 0;
+    // A modal Yes/No question with the question icon; true for Yes.
+    virtual bool question(const QString &caption, const QString &text) = 0;
+    // Shows the window modally and returns its result code.
+    virtual int showModal(QDialog &window) = 0;
+    // A folder chosen by the operator, or empty when cancelled.
+    virtual QString chooseFolder(const QString &caption, const QString &start) = 0;
+    // A file name to save to, or empty when cancelled.
+    virtual QString chooseSaveFile(const QString &caption, const QString &start,
+                                   const QString &filter) = 0;
+};
+
+// The real prompts: Qt's message boxes and dialogs, over the active window.
+class WidgetPrompter : public Prompter {
+public:
+    void message(const QString &text) override;
+    bool confirm(const QString &caption, const QString &text) override;
+    bool question(const QString &caption, const QString &text) override;
+    int showModal(QDialog &window) override;
+    QString chooseFolder(const QString &caption, const QString &start) override;
+    QString chooseSaveFile(const QString &caption, const QString &start,
+                           const QString &filter) override;
+};
+
+// The caption of plain messages: the application's title.
+QString MessageCaption();

@@ -1,0 +1,5 @@
+#include "SettingPage.h"
+
+SettingPage::SettingPage(QWidget *parent) : QWidget(parent) {}
+
+void SettingPage::LoadSettings() {}

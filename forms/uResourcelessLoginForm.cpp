@@ -1,0 +1,156 @@
+#include "uResourcelessLoginForm.h"
+
+#include "MainImages.h"
+#include "Md5Text.h"
+#include "Prompter.h"
+#include "umdlMain.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 350;
+constexpr int kBandGap = 20;
+constexpr int kRowSpacing = 12;
+
+}  // namespace
+
+TResourcelessLoginForm::TResourcelessLoginForm(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ResourcelessLoginForm"));
+    setWindowTitle(QStringLiteral("岚汀纺织印染公司管理系统 v2.0"));
+    setWindowIcon(MainImages::windowIcon());
+    setFixedSize(kWidth, kHeight);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    OpenDatabase();
+
+    lblTitle = new QLabel(QStringLiteral("岚汀纺织印染公司管理系统"), this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont = lblTitle->font();
+    titleFont.setPointSize(16);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    lblTitle->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128);"));
+    lblTitle->setAlignment(Qt::AlignCenter);
+    const int titleHeight = lblTitle->sizeHint().height();
+    lblTitle->setGeometry(0, kBandGap, kWidth, titleHeight);
+
+    lblSlogan = new QLabel(QStringLiteral("致力于为中小型纺织印染企业提供信息化服务"), this);
+    lblSlogan->setObjectName(QStringLiteral("lblSlogan"));
+    QFont sloganFont = lblSlogan->font();
+    sloganFont.setPointSize(10);
+    lblSlogan->setFont(sloganFont);
+    lblSlogan->setAlignment(Qt::AlignCenter);
+    const int sloganTop = lblTitle->geometry().bottom() + 1 + kBandGap;
+    lblSlogan->setGeometry(0, sloganTop, kWidth, lblSlogan->sizeHint().height());
+
+    imgEarth = new QLabel(this);
+    imgEarth->setObjectName(QStringLiteral("imgEarth"));
+    MainImages::ensureResources();
+    const QPixmap earth(QStringLiteral(":/images/earth.png"));
+    imgEarth->setPixmap(earth);
+    const int imageTop = lblSlogan->geometry().bottom() + 1 + kBandGap;
+    imgEarth->setGeometry(120, imageTop, earth.width(), 150);
+
+    pnlLogin = new QWidget(this);
+    pnlLogin->setObjectName(QStringLiteral("pnlLogin"));
+    const int panelTop = imageTop + 150 + kBandGap;
+    pnlLogin->setGeometry(60, panelTop, kWidth - 60, kHeight - panelTop);
+
+    lblPassword = new QLabel(QStringLiteral("密码："), pnlLogin);
+    lblPassword->setObjectName(QStringLiteral("lblPassword"));
+    edtPassword = new QLineEdit(pnlLogin);
+    edtPassword->setObjectName(QStringLiteral("edtPassword"));
+    edtPassword->setEchoMode(QLineEdit::Password);
+    lblPassword->setBuddy(edtPassword);
+    btnLogin = new QPushButton(QStringLiteral("登录"), pnlLogin);
+    btnLogin->setObjectName(QStringLiteral("btnLogin"));
+    btnLogin->setAutoDefault(false);
+
+    // The password row: label, field and button side by side, centred on one line.
+    const int rowHeight =
+        std::max({lblPassword->sizeHint().height(), edtPassword->sizeHint().height(),
+                  btnLogin->sizeHint().height()});
+    const int rowCentre = kRowSpacing + rowHeight / 2;
+    const QSize labelSize = lblPassword->sizeHint();
+    lblPassword->setGeometry(kRowSpacing, rowCentre - labelSize.height() / 2, labelSize.width(),
+                             labelSize.height());
+    const int editHeight = edtPassword->sizeHint().height();
+    edtPassword->setGeometry(lblPassword->geometry().right() + 1 + kRowSpacing,
+                             rowCentre - editHeight / 2, 150, editHeight);
+    const QSize buttonSize = btnLogin->sizeHint();
+    btnLogin->setGeometry(edtPassword->geometry().right() + 1 + kRowSpacing,
+                          rowCentre - buttonSize.height() / 2, buttonSize.width(),
+                          buttonSize.height());
+
+    setTabOrder(edtPassword, btnLogin);
+    edtPassword->setFocus();
+
+    connect(btnLogin, &QPushButton::clicked, this, &TResourcelessLoginForm::btnLoginClick);
+    for (QWidget *child : findChildren<QWidget *>()) {
+        child->installEventFilter(this);
+    }
+
+    if (const QScreen *screen = this->screen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+TResourcelessLoginForm::~TResourcelessLoginForm() = default;
+
+void TResourcelessLoginForm::btnLoginClick() {
+    const QString typed = edtPassword->text();
+    if (typed.isEmpty()) {
+        reject();
+        return;
+    }
+    const QString stored = GetSetting(QStringLiteral("admin_pwd")).value;
+    if (Md5Text(typed) == stored) {
+        accept();
+    } else {
+        reject();
+    }
+}
+
+bool TResourcelessLoginForm::FormKeyPress(QChar key) {
+    if (key == QChar(13)) {
+        btnLoginClick();
+        return true;
+    }
+    return false;
+}
+
+bool TResourcelessLoginForm::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            return FormKeyPress(QChar(13));
+        }
+        if (key->key() == Qt::Key_Escape) {
+            return true;  // Escape has no effect on this window
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TResourcelessLoginForm::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        FormKeyPress(QChar(13));
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool ShowLoginDialog(Prompter &prompter) {
+    TResourcelessLoginForm form;
+    return prompter.showModal(form) == QDialog::Accepted;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+class Prompter;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The login window, built entirely in code. Building it opens the database, so the
+// settings exist (seeded on a first start) before the operator can type. One attempt:
+// the window closes with OK for the right password and with cancel otherwise.
+class TResourcelessLoginForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TResourcelessLoginForm(QWidget *parent = nullptr);
+    ~TResourcelessLoginForm() override;
+
+    void btnLoginClick();
+    // Sees every key of the window before its controls: Enter logs in from anywhere.
+    bool FormKeyPress(QChar key);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QLabel *lblTitle = nullptr;
+    QLabel *lblSlogan = nullptr;
+    QLabel *imgEarth = nullptr;
+    QWidget *pnlLogin = nullptr;
+    QLabel *lblPassword = nullptr;
+    QLineEdit *edtPassword = nullptr;
+    QPushButton *btnLogin = nullptr;
+};
+
+// Shows the login window modally; true exactly when the right password was given.
+// A database that cannot be opened escapes as DatabaseError.
+bool ShowLoginDialog(Prompter &prompter);

@@ -1,0 +1,155 @@
+#include "ufrmMain.h"
+
+#include "CustomerPage.h"
+#include "HandlerGuard.h"
+#include "IndexPage.h"
+#include "MainImages.h"
+#include "OutboundPage.h"
+#include "ProductPage.h"
+#include "Prompter.h"
+#include "SettingPage.h"
+#include "uFrmCustomQR.h"
+#include "uFrmOutwarehouse.h"
+
+#include <QAction>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
+    : QMainWindow(parent), m_prompter(prompter) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("岚汀纺织印染公司管理系统"));
+    setWindowIcon(MainImages::windowIcon());
+    setMinimumSize(900, 700);
+    resize(900, 700);
+
+    m_actions.acCustomerAdd = makeAction("acCustomerAdd", "新建客户", MainImages::Add, true);
+    m_actions.acCustomerDel = makeAction("acCustomerDel", "删除客户", MainImages::Delete, false);
+    m_actions.acProductAdd = makeAction("acProductAdd", "新建产品", MainImages::Add, true);
+    m_actions.acProductDel = makeAction("acProductDel", "删除产品", MainImages::Delete, false);
+    m_actions.acOutwarehouseAdd =
+        makeAction("acOutwarehouseAdd", "新建出库单", MainImages::Add, true);
+    m_actions.acOutwarehouseDel =
+        makeAction("acOutwarehouseDel", "删除出库单", MainImages::Delete, false);
+    m_actions.acOutwarehouseEdit = makeAction("acOutwarehouseEdit", "出库单详情", -1, true);
+    m_actions.acOhitemAdd = makeAction("acOhitemAdd", "增加项目", MainImages::Add, true);
+    m_actions.acOhitemDel = makeAction("acOhitemDel", "删除项目", MainImages::Delete, false);
+    m_actions.acPrintOh = makeAction("acPrintOh", "打印出库单", MainImages::PrintSheet, true);
+    m_actions.acPrintLabel = makeAction("acPrintLabel", "打印标签贴", MainImages::PrintLabel, true);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(10, 10, 10, 10);
+    pcnMain = new QTabWidget(central);
+    pcnMain->setObjectName(QStringLiteral("pcnMain"));
+    layout->addWidget(pcnMain);
+    setCentralWidget(central);
+
+    m_index = new IndexPage(pcnMain);
+    m_outbound = new OutboundPage(m_actions, prompter, pcnMain);
+    m_products = new ProductPage(m_actions, prompter, pcnMain);
+    m_customers = new CustomerPage(m_actions, prompter, pcnMain);
+    m_settings = new SettingPage(pcnMain);
+    const struct {
+        QWidget *page;
+        const char *name;
+        const char *caption;
+    } tabs[] = {
+        {m_index, "tsIndex", "统计报表"},      {m_outbound, "tsOutbound", "出库单"},
+        {m_products, "tsProduct", "产品管理"}, {m_customers, "tsCustomer", "客户管理"},
+        {m_settings, "tsSetting", "系统设置"},
+    };
+    for (const auto &tab : tabs) {
+        tab.page->setObjectName(QString::fromLatin1(tab.name));
+        pcnMain->addTab(tab.page, QString::fromUtf8(tab.caption));
+    }
+    pcnMain->setCurrentIndex(0);
+
+    connect(m_customers, &CustomerPage::customersLoaded, m_outbound, &OutboundPage::setCustomers);
+    connect(m_customers, &CustomerPage::customerQRRequested, this, &TfrmMain::showCustomerQR);
+    connect(m_outbound, &OutboundPage::outwarehouseEditRequested, this,
+            &TfrmMain::editOutwarehouse);
+
+    if (const QScreen *screen = this->screen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QAction *TfrmMain::makeAction(const char *name, const char *caption, int image, bool enabled) {
+    auto *action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
+    if (image >= 0) {
+        action->setIcon(MainImages::icon(image));
+    }
+    action->setEnabled(enabled);
+    return action;
+}
+
+void TfrmMain::FormCreate() {
+    // Each step reports its own failure and the window still opens: an operator can
+    // always reach the settings tab and the backup, even with a damaged table.
+    RunHandler(m_prompter, "LoadCustomers", [this] { LoadCustomers(); });
+    RunHandler(m_prompter, "LoadProducts", [this] { LoadProducts(); });
+    RunHandler(m_prompter, "LoadOutwarehouses", [this] { LoadOutwarehouses(); });
+    RunHandler(m_prompter, "LoadSettings", [this] { LoadSettings(); });
+    RunHandler(m_prompter, "LoadTongji", [this] { LoadTongji(); });
+    setWindowTitle(windowTitle() + QStringLiteral(" v") + QString::fromLatin1(Version));
+}
+
+void TfrmMain::LoadCustomers() {
+    m_customers->LoadCustomers();
+}
+void TfrmMain::LoadProducts() {
+    m_products->LoadProducts();
+}
+void TfrmMain::LoadOutwarehouses() {
+    m_outbound->LoadOutwarehouses();
+}
+void TfrmMain::LoadSettings() {
+    m_settings->LoadSettings();
+}
+void TfrmMain::LoadTongji() {
+    m_index->LoadTongji();
+}
+
+int TfrmMain::CurrentCustomerId() const {
+    return m_customers->CurrentCustomerId();
+}
+int TfrmMain::CurrentProductId() const {
+    return m_products->CurrentProductId();
+}
+int TfrmMain::CurrentOutwarehouseId() const {
+    return m_outbound->CurrentOutwarehouseId();
+}
+int TfrmMain::ProductPageIndex() const {
+    return m_products->ProductPageIndex();
+}
+int TfrmMain::ProductTotal() const {
+    return m_products->ProductTotal();
+}
+int TfrmMain::OutwarehousePageIndex() const {
+    return m_outbound->OutwarehousePageIndex();
+}
+int TfrmMain::OutwarehouseTotal() const {
+    return m_outbound->OutwarehouseTotal();
+}
+
+void TfrmMain::showCustomerQR(int cid) {
+    if (!m_customQR) {
+        return;
+    }
+    m_customQR->LoadCustomerQR(cid);
+    m_prompter.showModal(*m_customQR);
+}
+
+void TfrmMain::editOutwarehouse(int owid) {
+    if (!m_editor) {
+        return;
+    }
+    m_editor->LoadOutwarehouse(owid);
+    m_prompter.showModal(*m_editor);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "MainActions.h"
+
+#include <QMainWindow>
+
+class CustomerPage;
+class IndexPage;
+class OutboundPage;
+class ProductPage;
+class Prompter;
+class QTabWidget;
+class SettingPage;
+class TfrmCustomQR;
+class TfrmOutwarehouse;
+
+// The main window: the frame of five tabs, the action list and its image list. Each tab
+// is a page of its own; the pages meet here. Closing it ends the program.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr auto Version = "2.0";
+
+    explicit TfrmMain(Prompter &prompter, QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The windows this one opens; they are created after it.
+    void setOrderEditor(TfrmOutwarehouse *editor) { m_editor = editor; }
+    void setCustomerQR(TfrmCustomQR *qr) { m_customQR = qr; }
+
+    const MainActions &actions() const { return m_actions; }
+
+    // The creation sequence: load every page, complete the caption, then the automatic
+    // backup and the update check.
+    void FormCreate();
+
+    void LoadCustomers();
+    void LoadProducts();
+    void LoadOutwarehouses();
+    void LoadSettings();
+    void LoadTongji();
+
+    int CurrentCustomerId() const;
+    int CurrentProductId() const;
+    int CurrentOutwarehouseId() const;
+    int ProductPageIndex() const;
+    int ProductTotal() const;
+    int OutwarehousePageIndex() const;
+    int OutwarehouseTotal() const;
+
+    CustomerPage *customerPage() const { return m_customers; }
+    ProductPage *productPage() const { return m_products; }
+    OutboundPage *outboundPage() const { return m_outbound; }
+    IndexPage *indexPage() const { return m_index; }
+    SettingPage *settingPage() const { return m_settings; }
+
+private:
+    QAction *makeAction(const char *name, const char *caption, int image, bool enabled);
+    void showCustomerQR(int cid);
+    void editOutwarehouse(int owid);
+
+    Prompter &m_prompter;
+    MainActions m_actions;
+    QTabWidget *pcnMain = nullptr;
+    IndexPage *m_index = nullptr;
+    OutboundPage *m_outbound = nullptr;
+    ProductPage *m_products = nullptr;
+    CustomerPage *m_customers = nullptr;
+    SettingPage *m_settings = nullptr;
+    TfrmOutwarehouse *m_editor = nullptr;
+    TfrmCustomQR *m_customQR = nullptr;
+};

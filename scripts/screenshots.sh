@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Takes screenshots of the login window and of each tab of the main window under a
+# virtual display, with a demonstration database in a temporary folder.
+#   scripts/screenshots.sh [OUTDIR]     (default: build/screenshots)
+set -eu
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="${1:-$root/build/screenshots}"
+mkdir -p "$out"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+printf '[install]\ninitial_admin_password=demo\n' > "$home/lanting.ini"
+export LANTING_HOME="$home"
+
+if [ -z "${LANTING_IN_XVFB:-}" ]; then
+    LANTING_IN_XVFB=1 exec xvfb-run -a -s '-screen 0 1280x900x24' "$0" "$out"
+fi
+
+"$root/build/bin/lanting_demo_data" "$home" >/dev/null 2>&1 || true
+cd "$root"
+"$root/build/bin/lanting" &
+pid=$!
+sleep 2
+import -window root "$out/login.png"
+xdotool type --delay 50 demo
+xdotool key Return
+sleep 2
+wid=$(xdotool search --name "v2.0" | tail -1)
+# The tab captions' centres, from the window's top left corner.
+tabs=(index outbound product customer setting)
+xs=(46 112 178 250 322)
+for i in "${!tabs[@]}"; do
+    xdotool mousemove --window "$wid" "${xs[$i]}" 23 click 1
+    sleep 1
+    import -window root "$out/tab-${tabs[$i]}.png"
+done
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+echo "screenshots in $out"

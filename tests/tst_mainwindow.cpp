@@ -1,0 +1,343 @@
+#include "AppWindows.h"
+#include "CustomerPage.h"
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+// A database, the scripted prompts and every window of the program, as after a login.
+struct App {
+    explicit App(const std::function<void()> &prepare = {}) : db(true) {
+        if (prepare) {
+            prepare();
+        }
+        windows = std::make_unique<AppWindows>(prompter);
+        main().show();
+        QApplication::setActiveWindow(&main());
+        QVERIFY(QTest::qWaitForWindowActive(&main()));
+    }
+    TfrmMain &main() { return windows->frmMain; }
+    template <class T>
+    T *find(const char *name) {
+        return child<T>(&main(), name);
+    }
+    QAction *action(const char *name) { return find<QAction>(name); }
+
+    TestDatabase db;
+    ScriptedPrompter prompter;
+    std::unique_ptr<AppWindows> windows;
+};
+
+QStringList iconTexts(QListWidget *list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) {
+        texts << list->item(i)->text();
+    }
+    return texts;
+}
+
+QStringList choiceTexts(QComboBox *box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) {
+        texts << box->itemText(i);
+    }
+    return texts;
+}
+
+void clickIcon(QListWidget *list, int row) {
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void setFields(App &app, const QStringList &texts) {
+    const char *names[] = {"edtCnameFull", "edtCnameShort", "edtCustomerContact",
+                           "edtCustomerPhone", "edtCustomerEmail"};
+    for (int i = 0; i < 5; ++i) {
+        app.find<QLineEdit>(names[i])->setText(texts.value(i));
+    }
+}
+
+QStringList fields(App &app) {
+    QStringList texts;
+    for (const char *name : {"edtCnameFull", "edtCnameShort", "edtCustomerContact",
+                             "edtCustomerPhone", "edtCustomerEmail"}) {
+        texts << app.find<QLineEdit>(name)->text();
+    }
+    return texts;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void firstShow();
+    void frame();
+    void customerSaveRefused();
+    void customerAddUpdateAndNew();
+    void customerNewAction();
+    void customerDelete();
+    void customerFocusLossKeepsRecord();
+    void customerQRCode();
+    void databaseErrorIsReportedAndProgramGoesOn();
+};
+
+void TestMainWindow::firstShow() {
+    App app([] {
+        for (int i = 0; i < 3; ++i) {
+            AddProduct(QString::number(i), "", "", "", "");
+            AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 1, 1)));
+        }
+        DeleteProduct(1);
+    });
+    QCOMPARE(app.main().windowTitle(), "岚汀纺织印染公司管理系统 v2.0");
+    auto *tabs = app.find<QTabWidget>("pcnMain");
+    QCOMPARE(tabs->currentWidget()->objectName(), "tsIndex");
+    for (const char *name : {"acCustomerDel", "acProductDel", "acOutwarehouseDel", "acOhitemDel"}) {
+        QVERIFY2(!app.action(name)->isEnabled(), name);
+    }
+    QCOMPARE(app.find<QLineEdit>("edtPlPage")->text(), "1");
+    QCOMPARE(app.find<QLineEdit>("edtOhlPage")->text(), "1");
+    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "0/2");
+    QCOMPARE(app.find<QLabel>("lblOutwarehouseTotal")->text(), "0/3");
+    QCOMPARE(app.main().CurrentCustomerId(), 0);
+    QCOMPARE(app.main().CurrentProductId(), 0);
+    QCOMPARE(app.main().CurrentOutwarehouseId(), 0);
+    QCOMPARE(app.main().minimumSize(), QSize(900, 700));
+}
+
+void TestMainWindow::frame() {
+    App app;
+    auto *tabs = app.find<QTabWidget>("pcnMain");
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i) {
+        captions << tabs->tabText(i);
+    }
+    QCOMPARE(captions, (QStringList{"统计报表", "出库单", "产品管理", "客户管理", "系统设置"}));
+    const struct {
+        const char *name;
+        const char *caption;
+        bool enabled;
+        bool image;
+    } actions[] = {
+        {"acCustomerAdd", "新建客户", true, true},
+        {"acCustomerDel", "删除客户", false, true},
+        {"acProductAdd", "新建产品", true, true},
+        {"acProductDel", "删除产品", false, true},
+        {"acOutwarehouseAdd", "新建出库单", true, true},
+        {"acOutwarehouseDel", "删除出库单", false, true},
+        {"acOutwarehouseEdit", "出库单详情", true, false},
+        {"acOhitemAdd", "增加项目", true, true},
+        {"acOhitemDel", "删除项目", false, true},
+        {"acPrintOh", "打印出库单", true, true},
+        {"acPrintLabel", "打印标签贴", true, true},
+    };
+    for (const auto &a : actions) {
+        QAction *action = app.action(a.name);
+        QCOMPARE(action->text(), QString::fromUtf8(a.caption));
+        QCOMPARE(action->isEnabled(), a.enabled);
+        QCOMPARE(!action->icon().isNull(), a.image);
+        if (a.image) {
+            QVERIFY(!action->icon().pixmap(QSize(16, 16)).isNull());
+        }
+    }
+    for (const char *bar : {"tbCustomer", "tbProduct", "tbProduct1"}) {
+        auto *toolBar = app.find<QToolBar>(bar);
+        QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QCOMPARE(toolBar->actions().size(), 3);  // add, separator, delete
+        QVERIFY(toolBar->actions().at(1)->isSeparator());
+    }
+    const QList<QAction *> orderMenu = app.find<QMenu>("popmOutwareHouse")->actions();
+    QCOMPARE(orderMenu.size(), 4);
+    QCOMPARE(orderMenu.at(0), app.action("acOutwarehouseEdit"));
+    QCOMPARE(orderMenu.at(3), app.action("acOutwarehouseDel"));
+    QVERIFY(!app.main().windowIcon().isNull());
+}
+
+void TestMainWindow::customerSaveRefused() {
+    App app;
+    setFields(app, {"", "简", "联系人", "138", "e@x"});
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages, QStringList{"公司全名不能为空"});
+    QCOMPARE(fields(app), (QStringList{"", "简", "联系人", "138", "e@x"}));
+    QVERIFY(GetCustomers(1, 999).empty());
+    // A name of blanks is a name.
+    app.find<QLineEdit>("edtCnameFull")->setText("  ");
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "保存客户成功");
+}
+
+void TestMainWindow::customerAddUpdateAndNew() {
+    App app;
+    auto *list = app.find<QListWidget>("lvCustomers");
+    auto *choice = app.find<QComboBox>("cbCustomers");
+    auto *save = app.find<QPushButton>("btnCustomerSave");
+
+    setFields(app, {"江南印染", "", "张三", "138", "a@b.c"});
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(app.prompter.messages, QStringList{"保存客户成功"});
+    QCOMPARE(fields(app), QStringList(5, ""));
+    QCOMPARE(iconTexts(list), QStringList{"江南印染"});
+    QCOMPARE(choiceTexts(choice), QStringList{"江南印染"});
+    setFields(app, {"苏州丝绸", "苏丝", "", "", ""});
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(iconTexts(list), (QStringList{"苏州丝绸", "江南印染"}));  // newest first
+    QCOMPARE(list->selectedItems().size(), 0);
+
+    // Selecting loads the customer; the short name came from the full name.
+    choice->setCurrentIndex(1);
+    clickIcon(list, 1);
+    QCOMPARE(fields(app), (QStringList{"江南印染", "江南印染", "张三", "138", "a@b.c"}));
+    QCOMPARE(app.main().CurrentCustomerId(), 1);
+    QVERIFY(app.action("acCustomerDel")->isEnabled());
+
+    app.find<QLineEdit>("edtCnameFull")->setText("江南印染集团");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "修改客户成功");
+    QCOMPARE(GetCustomer(1).cname_full, "江南印染集团");
+    QCOMPARE(fields(app), QStringList(5, ""));
+    QCOMPARE(choice->currentIndex(), -1);  // the orders tab's choice was refilled
+    // The emptied fields stand for a new customer: the next save adds one and leaves
+    // the customer just changed alone.
+    QCOMPARE(app.main().CurrentCustomerId(), 0);
+    setFields(app, {"宁波华美", "", "", "", ""});
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "保存客户成功");
+    QCOMPARE(GetCustomer(1).cname_full, "江南印染集团");
+    QCOMPARE(iconTexts(list), (QStringList{"宁波华美", "苏州丝绸", "江南印染集团"}));
+    QCOMPARE(choiceTexts(choice), iconTexts(list));
+}
+
+void TestMainWindow::customerNewAction() {
+    App app([] { AddCustomer("甲", "", "", "", ""); });
+    auto *list = app.find<QListWidget>("lvCustomers");
+    clickIcon(list, 0);
+    QCOMPARE(app.main().CurrentCustomerId(), 1);
+    app.action("acCustomerAdd")->trigger();
+    QCOMPARE(fields(app), QStringList(5, ""));
+    QCOMPARE(app.main().CurrentCustomerId(), 0);
+    QVERIFY(!app.action("acCustomerDel")->isEnabled());
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), app.find<QLineEdit>("edtCnameFull"));
+    setFields(app, {"乙", "", "", "", ""});
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "保存客户成功");
+    QCOMPARE(GetCustomers(1, 999).size(), size_t(2));
+}
+
+void TestMainWindow::customerDelete() {
+    App app([] {
+        AddCustomer("甲公司", "甲", "张三", "138", "z@x");
+        AddCustomer("乙公司", "乙", "", "", "");
+    });
+    auto *list = app.find<QListWidget>("lvCustomers");
+    auto *choice = app.find<QComboBox>("cbCustomers");
+
+    app.action("acCustomerDel")->setEnabled(true);  // as a stale state would leave it
+    app.action("acCustomerDel")->trigger();
+    QCOMPARE(app.prompter.messages, QStringList{"请选中要删除的客户名称"});
+    QVERIFY(app.prompter.confirmations.isEmpty());
+
+    clickIcon(list, 1);
+    app.prompter.answers = {false};
+    app.action("acCustomerDel")->trigger();
+    QCOMPARE(app.prompter.confirmations, QStringList{"是否删除|是否删除当前选中的客户[甲公司]？"});
+    QCOMPARE(iconTexts(list), (QStringList{"乙公司", "甲公司"}));
+    QCOMPARE(app.main().CurrentCustomerId(), 1);
+
+    app.prompter.answers = {true};
+    choice->setCurrentIndex(0);
+    app.action("acCustomerDel")->trigger();
+    QCOMPARE(app.prompter.messages.last(), "成功删除选中的客户");
+    QCOMPARE(iconTexts(list), QStringList{"乙公司"});
+    QCOMPARE(choiceTexts(choice), QStringList{"乙公司"});
+    QCOMPARE(choice->currentIndex(), -1);
+    // The name fields are emptied; contact, phone and e-mail keep the deleted customer's.
+    QCOMPARE(fields(app), (QStringList{"", "", "张三", "138", "z@x"}));
+    QCOMPARE(app.main().CurrentCustomerId(), 0);
+    QVERIFY(app.action("acCustomerDel")->isEnabled());  // not re-evaluated after the reload
+    app.action("acCustomerDel")->trigger();
+    QCOMPARE(app.prompter.messages.last(), "请选中要删除的客户名称");
+
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerQRcode"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "请选择一个客户");
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "公司全名不能为空");
+    app.find<QLineEdit>("edtCnameFull")->setText("丙公司");
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "保存客户成功");
+    QCOMPARE(GetCustomer(3), (TCustomer{3, "丙公司", "丙公司", "张三", "138", "z@x"}));
+}
+
+void TestMainWindow::customerFocusLossKeepsRecord() {
+    App app([] {
+        AddCustomer("甲公司", "", "", "", "");
+        AddCustomer("乙公司", "", "", "", "");
+    });
+    app.main().findChild<QTabWidget *>("pcnMain")->setCurrentIndex(3);
+    auto *list = app.find<QListWidget>("lvCustomers");
+    list->setFocus(Qt::MouseFocusReason);
+    clickIcon(list, 1);
+    QVERIFY(app.action("acCustomerDel")->isEnabled());
+
+    // Into an edit field: the list loses its selection and the delete action, the
+    // fields keep the customer, and saving changes that same customer.
+    auto *full = app.find<QLineEdit>("edtCnameFull");
+    full->setFocus(Qt::TabFocusReason);
+    QVERIFY(list->selectedItems().isEmpty());
+    QVERIFY(!app.action("acCustomerDel")->isEnabled());
+    QCOMPARE(full->text(), "甲公司");
+    QCOMPARE(app.main().CurrentCustomerId(), 1);
+    full->setText("甲公司（新）");
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "修改客户成功");
+    QCOMPARE(GetCustomer(1).cname_full, "甲公司（新）");
+
+    // Back into the list and its popup menu: the state follows the selection.
+    list->setFocus(Qt::TabFocusReason);
+    clickIcon(list, 0);
+    app.action("acCustomerDel")->setEnabled(false);
+    app.main().customerPage()->popmCustomerPopup();
+    QVERIFY(app.action("acCustomerDel")->isEnabled());
+}
+
+void TestMainWindow::customerQRCode() {
+    App app([] { AddCustomer("甲公司", "", "", "", ""); });
+    clickIcon(app.find<QListWidget>("lvCustomers"), 0);
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerQRcode"), Qt::LeftButton);
+    QCOMPARE(app.prompter.shown.size(), 1);
+    QCOMPARE(app.prompter.shown.first(), &app.windows->frmCustomQR);
+    QCOMPARE(app.windows->frmCustomQR.LoadedCustomerId(), 1);
+}
+
+void TestMainWindow::databaseErrorIsReportedAndProgramGoesOn() {
+    App app;
+    app.db.raw("drop table customers");
+    app.find<QLineEdit>("edtCnameFull")->setText("甲");
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.size(), 1);
+    QVERIFY2(app.prompter.messages.first().startsWith("数据库操作失败："),
+             qPrintable(app.prompter.messages.first()));
+    QVERIFY(app.prompter.messages.first().contains("no such table"));
+    QCOMPARE(app.find<QLineEdit>("edtCnameFull")->text(), "甲");  // nothing was lost
+    QVERIFY(app.main().isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
