@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "AppWindows.h"
+#include "ChineseEverywhere.h"
 #include "FirstRunPasswordDialog.h"
 #include "Prompter.h"
 #include "uResourcelessLoginForm.h"
@@ -9,11 +10,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QMutex>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -46,30 +44,13 @@ void installDebugLog() {
     qInstallMessageHandler(writeLog);
 }
 
-// Qt's own texts (message-box buttons, file and print dialogs, the calendar, context
-// menus) in Chinese, whatever the system's language.
-void installChinese(QApplication &app) {
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    static QTranslator qtbase;
-    const QStringList places = {
-        QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
-    for (const QString &dir : places) {
-        if (qtbase.load(QStringLiteral("qtbase_zh_CN"), dir)) {
-            app.installTranslator(&qtbase);
-            return;
-        }
-    }
-    qWarning("Chinese translation of Qt not found");
-}
-
 }  // namespace
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("岚汀纺织印染公司管理系统"));
     QApplication::setApplicationDisplayName(QStringLiteral("岚汀纺织印染公司管理系统"));
-    installChinese(app);
+    UseChineseEverywhere();
     installDebugLog();
     SetInitialPasswordProvider([] { return InitialAdminPassword(); });
 

@@ -4,12 +4,14 @@
 #include <QFocusEvent>
 
 ListFocus::ListFocus(QAbstractItemView *list, std::function<void()> onClick,
-                     std::function<void()> onEnter, std::function<void()> onExit)
+                     std::function<void()> onEnter, std::function<void()> onExit,
+                     std::function<void()> onDoubleClick)
     : QObject(list),
       m_list(list),
       m_onClick(std::move(onClick)),
       m_onEnter(std::move(onEnter)),
-      m_onExit(std::move(onExit)) {
+      m_onExit(std::move(onExit)),
+      m_onDoubleClick(std::move(onDoubleClick)) {
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
 }
@@ -23,6 +25,10 @@ bool ListFocus::eventFilter(QObject *watched, QEvent *event) {
         }
     } else if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
         m_onClick();
+    } else if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+               m_onDoubleClick) {
+        m_onDoubleClick();
+        return true;  // handled: the view has nothing more to do with it
     }
     return QObject::eventFilter(watched, event);
 }

@@ -119,7 +119,8 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
     });
     new ListFocus(
         lvOutwarehouses, [this] { lvOutwarehousesClick(); }, [this] { lvOutwarehousesEnter(); },
-        [this] { lvOutwarehousesExit(); });
+        [this] { lvOutwarehousesExit(); },
+        Guarded(prompter, "lvOutwarehousesDblClick", this, &OutboundPage::lvOutwarehousesDblClick));
 }
 
 int OutboundPage::OutwarehousePageIndex() const {
@@ -175,14 +176,13 @@ void OutboundPage::btnOhlPageGoClick() {
 
 void OutboundPage::onSelectionChanged(const QItemSelection &selected,
                                       const QItemSelection &deselected) {
-    for (const QModelIndex &index : deselected.indexes()) {
-        if (index.column() == ColNumber) {
-            lvOutwarehousesSelectItem(lvOutwarehouses->topLevelItem(index.row()), false);
-        }
-    }
-    for (const QModelIndex &index : selected.indexes()) {
-        if (index.column() == ColNumber) {
-            lvOutwarehousesSelectItem(lvOutwarehouses->topLevelItem(index.row()), true);
+    // One call per row (a row's hidden columns are not part of the selection).
+    for (const auto &[selection, selectedNow] :
+         {std::pair{&deselected, false}, {&selected, true}}) {
+        for (const QItemSelectionRange &range : *selection) {
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                lvOutwarehousesSelectItem(lvOutwarehouses->topLevelItem(row), selectedNow);
+            }
         }
     }
 }

@@ -175,14 +175,13 @@ void ProductPage::btnPlPageGoClick() {
 
 void ProductPage::onSelectionChanged(const QItemSelection &selected,
                                      const QItemSelection &deselected) {
-    for (const QModelIndex &index : deselected.indexes()) {
-        if (index.column() == ColId) {
-            lvProductsSelectItem(lvProducts->topLevelItem(index.row()), false);
-        }
-    }
-    for (const QModelIndex &index : selected.indexes()) {
-        if (index.column() == ColId) {
-            lvProductsSelectItem(lvProducts->topLevelItem(index.row()), true);
+    // One call per row (a row's hidden columns are not part of the selection).
+    for (const auto &[selection, selectedNow] :
+         {std::pair{&deselected, false}, {&selected, true}}) {
+        for (const QItemSelectionRange &range : *selection) {
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                lvProductsSelectItem(lvProducts->topLevelItem(row), selectedNow);
+            }
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "AppWindows.h"
+#include "AppFixture.h"
 #include "CustomerPage.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
@@ -20,29 +20,6 @@
 #include <memory>
 
 namespace {
-
-// A database, the scripted prompts and every window of the program, as after a login.
-struct App {
-    explicit App(const std::function<void()> &prepare = {}) : db(true) {
-        if (prepare) {
-            prepare();
-        }
-        windows = std::make_unique<AppWindows>(prompter);
-        main().show();
-        QApplication::setActiveWindow(&main());
-        QVERIFY(QTest::qWaitForWindowActive(&main()));
-    }
-    TfrmMain &main() { return windows->frmMain; }
-    template <class T>
-    T *find(const char *name) {
-        return child<T>(&main(), name);
-    }
-    QAction *action(const char *name) { return find<QAction>(name); }
-
-    TestDatabase db;
-    ScriptedPrompter prompter;
-    std::unique_ptr<AppWindows> windows;
-};
 
 QStringList iconTexts(QListWidget *list) {
     QStringList texts;

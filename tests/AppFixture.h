@@ -1,0 +1,44 @@
+#pragma once
+
+#include "AppWindows.h"
+#include "ChineseEverywhere.h"
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// A database, the scripted prompts and every window of the program, as after a login.
+struct App {
+    explicit App(const std::function<void()> &prepare = {}) : db(true) {
+        UseChineseEverywhere();
+        if (prepare) {
+            prepare();
+        }
+        windows = std::make_unique<AppWindows>(prompter);
+        main().show();
+        QApplication::setActiveWindow(&main());
+        QVERIFY(QTest::qWaitForWindowActive(&main()));
+    }
+    TfrmMain &main() { return windows->frmMain; }
+    template <class T>
+    T *find(const char *name) {
+        return child<T>(&main(), name);
+    }
+    QAction *action(const char *name) { return find<QAction>(name); }
+    // Brings a tab to the front, as the operator's click on it does.
+    void showTab(const char *name) {
+        auto *tabs = find<QTabWidget>("pcnMain");
+        tabs->setCurrentWidget(find<QWidget>(name));
+        QApplication::processEvents();
+    }
+
+    TestDatabase db;
+    ScriptedPrompter prompter;
+    std::unique_ptr<AppWindows> windows;
+};

@@ -1,0 +1,446 @@
+#include "AppFixture.h"
+#include "Clock.h"
+#include "DateField.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+QStringList column(QTreeWidget *list, int col) {
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        texts << list->topLevelItem(i)->text(col);
+    }
+    return texts;
+}
+
+void clickRow(QTreeWidget *list, int row) {
+    const QRect rect = list->visualItemRect(list->topLevelItem(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void setProductFields(App &app, const QStringList &texts) {
+    const char *names[] = {"edtPname", "edtPspec", "edtPcolorType", "edtPlotNO", "edtPproNO"};
+    for (int i = 0; i < 5; ++i) {
+        app.find<QLineEdit>(names[i])->setText(texts.value(i));
+    }
+}
+
+QStringList productFields(App &app) {
+    QStringList texts;
+    for (const char *name : {"edtPname", "edtPspec", "edtPcolorType", "edtPlotNO", "edtPproNO"}) {
+        texts << app.find<QLineEdit>(name)->text();
+    }
+    return texts;
+}
+
+}  // namespace
+
+class TestPages : public QObject {
+    Q_OBJECT
+private slots:
+    void paging_data();
+    void paging();
+    void productColumns();
+    void productStates();
+    void productDeleteOnlyRowOfLastPage();
+    void orderSaveRefused();
+    void orderAddListAndOrder();
+    void orderSelectUpdateAndNext();
+    void orderOfDeletedCustomerAndDelete();
+    void orderOpensEditor();
+    void customerChangesClearTheChoice();
+};
+
+void TestPages::paging_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("steps");  // first, previous, next, go:TEXT
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("firstId");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("label");
+    for (const char *list : {"products", "orders"}) {
+        const QString l = QString::fromLatin1(list);
+        QTest::addRow("%s first load", list) << l << QStringList{} << 20 << "57"
+                                             << "1"
+                                             << "0/50";
+        QTest::addRow("%s page 3 holds the last 10", list) << l << QStringList{"go:3"} << 10 << "17"
+                                                           << "3"
+                                                           << "40/50";
+        QTest::addRow("%s next past the end", list) << l << QStringList{"go:3", "next"} << 0 << ""
+                                                    << "4"
+                                                    << "60/50";
+        QTest::addRow("%s go with letters", list)
+            << l << QStringList{"go:3", "go:abc"} << 20 << "57"
+            << "1"
+            << "0/50";
+        QTest::addRow("%s go with 0", list) << l << QStringList{"go:0"} << 20 << "57"
+                                            << "0"
+                                            << "-20/50";
+        QTest::addRow("%s previous on page 1", list) << l << QStringList{"previous"} << 20 << "57"
+                                                     << "1"
+                                                     << "0/50";
+        QTest::addRow("%s previous from 3", list)
+            << l << QStringList{"go:3", "previous"} << 20 << "37"
+            << "2"
+            << "20/50";
+        QTest::addRow("%s first from 3", list) << l << QStringList{"go:3", "first"} << 20 << "57"
+                                               << "1"
+                                               << "0/50";
+    }
+}
+
+void TestPages::paging() {
+    QFETCH(QString, list);
+    QFETCH(QStringList, steps);
+    QFETCH(int, rows);
+    QFETCH(QString, firstId);
+    QFETCH(QString, box);
+    QFETCH(QString, label);
+    const bool products = list == "products";
+    App app([products] {
+        // 57 rows, the even ids up to 14 deleted: 50 live, newest (and latest date) first.
+        for (int i = 1; i <= 57; ++i) {
+            if (products) {
+                AddProduct(QString::number(i), "", "", "", "");
+            } else {
+                AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 1, 1).addDays(i)));
+            }
+        }
+        for (int i = 2; i <= 14; i += 2) {
+            products ? DeleteProduct(i) : DeleteOutwarehouse(i);
+        }
+    });
+    app.showTab(products ? "tsProduct" : "tsOutbound");
+    const char *prefix = products ? "btnPl" : "btnOhl";
+    auto button = [&](const char *suffix) {
+        return app.find<QPushButton>(qPrintable(QString::fromLatin1(prefix) + suffix));
+    };
+    auto *pageBox = app.find<QLineEdit>(products ? "edtPlPage" : "edtOhlPage");
+    for (const QString &step : steps) {
+        if (step.startsWith("go:")) {
+            pageBox->setText(step.mid(3));
+            QTest::mouseClick(button("PageGo"), Qt::LeftButton);
+        } else if (step == "first") {
+            QTest::mouseClick(button("PageOne"), Qt::LeftButton);
+        } else if (step == "previous") {
+            QTest::mouseClick(button("PagePre"), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(button("PageNext"), Qt::LeftButton);
+        }
+    }
+    auto *view = app.find<QTreeWidget>(products ? "lvProducts" : "lvOutwarehouses");
+    const QStringList ids = column(view, 0);
+    const QStringList names = products ? column(view, 1) : ids;
+    QCOMPARE(ids.size(), rows);
+    QCOMPARE(names.value(0), firstId);
+    QCOMPARE(pageBox->text(), box);
+    QCOMPARE(app.find<QLabel>(products ? "lblProductTotal" : "lblOutwarehouseTotal")->text(),
+             label);
+    QCOMPARE(products ? app.main().ProductTotal() : app.main().OutwarehouseTotal(), 50);
+    QVERIFY(app.prompter.messages.isEmpty());
+}
+
+void TestPages::productColumns() {
+    App app([] { AddProduct("全棉府绸", "40x40", "藏青", "G123", "HT-01"); });
+    app.showTab("tsProduct");
+    auto *list = app.find<QTreeWidget>("lvProducts");
+    QStringList captions;
+    for (int i = 0; i < list->columnCount(); ++i) {
+        captions << list->headerItem()->text(i);
+    }
+    QCOMPARE(captions, (QStringList{"ID", "产品名称", "规格", "色别", "缸号", "合同编号"}));
+    QVERIFY(list->isColumnHidden(0));
+    QCOMPARE(list->columnWidth(1), 200);
+    QCOMPARE(column(list, 5), QStringList{"HT-01"});
+    QVERIFY(!app.find<QPushButton>("btnProductSearch")->isVisible());
+}
+
+void TestPages::productStates() {
+    App app([] {
+        for (int i = 1; i <= 45; ++i) {
+            AddProduct(QStringLiteral("布%1").arg(i), "", "", "", "");
+        }
+    });
+    app.showTab("tsProduct");
+    auto *list = app.find<QTreeWidget>("lvProducts");
+    auto *save = app.find<QPushButton>("btnProductSave");
+
+    setProductFields(app, {"", "规格", "色", "缸", "合同"});
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(app.prompter.messages, QStringList{"产品名称不能为空"});
+    QCOMPARE(productFields(app), (QStringList{"", "规格", "色", "缸", "合同"}));
+    QCOMPARE(GetProductCount(), 45);
+
+    // Page 3, select a row: its product is loaded and current.
+    app.find<QLineEdit>("edtPlPage")->setText("3");
+    QTest::mouseClick(app.find<QPushButton>("btnPlPageGo"), Qt::LeftButton);
+    clickRow(list, 0);
+    QCOMPARE(productFields(app), (QStringList{"布5", "", "", "", ""}));
+    QCOMPARE(app.main().CurrentProductId(), 5);
+    QVERIFY(app.action("acProductDel")->isEnabled());
+    QCOMPARE(list->selectedItems().size(), 1);
+
+    // Update: message first, then emptied fields, page 1, and a new product next. The
+    // operator clicks into a field first, which takes the selection off the list.
+    app.find<QLineEdit>("edtPname")->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(app.main().CurrentProductId(), 5);
+    QVERIFY(!app.action("acProductDel")->isEnabled());
+    setProductFields(app, {"布五", "40x40", "红", "G5", "HT5"});
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "修改产品成功");
+    QCOMPARE(GetProduct(5).pname, "布五");
+    QCOMPARE(productFields(app), QStringList(5, ""));
+    QCOMPARE(app.main().CurrentProductId(), 0);
+    QCOMPARE(app.main().ProductPageIndex(), 1);
+    QCOMPARE(app.find<QLineEdit>("edtPlPage")->text(), "1");
+    setProductFields(app, {"新布", "", "", "", ""});
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "保存产品成功");
+    QCOMPARE(column(list, 1).first(), "新布");
+    QCOMPARE(GetProductCount(), 46);
+
+    // "新建产品" empties the fields and disables deletion; the focus is not moved.
+    clickRow(list, 1);
+    app.action("acProductAdd")->trigger();
+    QCOMPARE(productFields(app), QStringList(5, ""));
+    QCOMPARE(app.main().CurrentProductId(), 0);
+    QVERIFY(!app.action("acProductDel")->isEnabled());
+
+    // Deletion: none selected; asked with the name; No keeps it; Yes deletes silently.
+    app.action("acProductDel")->setEnabled(true);
+    app.action("acProductDel")->trigger();
+    QCOMPARE(app.prompter.messages.last(), "请选中要删除的产品");
+    app.prompter.clear();
+    app.find<QLineEdit>("edtPlPage")->setText("2");
+    QTest::mouseClick(app.find<QPushButton>("btnPlPageGo"), Qt::LeftButton);
+    clickRow(list, 0);
+    const QString name = column(list, 1).first();
+    app.prompter.answers = {false};
+    app.action("acProductDel")->trigger();
+    QCOMPARE(app.prompter.confirmations,
+             QStringList{QStringLiteral("是否删除|是否删除当前选中的产品[%1]？").arg(name)});
+    QCOMPARE(GetProductCount(), 46);
+    app.prompter.answers = {true};
+    app.action("acProductDel")->trigger();
+    QCOMPARE(GetProductCount(), 45);
+    QVERIFY(app.prompter.messages.isEmpty());
+    QCOMPARE(app.main().ProductPageIndex(), 2);  // the same page, reloaded
+    QVERIFY(!column(list, 1).contains(name));
+    QCOMPARE(productFields(app), QStringList(5, ""));
+    QCOMPARE(app.main().CurrentProductId(), 0);
+}
+
+void TestPages::productDeleteOnlyRowOfLastPage() {
+    App app([] {
+        for (int i = 1; i <= 21; ++i) {
+            AddProduct(QStringLiteral("布%1").arg(i), "", "", "", "");
+        }
+    });
+    app.showTab("tsProduct");
+    auto *list = app.find<QTreeWidget>("lvProducts");
+    QTest::mouseClick(app.find<QPushButton>("btnPlPageNext"), Qt::LeftButton);
+    QCOMPARE(column(list, 1), QStringList{"布1"});
+    clickRow(list, 0);
+    app.prompter.answers = {true};
+    app.action("acProductDel")->trigger();
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QCOMPARE(app.find<QLineEdit>("edtPlPage")->text(), "2");
+    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "20/20");
+}
+
+void TestPages::orderSaveRefused() {
+    App app([] { AddCustomer("甲公司", "", "", "", ""); });
+    app.showTab("tsOutbound");
+    auto *save = app.find<QPushButton>("btnOHSave");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(app.prompter.messages, QStringList{"请选择一个客户"});
+    app.find<QComboBox>("cbCustomers")->setCurrentIndex(0);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "请选择出库时间");
+    app.find<QComboBox>("cbCustomers")->setCurrentIndex(-1);
+    app.find<DateField>("edtCreateTime")->setDate(QDate(2024, 3, 5));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "请选择一个客户");
+    QCOMPARE(GetOutwarehouseCount(), 0);
+    QVERIFY(!app.find<QComboBox>("cbCustomers")->isEditable());
+}
+
+void TestPages::orderAddListAndOrder() {
+    App app([] {
+        AddCustomer("甲公司", "", "", "", "");
+        AddCustomer("乙公司", "", "", "", "");
+        AddOutwarehouse(2, UnixTimeOfDate(QDate(2024, 3, 9)));
+    });
+    app.showTab("tsOutbound");
+    auto *choice = app.find<QComboBox>("cbCustomers");
+    auto *date = app.find<DateField>("edtCreateTime");
+    auto *list = app.find<QTreeWidget>("lvOutwarehouses");
+    QVERIFY(date->isEmpty());
+    QCOMPARE(date->text(), "");
+
+    choice->setCurrentIndex(choice->findText("甲公司"));
+    date->setDate(QDate(2024, 3, 5));
+    QCOMPARE(date->text(), "2024/03/05");
+    {
+        // The time of day of the save plays no part.
+        ScopedClock clock(QDateTime(QDate(2026, 6, 1), QTime(17, 45, 12)));
+        QTest::mouseClick(app.find<QPushButton>("btnOHSave"), Qt::LeftButton);
+    }
+    QVERIFY(app.prompter.messages.isEmpty());
+    QVERIFY(app.prompter.shown.isEmpty());
+    QCOMPARE(GetOutwarehouse(2).create_time, UnixTimeOfDate(QDate(2024, 3, 5)));
+    QCOMPARE(GetOutwarehouse(2).cid, 1);
+    QCOMPARE(choice->currentIndex(), -1);
+    QVERIFY(date->isEmpty());
+    // The later date first, then among equal dates the higher number.
+    choice->setCurrentIndex(choice->findText("乙公司"));
+    date->setDate(QDate(2024, 3, 5));
+    QTest::mouseClick(app.find<QPushButton>("btnOHSave"), Qt::LeftButton);
+    QCOMPARE(column(list, 0), (QStringList{"1", "3", "2"}));
+    QCOMPARE(column(list, 1), (QStringList{"2024/03/09", "2024/03/05", "2024/03/05"}));
+    QCOMPARE(column(list, 2), (QStringList{"乙公司", "乙公司", "甲公司"}));
+    QStringList captions;
+    for (int i = 0; i < 3; ++i) {
+        captions << list->headerItem()->text(i);
+    }
+    QCOMPARE(captions, (QStringList{"单号", "出库时间", "客户公司"}));
+    QCOMPARE(app.find<QLabel>("lblInfoOw")->text(), "双击出库单列表项目查看编辑详情");
+}
+
+void TestPages::orderSelectUpdateAndNext() {
+    App app([] {
+        AddCustomer("甲公司", "", "", "", "");
+        AddCustomer("乙公司", "", "", "", "");
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 3, 5)));
+    });
+    app.showTab("tsOutbound");
+    auto *choice = app.find<QComboBox>("cbCustomers");
+    auto *date = app.find<DateField>("edtCreateTime");
+    auto *list = app.find<QTreeWidget>("lvOutwarehouses");
+    auto *save = app.find<QPushButton>("btnOHSave");
+
+    clickRow(list, 0);
+    QCOMPARE(choice->currentText(), "甲公司");
+    QCOMPARE(date->date(), QDate(2024, 3, 5));
+    QCOMPARE(app.main().CurrentOutwarehouseId(), 1);
+    QVERIFY(app.action("acOutwarehouseDel")->isEnabled());
+
+    // Saving unchanged writes the same values back.
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(GetOutwarehouse(1).create_time, UnixTimeOfDate(QDate(2024, 3, 5)));
+    QCOMPARE(GetOutwarehouseCount(), 1);
+
+    clickRow(list, 0);
+    choice->setCurrentIndex(choice->findText("乙公司"));
+    date->setDate(QDate(2024, 4, 1));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(GetOutwarehouse(1).cid, 2);
+    QCOMPARE(GetOutwarehouse(1).create_time, UnixTimeOfDate(QDate(2024, 4, 1)));
+    QCOMPARE(app.main().CurrentOutwarehouseId(), 0);
+    // The next save with a fresh choice adds an order; the changed one stays as it is.
+    choice->setCurrentIndex(choice->findText("甲公司"));
+    date->setDate(QDate(2024, 5, 1));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(GetOutwarehouseCount(), 2);
+    QCOMPARE(GetOutwarehouse(1).cid, 2);
+    QCOMPARE(GetOutwarehouse(2).cid, 1);
+
+    // "新建出库单": nothing chosen, no date, focus in the choice, deletion disabled.
+    clickRow(list, 0);
+    app.action("acOutwarehouseAdd")->trigger();
+    QCOMPARE(choice->currentIndex(), -1);
+    QVERIFY(date->isEmpty());
+    QCOMPARE(app.main().CurrentOutwarehouseId(), 0);
+    QVERIFY(!app.action("acOutwarehouseDel")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), choice);
+}
+
+void TestPages::orderOfDeletedCustomerAndDelete() {
+    App app([] {
+        AddCustomer("甲公司", "", "", "", "");
+        AddCustomer("A", "", "", "", "");
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 3, 1)));
+        AddOutwarehouse(2, UnixTimeOfDate(QDate(2024, 3, 5)));
+        DeleteCustomer(1);
+    });
+    app.showTab("tsOutbound");
+    auto *choice = app.find<QComboBox>("cbCustomers");
+    auto *list = app.find<QTreeWidget>("lvOutwarehouses");
+    QCOMPARE(column(list, 2), (QStringList{"A", "甲公司"}));
+
+    // The deleted customer has no entry: selecting its order leaves no choice at all,
+    // not the customer of the order selected before.
+    clickRow(list, 0);
+    QCOMPARE(choice->currentText(), "A");
+    clickRow(list, 1);
+    QCOMPARE(choice->currentIndex(), -1);
+    QTest::mouseClick(app.find<QPushButton>("btnOHSave"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages, QStringList{"请选择一个客户"});
+    QCOMPARE(GetOutwarehouse(1).cid, 1);
+
+    // Leaving the list keeps its selection and the delete action.
+    list->setFocus(Qt::MouseFocusReason);
+    clickRow(list, 0);
+    choice->setFocus(Qt::TabFocusReason);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QVERIFY(app.action("acOutwarehouseDel")->isEnabled());
+
+    app.prompter.answers = {false, true};
+    app.action("acOutwarehouseDel")->trigger();
+    QCOMPARE(app.prompter.confirmations,
+             QStringList{"是否删除|是否删除当前选中的出库单[2]2024/03/05,客户:A？"});
+    QCOMPARE(list->topLevelItemCount(), 2);
+    app.action("acOutwarehouseDel")->trigger();
+    QCOMPARE(column(list, 0), QStringList{"1"});
+    QCOMPARE(app.prompter.messages.size(), 1);  // no message for the deletion
+    QCOMPARE(choice->currentIndex(), -1);
+    QVERIFY(app.find<DateField>("edtCreateTime")->isEmpty());
+    QCOMPARE(app.main().CurrentOutwarehouseId(), 0);
+    app.action("acOutwarehouseDel")->trigger();
+    QCOMPARE(app.prompter.messages.last(), "请选中要删除的出库单");
+}
+
+void TestPages::orderOpensEditor() {
+    App app([] {
+        AddCustomer("甲公司", "", "", "", "");
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 3, 1)));
+    });
+    app.showTab("tsOutbound");
+    auto *list = app.find<QTreeWidget>("lvOutwarehouses");
+    // Nothing selected: neither the menu entry nor a double click opens anything.
+    app.action("acOutwarehouseEdit")->trigger();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, 150));
+    QVERIFY(app.prompter.shown.isEmpty());
+    // A double click is a click (which selects) and then the double click.
+    const QPoint row = list->visualItemRect(list->topLevelItem(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+    QCOMPARE(app.prompter.shown.size(), 1);
+    QCOMPARE(app.prompter.shown.first(), &app.windows->frmOutwarehouse);
+    QCOMPARE(app.windows->frmOutwarehouse.EditingOutwarehouseId(), 1);
+    app.action("acOutwarehouseEdit")->trigger();
+    QCOMPARE(app.prompter.shown.size(), 2);
+}
+
+void TestPages::customerChangesClearTheChoice() {
+    App app([] { AddCustomer("甲公司", "", "", "", ""); });
+    app.showTab("tsOutbound");
+    auto *choice = app.find<QComboBox>("cbCustomers");
+    auto *date = app.find<DateField>("edtCreateTime");
+    choice->setCurrentIndex(0);
+    date->setDate(QDate(2024, 1, 2));
+    app.find<QLineEdit>("edtCnameFull")->setText("乙公司");
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
+    QCOMPARE(choice->currentIndex(), -1);
+    QCOMPARE(choice->count(), 2);
+    QCOMPARE(date->date(), QDate(2024, 1, 2));  // the date stays
+}
+
+QTEST_MAIN(TestPages)
+#include "tst_pages.moc"
