@@ -8,4 +8,5 @@ AppWindows::AppWindows(Prompter &prompter)
       frmCustomQR(prompter) {
     frmMain.setOrderEditor(&frmOutwarehouse);
     frmMain.setCustomerQR(&frmCustomQR);
+    frmOutwarehouse.setPrintWindows(&frmOwPrint, &frmLabelPrint);
 }

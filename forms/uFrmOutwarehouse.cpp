@@ -1,15 +1,475 @@
 #include "uFrmOutwarehouse.h"
 
+#include "DateField.h"
+#include "Fonts.h"
+#include "HandlerGuard.h"
+#include "ListFocus.h"
 #include "MainImages.h"
+#include "ProductPicker.h"
+#include "Prompter.h"
+#include "uFrmLabelPrint.h"
+#include "ufrmMain.h"
+#include "ufrmOwPrint.h"
+#include "umdlMain.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column { ColId = 0, ColContract, ColColour, ColSpec, ColLot, ColRoll1, ColSubtotal = 15 };
+
+QString entryText(const TProduct &p) {
+    return QStringLiteral("[%1]%2-规格:%3-色别:%4-缸号:%5-合同编号:%6")
+        .arg(QString::number(p.pid), p.pname, p.pspec, p.pcolor_type, p.plot_no, p.ppro_no);
+}
+
+}  // namespace
 
 TfrmOutwarehouse::TfrmOutwarehouse(TfrmMain &main, Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_main(main), m_prompter(prompter) {
     setObjectName(QStringLiteral("frmOutwarehouse"));
     setWindowTitle(QStringLiteral("出库单编辑 - 岚汀纺织印染公司管理系统"));
     setWindowIcon(MainImages::windowIcon());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(958, 778);
+
+    const MainActions &actions = main.actions();
+    tbProduct1 = new QToolBar(this);
+    tbProduct1->setObjectName(QStringLiteral("tbProduct1"));
+    tbProduct1->setFixedHeight(44);
+    tbProduct1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbProduct1->setIconSize(QSize(16, 16));
+    tbProduct1->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
+    tbProduct1->addAction(actions.acOhitemAdd);
+    tbProduct1->addSeparator();
+    tbProduct1->addAction(actions.acOhitemDel);
+    tbProduct1->addSeparator();
+    tbProduct1->addAction(actions.acPrintOh);
+    tbProduct1->addAction(actions.acPrintLabel);
+    const std::pair<QAction *, const char *> buttons[] = {{actions.acOhitemAdd, "tbtnOhiAdd"},
+                                                          {actions.acOhitemDel, "tbtnOhiDel"},
+                                                          {actions.acPrintOh, "tbtnPrintOh"},
+                                                          {actions.acPrintLabel, "tbtnPrintLabel"}};
+    for (const auto &[action, name] : buttons) {
+        QWidget *button = tbProduct1->widgetForAction(action);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setMinimumHeight(42);
+    }
+
+    buildEntryArea();
+    auto *pnMain = new QWidget(this);
+    pnMain->setObjectName(QStringLiteral("pnMain"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 8);
+    layout->addWidget(tbProduct1);
+    layout->addWidget(gbOHitemEdit);
+    layout->addWidget(pnMain, 1);
+    buildOrderPanel();
+
+    connect(btnOHSave, &QPushButton::clicked, this,
+            Guarded(prompter, "btnOHSaveClick", this, &TfrmOutwarehouse::btnOHSaveClick));
+    connect(cbCustomers, &ProductPicker::aboutToOpen, this,
+            Guarded(prompter, "cbCustomersDropDown", this, &TfrmOutwarehouse::cbCustomersDropDown));
+    connect(actions.acOhitemAdd, &QAction::triggered, this,
+            Guarded(prompter, "acOhitemAddExecute", this, &TfrmOutwarehouse::acOhitemAddExecute));
+    connect(actions.acOhitemDel, &QAction::triggered, this,
+            Guarded(prompter, "acOhitemDelExecute", this, &TfrmOutwarehouse::acOhitemDelExecute));
+    connect(actions.acPrintOh, &QAction::triggered, this,
+            Guarded(prompter, "acPrintOhExecute", this, &TfrmOutwarehouse::acPrintOhExecute));
+    connect(actions.acPrintLabel, &QAction::triggered, this,
+            Guarded(prompter, "acPrintLabelExecute", this, &TfrmOutwarehouse::acPrintLabelExecute));
+    connect(lvOhitem->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &) {
+                RunHandler(m_prompter, "lvOhitemSelectItem", [&] {
+                    if (!selected.isEmpty()) {
+                        lvOhitemSelectItem(selected.first().top(), true);
+                    }
+                });
+            });
+    new ListFocus(
+        lvOhitem, [this] { lvOhitemClick(); }, [this] { lvOhitemEnter(); },
+        [this] { lvOhitemExit(); });
+}
+
+TfrmOutwarehouse::~TfrmOutwarehouse() = default;
+
+void TfrmOutwarehouse::buildEntryArea() {
+    gbOHitemEdit = new QGroupBox(QStringLiteral("数据处理区域"), this);
+    gbOHitemEdit->setObjectName(QStringLiteral("gbOHitemEdit"));
+    auto *grid = new QGridLayout(gbOHitemEdit);
+    grid->setContentsMargins(10, 6, 10, 6);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(4);
+
+    auto *pickerRow = new QHBoxLayout;
+    auto *lblOHCid = new QLabel(QStringLiteral("选择产品："), gbOHitemEdit);
+    lblOHCid->setObjectName(QStringLiteral("lblOHCid"));
+    cbCustomers = new ProductPicker(gbOHitemEdit);
+    cbCustomers->setObjectName(QStringLiteral("cbCustomers"));
+    cbCustomers->setMinimumWidth(560);
+    cbCustomers->setAccessibleName(QStringLiteral("选择产品"));
+    cbCustomers->lineEdit()->setPlaceholderText(
+        QStringLiteral("输入品名、规格、色别、缸号或合同编号后展开列表搜索"));
+    lblOHCid->setBuddy(cbCustomers);
+    pickerRow->addWidget(lblOHCid);
+    pickerRow->addWidget(cbCustomers);
+    pickerRow->addStretch(1);
+    grid->addLayout(pickerRow, 0, 0, 1, 2);
+
+    auto spin = [this](const QString &name, const QString &accessible) {
+        auto *box = new QDoubleSpinBox(gbOHitemEdit);
+        box->setObjectName(name);
+        box->setRange(0, 9999);
+        box->setDecimals(2);
+        box->setSingleStep(1);
+        box->setValue(0);
+        box->setAccessibleName(accessible);
+        box->setMinimumWidth(110);
+        return box;
+    };
+    for (int roll = 1; roll <= 10; ++roll) {
+        auto *group = new QGroupBox(QStringLiteral("标签%1").arg(roll), gbOHitemEdit);
+        group->setObjectName(QStringLiteral("gbAddrow%1").arg(roll));
+        auto *row = new QHBoxLayout(group);
+        row->setContentsMargins(8, 2, 8, 4);
+        edtAddrowM[roll - 1] =
+            spin(QStringLiteral("edtAddrow%1_m").arg(roll), QStringLiteral("标签%1米数").arg(roll));
+        edtAddrowW[roll - 1] = spin(QStringLiteral("edtAddrow%1_w").arg(roll),
+                                    QStringLiteral("标签%1公斤数").arg(roll));
+        auto *metres = new QLabel(QStringLiteral("米数："), group);
+        auto *kilograms = new QLabel(QStringLiteral("公斤数："), group);
+        metres->setBuddy(edtAddrowM[roll - 1]);
+        kilograms->setBuddy(edtAddrowW[roll - 1]);
+        edtAddrowM[roll - 1]->setParent(group);
+        edtAddrowW[roll - 1]->setParent(group);
+        row->addWidget(metres);
+        row->addWidget(edtAddrowM[roll - 1]);
+        row->addSpacing(16);
+        row->addWidget(kilograms);
+        row->addWidget(edtAddrowW[roll - 1]);
+        row->addStretch(1);
+        // Odd rolls on the left, even rolls on the right, five rows.
+        grid->addWidget(group, 1 + (roll - 1) / 2, (roll - 1) % 2);
+    }
+    // Tab order follows the rolls: metres, then kilograms, roll by roll.
+    QWidget *previous = cbCustomers;
+    for (int i = 0; i < 10; ++i) {
+        setTabOrder(previous, edtAddrowM[i]);
+        setTabOrder(edtAddrowM[i], edtAddrowW[i]);
+        previous = edtAddrowW[i];
+    }
+
+    btnOHSave = new QPushButton(QStringLiteral("保存"), gbOHitemEdit);
+    btnOHSave->setObjectName(QStringLiteral("btnOHSave"));
+    btnOHSave->setFixedSize(75, 25);
+    btnOHSave->setAutoDefault(false);
+    setTabOrder(previous, btnOHSave);
+    grid->addWidget(btnOHSave, 6, 0, Qt::AlignLeft);
+}
+
+void TfrmOutwarehouse::buildOrderPanel() {
+    auto *pnMain = findChild<QWidget *>(QStringLiteral("pnMain"));
+    auto *layout = new QVBoxLayout(pnMain);
+    layout->setContentsMargins(0, 6, 0, 0);
+
+    auto *title = new QHBoxLayout;
+    lblCompanyName = new QLabel(pnMain);
+    lblCompanyName->setObjectName(QStringLiteral("lblCompanyName"));
+    lblCompanyName->setFont(Fonts::heiTi(21));
+    lblCompanyName->setAlignment(Qt::AlignCenter);
+    lblOwID = new QLabel(pnMain);
+    lblOwID->setObjectName(QStringLiteral("lblOwID"));
+    lblOwID->setFont(Fonts::heiTi(19));
+    lblOwID->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblOwID->setMinimumWidth(140);
+    auto *balance = new QWidget(pnMain);  // keeps the company name centred on the window
+    balance->setFixedWidth(140);
+    title->addWidget(balance);
+    title->addWidget(lblCompanyName, 1);
+    title->addWidget(lblOwID);
+    layout->addLayout(title);
+
+    auto *info = new QHBoxLayout;
+    lblCustomer = new QLabel(QStringLiteral("客户："), pnMain);
+    lblCustomer->setObjectName(QStringLiteral("lblCustomer"));
+    lblProductName = new QLabel(QStringLiteral("品名："), pnMain);
+    lblProductName->setObjectName(QStringLiteral("lblProductName"));
+    lblProductName->setAlignment(Qt::AlignCenter);
+    lblCreateTime = new QLabel(pnMain);
+    lblCreateTime->setObjectName(QStringLiteral("lblCreateTime"));
+    lblCreateTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    info->addWidget(lblCustomer, 1);
+    info->addWidget(lblProductName, 1);
+    info->addWidget(lblCreateTime, 1);
+    layout->addLayout(info);
+
+    lvOhitem = new QTableWidget(0, 16, pnMain);
+    lvOhitem->setObjectName(QStringLiteral("lvOhitem"));
+    lvOhitem->setAccessibleName(QStringLiteral("出库项目列表"));
+    lvOhitem->setShowGrid(true);
+    lvOhitem->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvOhitem->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvOhitem->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvOhitem->verticalHeader()->setVisible(false);
+    lvOhitem->verticalHeader()->setDefaultSectionSize(22);
+    QStringList captions{QStringLiteral("ID"), QStringLiteral("加工编号"), QStringLiteral("色别"),
+                         QStringLiteral("规格"), QStringLiteral("缸号")};
+    for (int roll = 1; roll <= 10; ++roll) {
+        captions << QString::number(roll);
+    }
+    captions << QStringLiteral("小计");
+    lvOhitem->setHorizontalHeaderLabels(captions);
+    lvOhitem->setColumnHidden(ColId, true);
+    for (int c : {int(ColContract), int(ColColour), int(ColSpec), int(ColLot), int(ColSubtotal)}) {
+        lvOhitem->setColumnWidth(c, c == ColSubtotal ? 80 : 96);
+    }
+    for (int c = ColRoll1; c < ColRoll1 + 10; ++c) {
+        lvOhitem->setColumnWidth(c, 46);
+    }
+    layout->addWidget(lvOhitem, 1);
+
+    auto *footer = new QHBoxLayout;
+    lblWarn = new QLabel(
+        QStringLiteral(
+            "备注：客户收货后若发现质量问题，应在七天内向我司书面通知或退货及换货，请分批分缸"
+            "使用，一经开剪，恕我司一概不负责，谢谢合作！"),
+        pnMain);
+    lblWarn->setObjectName(QStringLiteral("lblWarn"));
+    lblWarn->setWordWrap(true);
+    lblTotal = new QLabel(pnMain);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotal->setMinimumWidth(220);
+    footer->addWidget(lblWarn, 1);
+    footer->addWidget(lblTotal);
+    layout->addLayout(footer);
+}
+
+void TfrmOutwarehouse::setPrintWindows(TfrmOwPrint *orderSheet, TfrmLabelPrint *labels) {
+    m_orderSheet = orderSheet;
+    m_labels = labels;
 }
 
 void TfrmOutwarehouse::LoadOutwarehouse(int owid) {
     m_editingOutwarehouseId = owid;
+    // A new opening never carries the item being edited over from another order.
+    m_editingOutwarehouseItemId = 0;
+    lblOwID->setText(QStringLiteral("NO.") + QString::number(owid));
+    lblCompanyName->setText(GetSetting(QStringLiteral("company_name")).value);
+    m_editingOutwarehouse = GetOutwarehouse(owid);
+    lblCustomer->setText(QStringLiteral("客户:") + m_editingOutwarehouse.customer.cname_short);
+    lblCreateTime->setText(DateText(DateOfUnix(m_editingOutwarehouse.create_time)));
+    LoadProducts(QString());
+    LoadOutwarehouseItems(owid);
+}
+
+void TfrmOutwarehouse::addProductEntry(const TProduct &product) {
+    cbCustomers->addItem(entryText(product), product.pid);
+}
+
+void TfrmOutwarehouse::LoadProducts(const QString &search) {
+    const QSignalBlocker quiet(cbCustomers);
+    cbCustomers->clear();
+    cbCustomers->clearEditText();
+    for (const TProduct &p : GetProducts(1, 20, search)) {
+        addProductEntry(p);
+    }
+    cbCustomers->setCurrentIndex(-1);
+    cbCustomers->clearEditText();
+}
+
+void TfrmOutwarehouse::cbCustomersDropDown() {
+    LoadProducts(cbCustomers->currentText());
+}
+
+void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
+    const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(owid);
+    m_editingOutwarehouseId = owid;
+    {
+        const QSignalBlocker quiet(lvOhitem->selectionModel());
+        lvOhitem->clearContents();
+        lvOhitem->setRowCount(0);
+    }
+    Quantity metres;
+    Quantity kilograms;
+    int rolls = 0;
+    lvOhitem->setRowCount(int(items.size()) * 2);
+    int row = 0;
+    for (const TOutwareHouseItem &item : items) {
+        const QString id = QString::number(item.owi_id);
+        const QStringList product{item.product.ppro_no, item.product.pcolor_type,
+                                  item.product.pspec, item.product.plot_no};
+        for (const bool metreRow : {true, false}) {
+            lvOhitem->setItem(row, ColId, new QTableWidgetItem(id));
+            for (int c = 0; c < 4; ++c) {
+                lvOhitem->setItem(row, ColContract + c,
+                                  new QTableWidgetItem(metreRow ? product[c] : QString()));
+            }
+            for (int roll = 1; roll <= 10; ++roll) {
+                const Quantity v = metreRow ? item.metres(roll) : item.kilograms(roll);
+                lvOhitem->setItem(row, ColRoll1 + roll - 1,
+                                  new QTableWidgetItem(QuantityToText(v)));
+            }
+            lvOhitem->setItem(
+                row, ColSubtotal,
+                new QTableWidgetItem(QuantityToText(metreRow ? item.total_m : item.total_w)));
+            ++row;
+        }
+        for (int roll = 1; roll <= 10; ++roll) {
+            if (item.metres(roll) > Quantity{}) {
+                ++rolls;
+            }
+        }
+        metres += item.total_m;
+        kilograms += item.total_w;
+    }
+    lblTotal->setText(
+        QStringLiteral("%1米/%2公斤/%3匹")
+            .arg(QuantityToText(metres), QuantityToText(kilograms), QString::number(rolls)));
+}
+
+void TfrmOutwarehouse::lvOhitemSelectItem(int row, bool selected) {
+    if (!selected || row < 0 || !lvOhitem->item(row, ColId)) {
+        return;
+    }
+    LoadOutwarehouseItem(lvOhitem->item(row, ColId)->text().toInt());
+}
+
+void TfrmOutwarehouse::LoadOutwarehouseItem(int owi_id) {
+    m_editingOutwarehouseItemId = owi_id;
+    const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(owi_id);
+    if (!item) {
+        return;
+    }
+    for (int roll = 1; roll <= 10; ++roll) {
+        edtAddrowM[roll - 1]->setValue(item->metres(roll).toDouble());
+        edtAddrowW[roll - 1]->setValue(item->kilograms(roll).toDouble());
+    }
+    const QSignalBlocker quiet(cbCustomers);
+    cbCustomers->clear();
+    TProduct product = item->product;
+    product.pid = item->pid;
+    addProductEntry(product);
+    cbCustomers->setCurrentIndex(0);
+}
+
+void TfrmOutwarehouse::ResetDataForm() {
+    for (int i = 0; i < 10; ++i) {
+        edtAddrowM[i]->setValue(0);
+        edtAddrowW[i]->setValue(0);
+    }
+    cbCustomers->setCurrentIndex(-1);
+    cbCustomers->clearEditText();
+}
+
+void TfrmOutwarehouse::SetOhitemActionState() {
+    m_main.actions().acOhitemDel->setEnabled(!lvOhitem->selectionModel()->selectedRows().isEmpty());
+}
+
+RollValues TfrmOutwarehouse::readRolls() const {
+    // Read from the texts as shown, digit by digit: never through floating point.
+    RollValues rolls;
+    for (int i = 0; i < 10; ++i) {
+        rolls.metres[i] = Quantity::fromText(edtAddrowM[i]->cleanText());
+        rolls.kilograms[i] = Quantity::fromText(edtAddrowW[i]->cleanText());
+    }
+    return rolls;
+}
+
+void TfrmOutwarehouse::btnOHSaveClick() {
+    const int pid = cbCustomers->chosenPid();
+    if (pid == 0) {
+        m_prompter.message(QStringLiteral("请选择一个产品"));
+        return;
+    }
+    const RollValues rolls = readRolls();
+    if (m_editingOutwarehouseItemId != 0) {
+        UpdateOutwarehouseItem(m_editingOutwarehouseItemId, m_editingOutwarehouse.owid, pid, rolls);
+    } else {
+        AddOutwarehouseItem(m_editingOutwarehouse.owid, pid, rolls);
+    }
+    // The saved item is no longer the one being edited: the emptied fields stand for a
+    // new item, so the next save cannot overwrite it unseen.
+    m_editingOutwarehouseItemId = 0;
+    LoadOutwarehouseItems(m_editingOutwarehouseId);
+    ResetDataForm();
+    m_prompter.message(QStringLiteral("成功添加一个出库项目"));
+}
+
+void TfrmOutwarehouse::lvOhitemClick() {
+    SetOhitemActionState();
+}
+void TfrmOutwarehouse::lvOhitemEnter() {
+    SetOhitemActionState();
+}
+void TfrmOutwarehouse::lvOhitemExit() {
+    SetOhitemActionState();
+}
+
+void TfrmOutwarehouse::acOhitemAddExecute() {
+    ResetDataForm();
+    m_editingOutwarehouseItemId = 0;
+    m_main.actions().acOhitemDel->setEnabled(false);
+}
+
+void TfrmOutwarehouse::acOhitemDelExecute() {
+    const QModelIndexList rows = lvOhitem->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        m_prompter.message(QStringLiteral("请选中要删除的出库项目"));
+        return;
+    }
+    const int row = rows.first().row();
+    const QString id = lvOhitem->item(row, ColId)->text();
+    const QString contract = lvOhitem->item(row, ColContract)->text();
+    if (!m_prompter.question(
+            QStringLiteral("是否删除"),
+            QStringLiteral("是否删除当前选中的出库项目[%1]加工编号:%2？").arg(id, contract))) {
+        return;
+    }
+    DeleteOutwarehouseItem(id.toInt());
+    LoadOutwarehouseItems(m_editingOutwarehouseId);
+    ResetDataForm();
+    lvOhitem->clearSelection();
+    m_prompter.message(QStringLiteral("成功删除选中的出库项目"));
+    m_editingOutwarehouseItemId = 0;
+    cbCustomers->setFocus();
+}
+
+void TfrmOutwarehouse::acPrintOhExecute() {
+    if (!m_orderSheet) {
+        return;
+    }
+    m_orderSheet->LoadReport(m_editingOutwarehouseId);
+    m_prompter.showModal(*m_orderSheet);
+}
+
+void TfrmOutwarehouse::acPrintLabelExecute() {
+    if (!m_labels) {
+        return;
+    }
+    m_labels->LoadReport(m_editingOutwarehouseId);
+    m_prompter.showModal(*m_labels);
+}
+
+void TfrmOutwarehouse::FormClose() {
+    ResetDataForm();
+    m_editingOutwarehouseItemId = 0;
+}
+
+void TfrmOutwarehouse::done(int result) {
+    RunHandler(m_prompter, "FormClose", [this] { FormClose(); });
+    QDialog::done(result);
 }

@@ -1,21 +1,88 @@
 #pragma once
 
+#include "TOutwareHouse.h"
+#include "TProduct.h"
+
 #include <QDialog>
 
-class Prompter;
-class TfrmMain;
+#include <array>
 
-// The order editor: fills one outbound order with items.
+class Prompter;
+class ProductPicker;
+class QDoubleSpinBox;
+class QGroupBox;
+class QItemSelection;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QToolBar;
+class TfrmLabelPrint;
+class TfrmMain;
+class TfrmOwPrint;
+struct RollValues;
+
+// The order editor: the header of one order, its items with their rolls and subtotals,
+// and the entry fields to add, change and delete items. Created once and reused; each
+// opening starts with LoadOutwarehouse.
 class TfrmOutwarehouse : public QDialog {
     Q_OBJECT
 public:
     TfrmOutwarehouse(TfrmMain &main, Prompter &prompter, QWidget *parent = nullptr);
+    ~TfrmOutwarehouse() override;
+
+    void setPrintWindows(TfrmOwPrint *orderSheet, TfrmLabelPrint *labels);
 
     int EditingOutwarehouseId() const { return m_editingOutwarehouseId; }
+    int EditingOutwarehouseItemId() const { return m_editingOutwarehouseItemId; }
+    const TOutwareHouse &EditingOutwarehouse() const { return m_editingOutwarehouse; }
+
     void LoadOutwarehouse(int owid);
+    void LoadProducts(const QString &search);
+    void LoadOutwarehouseItems(int owid);
+    void LoadOutwarehouseItem(int owi_id);
+    void ResetDataForm();
+    void SetOhitemActionState();
+
+    void btnOHSaveClick();
+    void cbCustomersDropDown();
+    void lvOhitemSelectItem(int row, bool selected);
+    void lvOhitemClick();
+    void lvOhitemEnter();
+    void lvOhitemExit();
+    void acOhitemAddExecute();
+    void acOhitemDelExecute();
+    void acPrintOhExecute();
+    void acPrintLabelExecute();
+    void FormClose();
+
+    void done(int result) override;
 
 private:
+    void buildEntryArea();
+    void buildOrderPanel();
+    void addProductEntry(const TProduct &product);
+    RollValues readRolls() const;
+
     TfrmMain &m_main;
     Prompter &m_prompter;
+    TfrmOwPrint *m_orderSheet = nullptr;
+    TfrmLabelPrint *m_labels = nullptr;
     int m_editingOutwarehouseId = 0;
+    int m_editingOutwarehouseItemId = 0;
+    TOutwareHouse m_editingOutwarehouse;
+
+    QToolBar *tbProduct1 = nullptr;
+    QGroupBox *gbOHitemEdit = nullptr;
+    ProductPicker *cbCustomers = nullptr;
+    std::array<QDoubleSpinBox *, 10> edtAddrowM{};
+    std::array<QDoubleSpinBox *, 10> edtAddrowW{};
+    QPushButton *btnOHSave = nullptr;
+    QLabel *lblCompanyName = nullptr;
+    QLabel *lblOwID = nullptr;
+    QLabel *lblCustomer = nullptr;
+    QLabel *lblProductName = nullptr;
+    QLabel *lblCreateTime = nullptr;
+    QTableWidget *lvOhitem = nullptr;
+    QLabel *lblWarn = nullptr;
+    QLabel *lblTotal = nullptr;
 };

@@ -33,6 +33,14 @@ for i in "${!tabs[@]}"; do
     sleep 1
     import -window root "$out/tab-${tabs[$i]}.png"
 done
+# The order editor: the orders tab, a double click on the first order.
+xdotool mousemove --window "$wid" "${xs[1]}" 23 click 1
+sleep 1
+xdotool mousemove --window "$wid" 60 259 click --repeat 2 --delay 80 1
+sleep 2
+import -window root "$out/editor.png"
+xdotool key Escape
+sleep 1
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 echo "screenshots in $out"

@@ -1,0 +1,356 @@
+#include "AppFixture.h"
+#include "ProductPicker.h"
+
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QToolButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+Quantity q(const char *text) {
+    return *Quantity::parse(QString::fromLatin1(text));
+}
+
+RollValues rolls(std::initializer_list<std::pair<const char *, const char *>> values) {
+    RollValues r;
+    int i = 0;
+    for (const auto &[m, w] : values) {
+        r.metres[i] = q(m);
+        r.kilograms[i] = q(w);
+        ++i;
+    }
+    return r;
+}
+
+QStringList rowTexts(QTableWidget *table, int row) {
+    QStringList texts;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        texts << (table->item(row, c) ? table->item(row, c)->text() : QString());
+    }
+    return texts;
+}
+
+// The editor of an App, opened on an order as the orders page opens it.
+struct Editor {
+    explicit Editor(App &app, int owid) : app(app), window(app.windows->frmOutwarehouse) {
+        window.LoadOutwarehouse(owid);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    template <class T>
+    T *find(const char *name) {
+        return child<T>(&window, name);
+    }
+    QTableWidget *list() { return find<QTableWidget>("lvOhitem"); }
+    ProductPicker *picker() { return find<ProductPicker>("cbCustomers"); }
+    QDoubleSpinBox *spin(int roll, char unit) {
+        return find<QDoubleSpinBox>(
+            qPrintable(QStringLiteral("edtAddrow%1_%2").arg(roll).arg(unit)));
+    }
+    void type(int roll, char unit, const QString &text) {
+        spin(roll, unit)->findChild<QLineEdit *>()->setText(text);
+    }
+    void clickRow(int row) {
+        const QRect rect = list()->visualRect(list()->model()->index(row, 1));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    void save() { QTest::mouseClick(find<QPushButton>("btnOHSave"), Qt::LeftButton); }
+    QString total() { return find<QLabel>("lblTotal")->text(); }
+
+    App &app;
+    TfrmOutwarehouse &window;
+};
+
+void seedOrders() {
+    AddCustomer("江南印染有限公司", "江南", "", "", "");
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 3, 5)));
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 3, 6)));
+    for (int i = 1; i <= 25; ++i) {
+        AddProduct(QStringLiteral("布%1").arg(i), QStringLiteral("40x%1").arg(i), "藏青",
+                   QStringLiteral("G%1").arg(i), QStringLiteral("HT-%1").arg(i));
+    }
+}
+
+}  // namespace
+
+class TestEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void layout();
+    void emptyOrder();
+    void rowsAndTotals();
+    void selectingEitherRowLoadsTheItem();
+    void pickerSearch_data();
+    void pickerSearch();
+    void saveAddsExactly();
+    void saveRefusedWithoutProduct();
+    void updateThroughSelectedRow();
+    void deleteItem();
+    void reopeningNeverCarriesAnItemAcross();
+    void printActionsOpenThePrintWindows();
+};
+
+void TestEditor::layout() {
+    App app(seedOrders);
+    Editor editor(app, 1);
+    QCOMPARE(editor.window.windowTitle(), "出库单编辑 - 岚汀纺织印染公司管理系统");
+    QCOMPARE(editor.window.size(), QSize(958, 778));
+    for (int roll = 1; roll <= 10; ++roll) {
+        for (char unit : {'m', 'w'}) {
+            QDoubleSpinBox *box = editor.spin(roll, unit);
+            QCOMPARE(box->minimum(), 0.0);
+            QCOMPARE(box->maximum(), 9999.0);
+            QCOMPARE(box->decimals(), 2);
+            QCOMPARE(box->singleStep(), 1.0);
+            QCOMPARE(box->text(), "0.00");
+        }
+        const auto *group =
+            editor.find<QGroupBox>(qPrintable(QStringLiteral("gbAddrow%1").arg(roll)));
+        QCOMPARE(group->title(), QStringLiteral("标签%1").arg(roll));
+    }
+    // Odd rolls on the left, even on the right.
+    QVERIFY(editor.find<QGroupBox>("gbAddrow1")->x() < editor.find<QGroupBox>("gbAddrow2")->x());
+    QCOMPARE(editor.find<QGroupBox>("gbAddrow1")->x(), editor.find<QGroupBox>("gbAddrow9")->x());
+    QStringList captions;
+    for (int c = 0; c < editor.list()->columnCount(); ++c) {
+        captions << editor.list()->horizontalHeaderItem(c)->text();
+    }
+    QCOMPARE(captions, (QStringList{"ID", "加工编号", "色别", "规格", "缸号", "1", "2", "3", "4",
+                                    "5", "6", "7", "8", "9", "10", "小计"}));
+    QVERIFY(editor.list()->isColumnHidden(0));
+    QVERIFY(editor.find<QLabel>("lblWarn")->text().startsWith("备注：客户收货后若发现质量问题"));
+    QVERIFY(editor.picker()->isEditable());
+    QCOMPARE(editor.find<QToolButton>("tbtnPrintLabel")->defaultAction(),
+             app.action("acPrintLabel"));
+}
+
+void TestEditor::emptyOrder() {
+    App app(seedOrders);
+    UpdateSetting("company_name", "岚汀纺织");
+    Editor editor(app, 1);
+    QCOMPARE(editor.list()->rowCount(), 0);
+    QCOMPARE(editor.total(), "0米/0公斤/0匹");
+    QCOMPARE(editor.find<QLabel>("lblOwID")->text(), "NO.1");
+    QCOMPARE(editor.find<QLabel>("lblCompanyName")->text(), "岚汀纺织");
+    QCOMPARE(editor.find<QLabel>("lblCustomer")->text(), "客户:江南");
+    QCOMPARE(editor.find<QLabel>("lblCreateTime")->text(), "2024/03/05");
+    QCOMPARE(editor.find<QLabel>("lblProductName")->text(), "品名：");
+    QCOMPARE(editor.picker()->count(), 20);
+    QCOMPARE(editor.picker()->currentIndex(), -1);
+    QCOMPARE(editor.picker()->itemText(0), "[25]布25-规格:40x25-色别:藏青-缸号:G25-合同编号:HT-25");
+}
+
+void TestEditor::rowsAndTotals() {
+    App app([] {
+        seedOrders();
+        AddOutwarehouseItem(1, 3, rolls({{"12.5", "3"}}));
+        // Kilograms without metres: in the kilograms total, not in the roll count.
+        AddOutwarehouseItem(1, 4, rolls({{"0", "4.25"}, {"100", "20"}}));
+    });
+    Editor editor(app, 1);
+    QTableWidget *list = editor.list();
+    QCOMPARE(list->rowCount(), 4);
+    // Newest item first, its metres row then its kilograms row.
+    QCOMPARE(rowTexts(list, 0), (QStringList{"2", "HT-4", "藏青", "40x4", "G4", "0", "100", "0",
+                                             "0", "0", "0", "0", "0", "0", "0", "100"}));
+    QCOMPARE(rowTexts(list, 1), (QStringList{"2", "", "", "", "", "4.25", "20", "0", "0", "0", "0",
+                                             "0", "0", "0", "0", "24.25"}));
+    QCOMPARE(rowTexts(list, 2), (QStringList{"1", "HT-3", "藏青", "40x3", "G3", "12.5", "0", "0",
+                                             "0", "0", "0", "0", "0", "0", "0", "12.5"}));
+    QCOMPARE(rowTexts(list, 3), (QStringList{"1", "", "", "", "", "3", "0", "0", "0", "0", "0", "0",
+                                             "0", "0", "0", "3"}));
+    QCOMPARE(editor.total(), "112.5米/27.25公斤/2匹");
+}
+
+void TestEditor::selectingEitherRowLoadsTheItem() {
+    App app([] {
+        seedOrders();
+        AddOutwarehouseItem(1, 3, rolls({{"12.5", "3"}, {"7.25", "1.5"}}));
+    });
+    Editor editor(app, 1);
+    editor.clickRow(1);  // the kilograms row
+    QCOMPARE(editor.window.EditingOutwarehouseItemId(), 1);
+    QCOMPARE(editor.spin(1, 'm')->text(), "12.50");
+    QCOMPARE(editor.spin(2, 'w')->text(), "1.50");
+    QCOMPARE(editor.spin(3, 'm')->text(), "0.00");
+    QCOMPARE(editor.picker()->count(), 1);
+    QCOMPARE(editor.picker()->currentText(), "[3]布3-规格:40x3-色别:藏青-缸号:G3-合同编号:HT-3");
+    QVERIFY(app.action("acOhitemDel")->isEnabled());
+}
+
+void TestEditor::pickerSearch_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("empty: the 20 newest") << "" << 20 << "[25]布25";
+    QTest::newRow("name part") << "布1" << 11 << "[19]布19";
+    QTest::newRow("colour and lot") << "藏青  G7" << 1 << "[7]布7";
+    QTest::newRow("nothing") << "绸" << 0 << "";
+}
+
+void TestEditor::pickerSearch() {
+    QFETCH(QString, typed);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    App app(seedOrders);
+    Editor editor(app, 1);
+    editor.picker()->setEditText(typed);
+    editor.picker()->showPopup();
+    editor.picker()->hidePopup();
+    QCOMPARE(editor.picker()->count(), count);
+    QVERIFY(count == 0 || editor.picker()->itemText(0).startsWith(first));
+    QCOMPARE(editor.picker()->currentIndex(), -1);
+}
+
+void TestEditor::saveAddsExactly() {
+    App app(seedOrders);
+    Editor editor(app, 1);
+    editor.picker()->setCurrentIndex(2);  // [23]
+    // Ten times 0.1 is exactly 1: the values are read from the texts, not through double.
+    for (int roll = 1; roll <= 10; ++roll) {
+        editor.type(roll, 'm', "0.10");
+    }
+    editor.type(1, 'w', "30.25");
+    editor.type(2, 'w', "");  // an empty text counts as 0
+    editor.save();
+    QCOMPARE(app.prompter.messages, QStringList{"成功添加一个出库项目"});
+    const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
+    QCOMPARE(items.size(), size_t(1));
+    QCOMPARE(items[0].pid, 23);
+    QCOMPARE(items[0].total_m, q("1"));
+    QCOMPARE(items[0].addrow1_w, q("30.25"));
+    QCOMPARE(editor.total(), "1米/30.25公斤/10匹");
+    QCOMPARE(editor.list()->rowCount(), 2);
+    // The fields are emptied and stand for a new item.
+    QCOMPARE(editor.spin(1, 'm')->text(), "0.00");
+    QCOMPARE(editor.picker()->currentIndex(), -1);
+    QCOMPARE(editor.window.EditingOutwarehouseItemId(), 0);
+
+    // All twenty at zero: an item without rolls, adding nothing to the totals.
+    editor.picker()->setCurrentIndex(0);
+    editor.save();
+    QCOMPARE(editor.list()->rowCount(), 4);
+    QCOMPARE(rowTexts(editor.list(), 0).mid(5), QStringList(11, "0"));
+    QCOMPARE(editor.total(), "1米/30.25公斤/10匹");
+}
+
+void TestEditor::saveRefusedWithoutProduct() {
+    App app(seedOrders);
+    Editor editor(app, 1);
+    editor.type(1, 'm', "5");
+    editor.save();
+    QCOMPARE(app.prompter.messages, QStringList{"请选择一个产品"});
+    QCOMPARE(editor.spin(1, 'm')->cleanText(), "5");
+    // Text typed over a chosen entry is no choice either.
+    editor.picker()->setCurrentIndex(0);
+    editor.picker()->setEditText("布");
+    editor.save();
+    QCOMPARE(app.prompter.messages.last(), "请选择一个产品");
+    QVERIFY(GetOutwarehouseItems(1).empty());
+}
+
+void TestEditor::updateThroughSelectedRow() {
+    App app([] {
+        seedOrders();
+        AddOutwarehouseItem(1, 3, rolls({{"12.5", "3"}}));
+    });
+    Editor editor(app, 1);
+    editor.clickRow(0);
+    editor.type(1, 'm', "13");
+    editor.save();
+    QCOMPARE(app.prompter.messages, QStringList{"成功添加一个出库项目"});
+    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(1));
+    QCOMPARE(GetOutwarehouseItem(1)->addrow1_m, q("13"));
+    QCOMPARE(GetOutwarehouseItem(1)->addrow1_w, q("3"));
+    // The item saved is no longer being edited: the next save adds.
+    QCOMPARE(editor.window.EditingOutwarehouseItemId(), 0);
+    editor.picker()->setCurrentIndex(0);
+    editor.type(1, 'm', "1");
+    editor.save();
+    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(2));
+    QCOMPARE(GetOutwarehouseItem(1)->addrow1_m, q("13"));
+
+    // "增加项目" empties the fields and stands for a new item.
+    editor.clickRow(2);
+    QCOMPARE(editor.window.EditingOutwarehouseItemId(), 1);
+    app.action("acOhitemAdd")->trigger();
+    QCOMPARE(editor.window.EditingOutwarehouseItemId(), 0);
+    QCOMPARE(editor.spin(1, 'm')->text(), "0.00");
+    QVERIFY(!app.action("acOhitemDel")->isEnabled());
+    QVERIFY(editor.picker()->count() > 0);  // the picker keeps its entries
+}
+
+void TestEditor::deleteItem() {
+    App app([] {
+        seedOrders();
+        AddOutwarehouseItem(1, 3, rolls({{"12.5", "3"}}));
+        AddOutwarehouseItem(1, 4, rolls({{"10", "2"}}));
+    });
+    Editor editor(app, 1);
+    app.action("acOhitemDel")->setEnabled(true);
+    app.action("acOhitemDel")->trigger();
+    QCOMPARE(app.prompter.messages, QStringList{"请选中要删除的出库项目"});
+
+    editor.clickRow(2);
+    editor.type(1, 'm', "99");
+    app.prompter.answers = {false};
+    app.action("acOhitemDel")->trigger();
+    QCOMPARE(app.prompter.questions,
+             QStringList{"是否删除|是否删除当前选中的出库项目[1]加工编号:HT-3？"});
+    QCOMPARE(editor.list()->rowCount(), 4);
+    QCOMPARE(editor.spin(1, 'm')->cleanText(), "99");
+    QCOMPARE(editor.window.EditingOutwarehouseItemId(), 1);
+
+    editor.clickRow(1);  // a kilograms row: no contract number in the question
+    app.prompter.answers = {true};
+    app.action("acOhitemDel")->trigger();
+    QCOMPARE(app.prompter.questions.last(), "是否删除|是否删除当前选中的出库项目[2]加工编号:？");
+    QCOMPARE(app.prompter.messages.last(), "成功删除选中的出库项目");
+    QCOMPARE(editor.list()->rowCount(), 2);
+    QCOMPARE(rowTexts(editor.list(), 0).first(), "1");
+    QCOMPARE(editor.total(), "12.5米/3公斤/1匹");
+    QCOMPARE(editor.window.EditingOutwarehouseItemId(), 0);
+    QCOMPARE(editor.spin(1, 'm')->text(), "0.00");
+    QVERIFY(editor.list()->selectionModel()->selectedRows().isEmpty());
+}
+
+void TestEditor::reopeningNeverCarriesAnItemAcross() {
+    App app([] {
+        seedOrders();
+        AddOutwarehouseItem(1, 3, rolls({{"12.5", "3"}}));
+    });
+    {
+        Editor editor(app, 1);
+        editor.clickRow(0);
+        QCOMPARE(editor.window.EditingOutwarehouseItemId(), 1);
+        editor.window.reject();  // the title-bar close
+        QCOMPARE(editor.window.EditingOutwarehouseItemId(), 0);
+        QCOMPARE(editor.spin(1, 'm')->text(), "0.00");
+    }
+    Editor editor(app, 1);
+    editor.clickRow(0);
+    editor.window.LoadOutwarehouse(2);
+    QCOMPARE(editor.window.EditingOutwarehouseItemId(), 0);
+    editor.picker()->setCurrentIndex(0);
+    editor.type(1, 'm', "5");
+    editor.save();
+    QCOMPARE(GetOutwarehouseItem(1)->owid, 1);  // untouched
+    QCOMPARE(GetOutwarehouseItems(2).size(), size_t(1));
+}
+
+void TestEditor::printActionsOpenThePrintWindows() {
+    App app(seedOrders);
+    Editor editor(app, 2);
+    QTest::mouseClick(editor.find<QToolButton>("tbtnPrintOh"), Qt::LeftButton);
+    QTest::mouseClick(editor.find<QToolButton>("tbtnPrintLabel"), Qt::LeftButton);
+    QCOMPARE(app.prompter.shown.size(), 2);
+    QCOMPARE(app.prompter.shown.at(0), &app.windows->frmOwPrint);
+    QCOMPARE(app.prompter.shown.at(1), &app.windows->frmLabelPrint);
+}
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"
