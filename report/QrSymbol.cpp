@@ -1,0 +1,66 @@
+#include "QrSymbol.h"
+
+#include <QPainter>
+#include <QRectF>
+
+#include <qrencode.h>
+
+#include <cmath>
+#include <memory>
+
+namespace report {
+
+QrSymbol QrSymbol::encode(const QString &text) {
+    QrSymbol symbol;
+    const QByteArray bytes = text.toUtf8();
+    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+        QRcode_encodeData(int(bytes.size()),
+                          reinterpret_cast<const unsigned char *>(bytes.constData()), 0,
+                          QR_ECLEVEL_M),
+        &QRcode_free);
+    if (!code) {
+        return symbol;
+    }
+    symbol.m_size = code->width;
+    symbol.m_modules.resize(size_t(code->width) * code->width);
+    for (int i = 0; i < code->width * code->width; ++i) {
+        symbol.m_modules[size_t(i)] = (code->data[i] & 1) != 0;
+    }
+    return symbol;
+}
+
+void QrSymbol::paint(QPainter &painter, const QRectF &target, bool wholePixels) const {
+    if (isNull()) {
+        return;
+    }
+    const int modules = m_size + 2 * QuietZone;
+    const double side = std::min(target.width(), target.height());
+    double module = side / modules;
+    if (wholePixels) {
+        module = std::floor(module);
+        if (module < 1) {
+            module = 1;
+        }
+    }
+    const double drawn = module * modules;
+    const QPointF origin(target.x() + (target.width() - drawn) / 2,
+                         target.y() + (target.height() - drawn) / 2);
+    const QPointF start =
+        wholePixels ? QPointF(std::round(origin.x()), std::round(origin.y())) : origin;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(start, QSizeF(drawn, drawn)), Qt::white);
+    painter.setBrush(Qt::black);
+    for (int y = 0; y < m_size; ++y) {
+        for (int x = 0; x < m_size; ++x) {
+            if (dark(x, y)) {
+                painter.drawRect(QRectF(start.x() + (x + QuietZone) * module,
+                                        start.y() + (y + QuietZone) * module, module, module));
+            }
+        }
+    }
+    painter.restore();
+}
+
+}  // namespace report

@@ -1,0 +1,333 @@
+#include "Report.h"
+
+#include "TemplateLoader.h"
+#include "TextMeasure.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcReport, "lanting.report")
+
+// Placeholders for the page numbers, filled in when the page is known.
+const QString kPageMark = QStringLiteral("\u0001");
+const QString kTotalMark = QStringLiteral("\u0002");
+
+void offset(std::vector<PreparedItem> &items, int dx, int dy) {
+    for (PreparedItem &item : items) {
+        item.box.x += dx;
+        item.box.y += dy;
+    }
+}
+
+void replaceInLines(std::vector<PreparedItem> &items, const QString &mark, const QString &text) {
+    for (PreparedItem &item : items) {
+        for (QString &line : item.lines) {
+            line.replace(mark, text);
+        }
+        item.qrText.replace(mark, text);
+    }
+}
+
+}  // namespace
+
+Report::Report() {
+    m_host.pageText = kPageMark;
+    m_host.totalPagesText = kTotalMark;
+}
+
+bool Report::loadFromFile(const QString &path) {
+    LoadResult loaded = LoadTemplate(path);
+    m_template = loaded.report;
+    m_error = loaded.error;
+    m_prepared = PreparedReport{};
+    if (!loaded.ok) {
+        qCWarning(lcReport) << "template" << path << loaded.error;
+    }
+    return loaded.ok;
+}
+
+void Report::setTemplate(const ReportTemplate &report) {
+    m_template = report;
+    m_error.clear();
+    m_prepared = PreparedReport{};
+}
+
+Value Report::evaluate(const QString &expression) {
+    Evaluator evaluator(m_host);
+    return evaluator.evaluate(expression);
+}
+
+const TemplateBand *Report::band(BandType type) const {
+    for (const TemplateBand &b : m_template.bands) {
+        if (b.type == type) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+Report::BandInstance Report::evaluateBand(const TemplateBand &band, int widthUm) {
+    BandInstance instance;
+    instance.height = toUm(band.height);
+    Evaluator evaluator(m_host);
+    for (const TemplateObject &o : band.objects) {
+        PreparedItem item;
+        item.box = Box{toUm(o.x), toUm(o.y), toUm(o.w), toUm(o.h)};
+        item.font = o.font;
+        item.align = o.align;
+        item.valign = o.valign;
+        item.frame = o.frame;
+        item.frameWidth = toUm(o.frameWidth);
+        switch (o.kind) {
+            case TemplateObject::Kind::Text: {
+                item.kind = PreparedItem::Kind::Text;
+                const QString text = evaluator.expand(o.content);
+                item.lines = BreakLines(text, o.font, item.box.w - 2 * 300, o.wrap);
+                item.lineHeight = LineHeightUm(o.font);
+                if (o.stretch) {
+                    item.box.h =
+                        std::max(item.box.h, int(item.lines.size()) * item.lineHeight + 2 * 300);
+                }
+                instance.hasPageNumber = instance.hasPageNumber || text.contains(kPageMark);
+                break;
+            }
+            case TemplateObject::Kind::Line:
+                item.kind = PreparedItem::Kind::Line;
+                break;
+            case TemplateObject::Kind::Rect:
+                item.kind = PreparedItem::Kind::Rect;
+                break;
+            case TemplateObject::Kind::Qr:
+                item.kind = PreparedItem::Kind::Qr;
+                item.qrText = evaluator.expand(o.content);
+                break;
+        }
+        if (band.stretch) {
+            instance.height = std::max(instance.height, item.box.bottom());
+        }
+        instance.items.push_back(std::move(item));
+    }
+    Q_UNUSED(widthUm);
+    return instance;
+}
+
+void Report::runRows(const TemplateBand &data, const std::function<void()> &onRow) {
+    const auto it = m_dataSets.find(data.dataset);
+    if (it == m_dataSets.end()) {
+        // A data band without a data set prints once, as a plain band.
+        onRow();
+        return;
+    }
+    const DataSet &set = it->second;
+    if (set.first) {
+        set.first();
+    }
+    int rows = 0;
+    while (!(set.eof ? set.eof() : true)) {
+        if (++rows > MaxRows) {
+            qCWarning(lcReport) << "data set" << data.dataset << "stopped after" << MaxRows
+                                << "rows";
+            break;
+        }
+        onRow();
+        if (set.next) {
+            set.next();
+        }
+    }
+}
+
+bool Report::prepare() {
+    m_prepared = PreparedReport{};
+    m_prepared.page = m_template.page;
+    if (m_template.isEmpty()) {
+        return false;
+    }
+    if (m_template.page.columns > 1 || m_template.page.rows > 0) {
+        prepareLabels();
+    } else {
+        prepareFlowing();
+    }
+    placePageFooters();
+    const QString total = QString::number(m_prepared.pages.size());
+    for (PreparedPage &page : m_prepared.pages) {
+        replaceInLines(page.items, kTotalMark, total);
+    }
+    return !m_prepared.pages.empty();
+}
+
+void Report::prepareFlowing() {
+    const PageSetup &setup = m_template.page;
+    const QSizeF size = setup.size();
+    const int left = toUm(setup.margins.left());
+    const int top = toUm(setup.margins.top());
+    const int width = toUm(size.width() - setup.margins.left() - setup.margins.right());
+    const TemplateBand *footer = band(BandType::PageFooter);
+    const int bottom =
+        toUm(size.height() - setup.margins.bottom()) - (footer ? toUm(footer->height) : 0);
+
+    const TemplateBand *pageHeader = band(BandType::PageHeader);
+    const TemplateBand *masterHeader = band(BandType::MasterHeader);
+    int y = top;
+    bool pageHasContent = false;  // anything besides the page's own headers
+    bool inData = false;
+
+    auto put = [&](BandInstance instance) {
+        PreparedPage &page = m_prepared.pages.back();
+        replaceInLines(instance.items, kPageMark, QString::number(m_prepared.pages.size()));
+        offset(instance.items, left, y);
+        for (PreparedItem &item : instance.items) {
+            page.items.push_back(std::move(item));
+        }
+        y += instance.height;
+    };
+    std::function<void()> newPage = [&] {
+        m_prepared.pages.emplace_back();
+        y = top;
+        pageHasContent = false;
+        if (pageHeader) {
+            put(evaluateBand(*pageHeader, width));
+        }
+        if (inData && masterHeader && masterHeader->repeat) {
+            put(evaluateBand(*masterHeader, width));
+        }
+    };
+    // A band that does not fit starts a new page; one taller than an empty page is cut
+    // at the page's end, once.
+    auto place = [&](BandInstance instance) {
+        if (y + instance.height > bottom && pageHasContent) {
+            newPage();
+        }
+        if (y + instance.height > bottom) {
+            const int room = std::max(0, bottom - y);
+            std::vector<PreparedItem> kept;
+            for (PreparedItem &item : instance.items) {
+                if (item.box.y >= room) {
+                    continue;
+                }
+                item.box.h = std::min(item.box.h, room - item.box.y);
+                kept.push_back(std::move(item));
+            }
+            instance.items = std::move(kept);
+            instance.height = room;
+            qCWarning(lcReport) << "a band taller than the page was cut";
+        }
+        put(std::move(instance));
+        pageHasContent = true;
+    };
+
+    newPage();
+    for (BandType type : {BandType::ReportTitle, BandType::ColumnHeader}) {
+        if (const TemplateBand *b = band(type)) {
+            place(evaluateBand(*b, width));
+        }
+    }
+    if (masterHeader) {
+        place(evaluateBand(*masterHeader, width));
+    }
+    inData = true;
+    if (const TemplateBand *data = band(BandType::MasterData)) {
+        runRows(*data, [&] { place(evaluateBand(*data, width)); });
+    }
+    inData = false;
+    for (BandType type : {BandType::MasterFooter, BandType::ReportSummary}) {
+        if (const TemplateBand *b = band(type)) {
+            place(evaluateBand(*b, width));
+        }
+    }
+}
+
+void Report::prepareLabels() {
+    const PageSetup &setup = m_template.page;
+    const QSizeF size = setup.size();
+    const TemplateBand *data = band(BandType::MasterData);
+    const TemplateBand *pageHeader = band(BandType::PageHeader);
+    const TemplateBand *footer = band(BandType::PageFooter);
+    const double left = setup.margins.left();
+    const double contentWidth = size.width() - setup.margins.left() - setup.margins.right();
+    const double columnWidth =
+        (contentWidth - (setup.columns - 1) * setup.columnGap) / setup.columns;
+    const double dataTop = setup.margins.top() + (pageHeader ? pageHeader->height : 0);
+    const double dataBottom =
+        size.height() - setup.margins.bottom() - (footer ? footer->height : 0);
+    const double labelHeight = data ? data->height : 0;
+    int rows = setup.rows;
+    if (rows <= 0) {
+        rows =
+            labelHeight > 0
+                ? int(std::floor(
+                      (dataBottom - dataTop + setup.rowGap) / (labelHeight + setup.rowGap) + 1e-9))
+                : 1;
+    }
+    rows = std::max(1, rows);
+    const int perPage = rows * setup.columns;
+
+    auto ensurePage = [&](int index) {
+        while (int(m_prepared.pages.size()) <= index) {
+            m_prepared.pages.emplace_back();
+            if (pageHeader) {
+                BandInstance header = evaluateBand(*pageHeader, toUm(contentWidth));
+                replaceInLines(header.items, kPageMark, QString::number(m_prepared.pages.size()));
+                offset(header.items, toUm(left), toUm(setup.margins.top()));
+                for (PreparedItem &item : header.items) {
+                    m_prepared.pages.back().items.push_back(std::move(item));
+                }
+            }
+        }
+    };
+
+    int k = 0;
+    if (data) {
+        runRows(*data, [&] {
+            // The slot of label k comes from k alone, never from adding up positions.
+            const int page = k / perPage;
+            const int s = k % perPage;
+            const int column = setup.orderAcross ? s % setup.columns : s / rows;
+            const int row = setup.orderAcross ? s / setup.columns : s % rows;
+            const double x = left + column * (columnWidth + setup.columnGap);
+            const double y = dataTop + row * (labelHeight + setup.rowGap);
+            ensurePage(page);
+            BandInstance label = evaluateBand(*data, toUm(columnWidth));
+            replaceInLines(label.items, kPageMark, QString::number(page + 1));
+            offset(label.items, toUm(x), toUm(y));
+            for (PreparedItem &item : label.items) {
+                m_prepared.pages[page].items.push_back(std::move(item));
+            }
+            ++k;
+        });
+    }
+    if (k == 0 && (pageHeader || footer)) {
+        ensurePage(0);
+    }
+}
+
+void Report::placePageFooters() {
+    const TemplateBand *footer = band(BandType::PageFooter);
+    if (!footer) {
+        return;
+    }
+    const PageSetup &setup = m_template.page;
+    const QSizeF size = setup.size();
+    const int width = toUm(size.width() - setup.margins.left() - setup.margins.right());
+    const int y = toUm(size.height() - setup.margins.bottom() - footer->height);
+    const QString savedPage = m_host.pageText;
+    const QString savedTotal = m_host.totalPagesText;
+    m_host.totalPagesText = QString::number(m_prepared.pages.size());
+    for (size_t i = 0; i < m_prepared.pages.size(); ++i) {
+        m_host.pageText = QString::number(i + 1);
+        BandInstance instance = evaluateBand(*footer, width);
+        offset(instance.items, toUm(setup.margins.left()), y);
+        for (PreparedItem &item : instance.items) {
+            m_prepared.pages[i].items.push_back(std::move(item));
+        }
+    }
+    m_host.pageText = savedPage;
+    m_host.totalPagesText = savedTotal;
+}
+
+}  // namespace report

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Expression.h"
+#include "ReportModel.h"
+
+#include <functional>
+#include <map>
+
+namespace report {
+
+// A data set the program steps through: first, next, and end of data.
+struct DataSet {
+    std::function<void()> first;
+    std::function<void()> next;
+    std::function<bool()> eof;
+};
+
+// A banded report: a template, the program's variables, user functions and data sets,
+// and the pages prepared from them.
+class Report {
+public:
+    // The most rows a data band runs over: a data set that never ends must not hang the
+    // program.
+    static constexpr int MaxRows = 1000000;
+
+    Report();
+
+    // A missing file loads as an empty report; a malformed one too, and returns false
+    // with error() naming the line. Either way it replaces what was loaded before.
+    bool loadFromFile(const QString &path);
+    void setTemplate(const ReportTemplate &report);
+    const ReportTemplate &reportTemplate() const { return m_template; }
+    QString error() const { return m_error; }
+
+    ExpressionHost &host() { return m_host; }
+    void setDataSet(const QString &name, DataSet dataSet) { m_dataSets[name] = std::move(dataSet); }
+
+    // Evaluates an expression text, for user functions evaluating their arguments.
+    Value evaluate(const QString &expression);
+
+    // Prepares the pages; false when there is nothing to prepare (no page).
+    bool prepare();
+    const PreparedReport &prepared() const { return m_prepared; }
+    int pageCount() const { return int(m_prepared.pages.size()); }
+
+private:
+    struct BandInstance {
+        std::vector<PreparedItem> items;  // positions relative to the band's top left
+        int height = 0;
+        bool hasPageNumber = false;
+    };
+
+    BandInstance evaluateBand(const TemplateBand &band, int widthUm);
+    const TemplateBand *band(BandType type) const;
+    void prepareFlowing();
+    void prepareLabels();
+    void placePageFooters();
+    void runRows(const TemplateBand &data, const std::function<void()> &onRow);
+
+    ReportTemplate m_template;
+    QString m_error;
+    ExpressionHost m_host;
+    std::map<QString, DataSet> m_dataSets;
+    PreparedReport m_prepared;
+};
+
+}  // namespace report

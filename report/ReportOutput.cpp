@@ -1,0 +1,219 @@
+#include "ReportOutput.h"
+
+#include "QrSymbol.h"
+#include "TextMeasure.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+
+namespace report {
+
+namespace {
+
+constexpr int kPadding = 300;  // micrometres between a text box and its text
+
+struct DeviceScale {
+    double x;
+    double y;
+    QPointF point(int xUm, int yUm) const { return {xUm * x, yUm * y}; }
+    QRectF rect(const Box &b) const { return {b.x * x, b.y * y, b.w * x, b.h * y}; }
+};
+
+void drawFrame(QPainter &p, const DeviceScale &s, const PreparedItem &item) {
+    if (item.frame.isEmpty()) {
+        return;
+    }
+    QPen pen(Qt::black);
+    pen.setWidthF(std::max(1.0, item.frameWidth * s.x));
+    pen.setCapStyle(Qt::SquareCap);
+    p.setPen(pen);
+    const QRectF r = s.rect(item.box);
+    if (item.frame.contains(u'L')) {
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    }
+    if (item.frame.contains(u'T')) {
+        p.drawLine(r.topLeft(), r.topRight());
+    }
+    if (item.frame.contains(u'R')) {
+        p.drawLine(r.topRight(), r.bottomRight());
+    }
+    if (item.frame.contains(u'B')) {
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+}
+
+void drawText(QPainter &p, const DeviceScale &s, const PreparedItem &item) {
+    QFont font = ToQFont(item.font);
+    font = QFont(font, p.device());
+    p.setFont(font);
+    p.setPen(Qt::black);
+    const QFontMetricsF metrics(font, p.device());
+    const QRectF box = s.rect(item.box);
+    const double lineHeight = item.lineHeight * s.y;
+    const double inner = (item.box.h - 2 * kPadding) * s.y;
+    const double block = lineHeight * item.lines.size();
+    double top = item.box.y * s.y + kPadding * s.y;
+    if (item.valign & Qt::AlignVCenter) {
+        top += (inner - block) / 2;
+    } else if (item.valign & Qt::AlignBottom) {
+        top += inner - block;
+    }
+    p.save();
+    p.setClipRect(box);
+    for (int i = 0; i < item.lines.size(); ++i) {
+        const QString &line = item.lines[i];
+        const double width = metrics.horizontalAdvance(line);
+        double x = (item.box.x + kPadding) * s.x;
+        const double room = (item.box.w - 2 * kPadding) * s.x;
+        if (item.align & Qt::AlignHCenter) {
+            x += (room - width) / 2;
+        } else if (item.align & Qt::AlignRight) {
+            x += room - width;
+        }
+        const double baseline =
+            top + i * lineHeight + (lineHeight - metrics.height()) / 2 + metrics.ascent();
+        p.drawText(QPointF(x, baseline), line);
+    }
+    p.restore();
+}
+
+}  // namespace
+
+void PaintPage(QPainter &painter, const PreparedReport &report, int index) {
+    if (index < 0 || index >= int(report.pages.size())) {
+        return;
+    }
+    QPaintDevice *device = painter.device();
+    const DeviceScale s{device->logicalDpiX() / 25400.0, device->logicalDpiY() / 25400.0};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const PreparedItem &item : report.pages[size_t(index)].items) {
+        switch (item.kind) {
+            case PreparedItem::Kind::Text:
+                drawText(painter, s, item);
+                drawFrame(painter, s, item);
+                break;
+            case PreparedItem::Kind::Line: {
+                QPen pen(Qt::black);
+                pen.setWidthF(std::max(1.0, item.frameWidth * s.x));
+                painter.setPen(pen);
+                painter.drawLine(s.point(item.box.x, item.box.y),
+                                 s.point(item.box.x + item.box.w, item.box.y + item.box.h));
+                break;
+            }
+            case PreparedItem::Kind::Rect: {
+                QPen pen(Qt::black);
+                pen.setWidthF(std::max(1.0, item.frameWidth * s.x));
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(s.rect(item.box));
+                break;
+            }
+            case PreparedItem::Kind::Qr:
+                QrSymbol::encode(item.qrText).paint(painter, s.rect(item.box), false);
+                drawFrame(painter, s, item);
+                break;
+        }
+    }
+    painter.restore();
+}
+
+std::optional<PageRange> ParsePageRange(const QString &text, int pageCount) {
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*(\d+)\s*(?:-\s*(\d+)\s*)?$)"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    bool ok1 = false;
+    bool ok2 = true;
+    const int from = m.captured(1).toInt(&ok1);
+    const int to = m.captured(2).isEmpty() ? from : m.captured(2).toInt(&ok2);
+    if (!ok1 || !ok2 || from < 1 || to < from || to > pageCount) {
+        return std::nullopt;
+    }
+    return PageRange{from, to};
+}
+
+static QPageLayout layoutFor(const PreparedReport &report) {
+    const QSizeF size = report.page.paper;
+    const QPageSize pageSize = report.page.paperName == u"A4"
+                                   ? QPageSize(QPageSize::A4)
+                                   : QPageSize(size, QPageSize::Millimeter);
+    return QPageLayout(pageSize,
+                       report.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool PrintReport(const PreparedReport &report, QPrinter &printer, const QString &pages, int copies,
+                 QString *error) {
+    const std::optional<PageRange> range = ParsePageRange(pages, int(report.pages.size()));
+    if (!range) {
+        if (error) {
+            *error = QStringLiteral("页码范围无效：%1").arg(pages);
+        }
+        return false;
+    }
+    copies = std::max(1, copies);
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutFor(report));
+    // A PDF file takes no copy count: our own loop makes them there.
+    const bool printerCopies =
+        printer.outputFormat() == QPrinter::NativeFormat && printer.supportsMultipleCopies();
+    printer.setCopyCount(printerCopies ? copies : 1);
+    printer.setCollateCopies(true);
+    const int loops = printerCopies ? 1 : copies;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error) {
+            *error = QStringLiteral("无法开始打印");
+        }
+        return false;
+    }
+    bool first = true;
+    for (int c = 0; c < loops; ++c) {
+        for (int i = range->from; i <= range->to; ++i) {
+            if (!first) {
+                printer.newPage();
+            }
+            first = false;
+            PaintPage(painter, report, i - 1);
+        }
+    }
+    painter.end();
+    return true;
+}
+
+bool ExportPdf(const PreparedReport &report, const QString &path, QString *error) {
+    if (report.pages.empty()) {
+        if (error) {
+            *error = QStringLiteral("没有可导出的页面");
+        }
+        return false;
+    }
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("岚汀纺织印染公司管理系统"));
+    writer.setPageLayout(layoutFor(report));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error) {
+            *error = QStringLiteral("无法写入文件：%1").arg(path);
+        }
+        return false;
+    }
+    for (int i = 0; i < int(report.pages.size()); ++i) {
+        if (i > 0) {
+            writer.newPage();
+        }
+        PaintPage(painter, report, i);
+    }
+    painter.end();
+    return true;
+}
+
+}  // namespace report

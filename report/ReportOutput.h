@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ReportModel.h"
+
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+// Draws prepared page `index` onto the painter's device at the device's own
+// resolution; fonts are set in points on that device, the painter is not scaled.
+void PaintPage(QPainter &painter, const PreparedReport &report, int index);
+
+struct PageRange {
+    int from = 1;
+    int to = 1;
+};
+// "2-3" or "2" within 1..pageCount; none for anything else (reversed, out of range).
+std::optional<PageRange> ParsePageRange(const QString &text, int pageCount);
+
+// Prints the pages of the range text with the number of copies: the printer's own
+// copies when it makes them, else our own collated loop, never both.
+bool PrintReport(const PreparedReport &report, QPrinter &printer, const QString &pages, int copies,
+                 QString *error);
+
+// Writes every page to a PDF file with the fonts embedded. No file for a report
+// without pages.
+bool ExportPdf(const PreparedReport &report, const QString &path, QString *error);
+
+}  // namespace report

@@ -1,0 +1,157 @@
+#include "ReportPreview.h"
+
+#include "ReportOutput.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace report {
+
+namespace {
+
+constexpr int kGap = 12;  // pixels between pages and around them
+constexpr double kScreenDpi = 96.0;
+
+}  // namespace
+
+ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent) {
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 0, 0, 0);
+    auto *out = new QToolButton(this);
+    out->setObjectName(QStringLiteral("btnZoomOut"));
+    out->setText(QStringLiteral("缩小"));
+    auto *in = new QToolButton(this);
+    in->setObjectName(QStringLiteral("btnZoomIn"));
+    in->setText(QStringLiteral("放大"));
+    m_info = new QLabel(this);
+    m_info->setObjectName(QStringLiteral("lblPreviewInfo"));
+    bar->addWidget(out);
+    bar->addWidget(in);
+    bar->addSpacing(12);
+    bar->addWidget(m_info);
+    bar->addStretch(1);
+
+    m_pages = new PagesView;
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrPreview"));
+    m_scroll->setWidget(m_pages);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setFrameShape(QFrame::StyledPanel);
+    m_scroll->setFrameShadow(QFrame::Sunken);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(in, &QToolButton::clicked, this, &ReportPreview::zoomIn);
+    connect(out, &QToolButton::clicked, this, &ReportPreview::zoomOut);
+    updateInfo();
+}
+
+void ReportPreview::setReport(const PreparedReport &report) {
+    m_pages->setReport(report);
+    updateInfo();
+}
+
+int ReportPreview::pageCount() const {
+    return int(m_pages->report().pages.size());
+}
+double ReportPreview::zoom() const {
+    return m_pages->zoom();
+}
+
+void ReportPreview::setZoom(double zoom) {
+    m_pages->setZoom(std::clamp(zoom, 0.25, 4.0));
+    updateInfo();
+}
+
+void ReportPreview::zoomIn() {
+    setZoom(zoom() * 1.25);
+}
+void ReportPreview::zoomOut() {
+    setZoom(zoom() / 1.25);
+}
+
+QString ReportPreview::pageCountText() const {
+    return m_info->text();
+}
+
+void ReportPreview::updateInfo() {
+    m_info->setText(
+        pageCount() == 0
+            ? QStringLiteral("没有可显示的页面")
+            : QStringLiteral("共 %1 页　缩放 %2%").arg(pageCount()).arg(qRound(zoom() * 100)));
+}
+
+PagesView::PagesView(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PagesView::setReport(const PreparedReport &report) {
+    m_report = report;
+    m_cache.clear();
+    const QSize page = pageSizePx();
+    const int n = int(m_report.pages.size());
+    resize(page.width() + 2 * kGap, n == 0 ? 0 : n * (page.height() + kGap) + kGap);
+    update();
+}
+
+void PagesView::setZoom(double zoom) {
+    m_zoom = zoom;
+    setReport(PreparedReport(m_report));
+}
+
+QSize PagesView::pageSizePx() const {
+    const QSizeF mm = m_report.page.size();
+    const double scale = kScreenDpi * m_zoom / 25.4;
+    return QSize(qRound(mm.width() * scale), qRound(mm.height() * scale));
+}
+
+QImage PagesView::renderPage(int index) const {
+    const auto it = m_cache.find(index);
+    if (it != m_cache.end()) {
+        return it->second;
+    }
+    // Drawn at the screen's real pixel density, so text stays sharp on high-DPI screens.
+    const double ratio = devicePixelRatioF();
+    const QSize size = pageSizePx() * ratio;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const int dpm = int(kScreenDpi * m_zoom * ratio / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        PaintPage(painter, m_report, index);
+    }
+    image.setDevicePixelRatio(ratio);
+    if (m_cache.size() > 8) {
+        m_cache.clear();
+    }
+    m_cache[index] = image;
+    return image;
+}
+
+void PagesView::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    const QSize page = pageSizePx();
+    for (int i = 0; i < int(m_report.pages.size()); ++i) {
+        const QRect rect(kGap, kGap + i * (page.height() + kGap), page.width(), page.height());
+        if (!rect.intersects(event->rect())) {
+            continue;
+        }
+        painter.fillRect(rect.translated(3, 3), QColor(0, 0, 0, 60));
+        painter.drawImage(rect.topLeft(), renderPage(i));
+        painter.setPen(QColor(160, 160, 160));
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+}
+
+}  // namespace report

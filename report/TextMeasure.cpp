@@ -1,0 +1,89 @@
+#include "TextMeasure.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextLayout>
+
+namespace report {
+
+namespace {
+
+constexpr double kReferenceDpi = 1200.0;
+
+// The reference device: an image that claims 1200 dots per inch.
+QPaintDevice &reference() {
+    static QImage image = [] {
+        QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
+        const int dpm = int(kReferenceDpi / 0.0254 + 0.5);
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        return img;
+    }();
+    return image;
+}
+
+double umToRef(int um) {
+    return um / 25400.0 * kReferenceDpi;
+}
+int refToUm(double px) {
+    return int(px / kReferenceDpi * 25400.0 + 0.5);
+}
+
+}  // namespace
+
+QFont ToQFont(const FontSpec &spec) {
+    QFont font;
+    QStringList families;
+    if (!spec.family.isEmpty()) {
+        families << spec.family;
+    }
+    // WenQuanYi Zen Hei before Noto CJK: Noto draws the Kangxi radicals with the glyphs
+    // of the ideographs, and a PDF made with it reads back "行" as the radical "⾏", so a
+    // customer searching or copying the text of a mailed sheet would find nothing.
+    families << QStringLiteral("WenQuanYi Zen Hei") << QStringLiteral("Microsoft YaHei")
+             << QStringLiteral("SimHei") << QStringLiteral("Noto Sans CJK SC");
+    font.setFamilies(families);
+    font.setPointSizeF(spec.size > 0 ? spec.size : 10);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    // Same glyph advances at every resolution: no hinting that depends on the device.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+QStringList BreakLines(const QString &text, const FontSpec &spec, int widthUm, bool wrap) {
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(u'\r', u'\n');
+    const QStringList paragraphs = normalized.split(u'\n');
+    if (!wrap || widthUm <= 0) {
+        return paragraphs;
+    }
+    const QFont font(ToQFont(spec), &reference());
+    QStringList lines;
+    for (const QString &paragraph : paragraphs) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font, &reference());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(umToRef(widthUm));
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+int LineHeightUm(const FontSpec &spec) {
+    const QFontMetricsF metrics(QFont(ToQFont(spec), &reference()), &reference());
+    return refToUm(metrics.height());
+}
+
+}  // namespace report

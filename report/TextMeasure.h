@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ReportModel.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace report {
+
+// The report's fonts: the face asked for, then the machine's CJK faces.
+QFont ToQFont(const FontSpec &spec);
+
+// Breaks text into lines once, at a fixed high resolution, so that preview, printer and
+// PDF draw the very same lines: first at "\r\n" and "\n", then (when wrapping) at word
+// boundaries, or between any two characters where there are none (Chinese).
+QStringList BreakLines(const QString &text, const FontSpec &font, int widthUm, bool wrap);
+int LineHeightUm(const FontSpec &font);
+
+}  // namespace report
