@@ -2,6 +2,7 @@
 #include "AppWindows.h"
 #include "ChineseEverywhere.h"
 #include "FirstRunPasswordDialog.h"
+#include "PrintService.h"
 #include "Prompter.h"
 #include "uResourcelessLoginForm.h"
 #include "umdlMain.h"
@@ -74,7 +75,8 @@ int main(int argc, char *argv[]) {
         return 0;
     }
 
-    AppWindows windows(prompter);
+    QtPrintService printer;
+    AppWindows windows(prompter, printer);
     windows.frmMain.show();
     return app.exec();
 }

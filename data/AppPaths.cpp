@@ -2,8 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
+
+QString &templateDirectory() {
+    static QString dir;
+    return dir;
+}
 
 QString &overrideDirectory() {
     static QString dir;
@@ -29,4 +35,17 @@ void SetProgramDirectory(const QString &directory) {
 
 QString InstallConfigPath() {
     return QDir(ProgramDirectory()).filePath(QStringLiteral("lanting.ini"));
+}
+
+void SetTemplateDirectory(const QString &directory) { templateDirectory() = directory; }
+
+QString TemplatePath(const QString &relative) {
+    if (!templateDirectory().isEmpty()) {
+        return QDir(templateDirectory()).filePath(relative);
+    }
+    const QString inWorkingDirectory = QDir::current().filePath(relative);
+    if (QFileInfo::exists(inWorkingDirectory)) {
+        return inWorkingDirectory;
+    }
+    return QDir(QCoreApplication::applicationDirPath()).filePath(relative);
 }

@@ -8,3 +8,9 @@
 QString ProgramDirectory();
 void SetProgramDirectory(const QString &directory);  // empty: the executable's folder
 QString InstallConfigPath();                         // lanting.ini beside the program
+
+// A report template by its relative path ("templates/label/normal.lrf"): looked up in
+// the working directory first, then beside the program, so an installed program started
+// from a menu still finds its templates. Tests point it at a folder of their own.
+QString TemplatePath(const QString &relative);
+void SetTemplateDirectory(const QString &directory);  // empty: the lookup above

@@ -1,10 +1,10 @@
 #include "AppWindows.h"
 
-AppWindows::AppWindows(Prompter &prompter)
+AppWindows::AppWindows(Prompter &prompter, PrintService &printer)
     : frmMain(prompter),
       frmOutwarehouse(frmMain, prompter),
-      frmOwPrint(prompter),
-      frmLabelPrint(prompter),
+      frmOwPrint(prompter, printer),
+      frmLabelPrint(prompter, printer),
       frmCustomQR(prompter) {
     frmMain.setOrderEditor(&frmOutwarehouse);
     frmMain.setCustomerQR(&frmCustomQR);

@@ -1,17 +1,23 @@
 #pragma once
 
-#include <QDialog>
+#include "ReportWindow.h"
+#include "TOutwareHouse.h"
 
-class Prompter;
-
-// The roll labels of an order: preview and printing.
-class TfrmLabelPrint : public QDialog {
+// The roll labels of one order, one label for every roll: preview, printing and PDF.
+class TfrmLabelPrint : public ReportWindow {
     Q_OBJECT
 public:
-    explicit TfrmLabelPrint(Prompter &prompter, QWidget *parent = nullptr);
+    static constexpr auto TemplateFile = "templates/label/normal.lrf";
+
+    TfrmLabelPrint(Prompter &prompter, PrintService &printer, QWidget *parent = nullptr);
 
     void LoadReport(int owid);
+    int OutwarehouseId() const { return m_outwarehouseId; }
+
+protected:
+    void frptMainGetValue(const QString &name, report::Value &value) override;
 
 private:
-    Prompter &m_prompter;
+    int m_outwarehouseId = 0;
+    TOutwareHouse m_outwarehouse;
 };

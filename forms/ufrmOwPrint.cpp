@@ -1,13 +1,125 @@
 #include "ufrmOwPrint.h"
 
-#include "MainImages.h"
+#include "DateField.h"
+#include "umdlMain.h"
 
-TfrmOwPrint::TfrmOwPrint(Prompter &prompter, QWidget *parent)
-    : QDialog(parent), m_prompter(prompter) {
-    setObjectName(QStringLiteral("frmOwPrint"));
-    setWindowTitle(QStringLiteral("出库单打印 - 岚汀纺织印染公司管理系统"));
-    setWindowIcon(MainImages::windowIcon());
-    resize(843, 572);
+#include <map>
+
+namespace {
+
+QStringList columnNames() {
+    QStringList names{QStringLiteral("加工编号"), QStringLiteral("色别"), QStringLiteral("规格"),
+                      QStringLiteral("缸号")};
+    for (int i = 1; i <= 10; ++i) {
+        names << QStringLiteral("%1M").arg(i);
+    }
+    names << QStringLiteral("小计M");
+    for (int i = 1; i <= 10; ++i) {
+        names << QStringLiteral("%1W").arg(i);
+    }
+    names << QStringLiteral("小计W");
+    return names;
 }
 
-void TfrmOwPrint::LoadReport(int /*owid*/) {}
+// The per-row variables and their columns of the data table.
+const std::map<QString, int> &rowColumns() {
+    static const std::map<QString, int> columns = [] {
+        std::map<QString, int> c{
+            {QStringLiteral("ppro_no"), 0},  {QStringLiteral("pcolor_type"), 1},
+            {QStringLiteral("pspec"), 2},    {QStringLiteral("plot_no"), 3},
+            {QStringLiteral("total_m"), 14}, {QStringLiteral("total_w"), 25}};
+        for (int i = 1; i <= 10; ++i) {
+            c[QStringLiteral("addrow%1_m").arg(i)] = 3 + i;
+            c[QStringLiteral("addrow%1_w").arg(i)] = 14 + i;
+        }
+        return c;
+    }();
+    return columns;
+}
+
+}  // namespace
+
+TfrmOwPrint::TfrmOwPrint(Prompter &prompter, PrintService &printer, QWidget *parent)
+    : ReportWindow({QStringLiteral("frmOwPrint"),
+                    QStringLiteral("出库单打印 - 岚汀纺织印染公司管理系统"), QSize(843, 572), 42,
+                    QStringLiteral("打印出库单"), columnNames(), QStringLiteral("出库单")},
+                   prompter, printer, parent) {}
+
+void TfrmOwPrint::LoadReport(int owid) {
+    m_allTotalW = Quantity{};
+    m_allTotalM = Quantity{};
+    m_totalItem = 0;
+    m_productName.clear();
+    m_outwarehouseId = owid;
+    const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(owid);
+    m_outwarehouse = GetOutwarehouse(owid);
+    clearRows();
+    for (const TOutwareHouseItem &item : items) {
+        if (m_productName.isEmpty()) {
+            m_productName = item.product.pname;
+        }
+        QStringList cells{item.product.ppro_no, item.product.pcolor_type, item.product.pspec,
+                          item.product.plot_no};
+        // Subtotals are summed here, exactly, from the two-decimal roll values.
+        Quantity metres;
+        for (int roll = 1; roll <= 10; ++roll) {
+            cells << QuantityToText(item.metres(roll));
+            metres += item.metres(roll);
+        }
+        cells << QuantityToText(metres);
+        m_allTotalM += metres;
+        Quantity kilograms;
+        for (int roll = 1; roll <= 10; ++roll) {
+            cells << QuantityToText(item.kilograms(roll));
+            kilograms += item.kilograms(roll);
+        }
+        cells << QuantityToText(kilograms);
+        m_allTotalW += kilograms;
+        for (int roll = 1; roll <= 10; ++roll) {
+            if (item.kilograms(roll) > Quantity{} || item.metres(roll) > Quantity{}) {
+                ++m_totalItem;
+            }
+        }
+        addRow(cells);
+    }
+    setPdfName(QStringLiteral("出库单-NO.%1").arg(owid));
+    showTemplate(QString::fromLatin1(TemplateFile));
+}
+
+void TfrmOwPrint::frptMainGetValue(const QString &name, report::Value &value) {
+    using report::Value;
+    if (name == u"Customer") {
+        value = Value::ofText(m_outwarehouse.customer.cname_short);
+    } else if (name == u"ProductName") {
+        value = Value::ofText(m_productName);
+    } else if (name == u"CreateTime") {
+        value = Value::ofText(DateText(DateOfUnix(m_outwarehouse.create_time)));
+    } else if (name == u"CompanyName") {
+        value = Value::ofText(GetSetting(QStringLiteral("company_name")).value);
+    } else if (name == u"owid") {
+        value = Value::ofText(QString::number(m_outwarehouseId));
+    } else if (name == u"CopyRight") {
+        value = Value::ofText(QString());
+    } else if (name == u"all_total_w") {
+        value = Value::ofNumber(m_allTotalW);
+    } else if (name == u"all_total_m") {
+        value = Value::ofNumber(m_allTotalM);
+    } else if (name == u"TotalItem") {
+        value = Value::ofText(QString::number(m_totalItem));
+    } else if (const auto it = rowColumns().find(name); it != rowColumns().end()) {
+        value = Value::ofText(cell(it->second));
+    }
+}
+
+void TfrmOwPrint::frptMainUserFunction(const QString &name, const QStringList &args,
+                                       report::Value &value) {
+    using report::Value;
+    if (name == u"CHECKEMT") {
+        const Value v = frptMain().evaluate(args.value(0));
+        const bool zero = v.isNumber() ? v.number->isZero() : v.text == u"0.00";
+        value = Value::ofText(zero ? QString() : v.toText().remove(QStringLiteral(".00")));
+    } else if (name == u"FORMATSHOW") {
+        value = Value::ofText(
+            frptMain().evaluate(args.value(0)).toText().replace(u'|', QStringLiteral("\r\n")));
+    }
+}

@@ -1,17 +1,35 @@
 #pragma once
 
-#include <QDialog>
+#include "Quantity.h"
+#include "ReportWindow.h"
+#include "TOutwareHouse.h"
 
-class Prompter;
-
-// The outbound order sheet: preview and printing.
-class TfrmOwPrint : public QDialog {
+// The outbound order sheet of one order: preview, printing and PDF.
+class TfrmOwPrint : public ReportWindow {
     Q_OBJECT
 public:
-    explicit TfrmOwPrint(Prompter &prompter, QWidget *parent = nullptr);
+    static constexpr auto TemplateFile = "templates/outwarehouse/normal.lrf";
+
+    TfrmOwPrint(Prompter &prompter, PrintService &printer, QWidget *parent = nullptr);
 
     void LoadReport(int owid);
 
+    int OutwarehouseId() const { return m_outwarehouseId; }
+    int TotalItem() const { return m_totalItem; }
+    Quantity AllTotalM() const { return m_allTotalM; }
+    Quantity AllTotalW() const { return m_allTotalW; }
+    QString ProductName() const { return m_productName; }
+
+protected:
+    void frptMainGetValue(const QString &name, report::Value &value) override;
+    void frptMainUserFunction(const QString &name, const QStringList &args,
+                              report::Value &value) override;
+
 private:
-    Prompter &m_prompter;
+    int m_outwarehouseId = 0;
+    int m_totalItem = 0;
+    Quantity m_allTotalM;
+    Quantity m_allTotalW;
+    TOutwareHouse m_outwarehouse;
+    QString m_productName;
 };

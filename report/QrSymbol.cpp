@@ -1,5 +1,6 @@
 #include "QrSymbol.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QRectF>
 
@@ -47,19 +48,21 @@ void QrSymbol::paint(QPainter &painter, const QRectF &target, bool wholePixels) 
                          target.y() + (target.height() - drawn) / 2);
     const QPointF start =
         wholePixels ? QPointF(std::round(origin.x()), std::round(origin.y())) : origin;
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRectF(start, QSizeF(drawn, drawn)), Qt::white);
-    painter.setBrush(Qt::black);
+    // One pixel per module, scaled without smoothing: sharp edges, and in a PDF one small
+    // image instead of a rectangle per module.
+    QImage image(modules, modules, QImage::Format_Grayscale8);
+    image.fill(255);
     for (int y = 0; y < m_size; ++y) {
+        uchar *line = image.scanLine(y + QuietZone);
         for (int x = 0; x < m_size; ++x) {
             if (dark(x, y)) {
-                painter.drawRect(QRectF(start.x() + (x + QuietZone) * module,
-                                        start.y() + (y + QuietZone) * module, module, module));
+                line[x + QuietZone] = 0;
             }
         }
     }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRectF(start, QSizeF(drawn, drawn)), image);
     painter.restore();
 }
 

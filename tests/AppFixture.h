@@ -2,6 +2,7 @@
 
 #include "AppWindows.h"
 #include "ChineseEverywhere.h"
+#include "FakePrintService.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 
@@ -20,7 +21,7 @@ struct App {
         if (prepare) {
             prepare();
         }
-        windows = std::make_unique<AppWindows>(prompter);
+        windows = std::make_unique<AppWindows>(prompter, printer);
         main().show();
         QApplication::setActiveWindow(&main());
         QVERIFY(QTest::qWaitForWindowActive(&main()));
@@ -40,5 +41,6 @@ struct App {
 
     TestDatabase db;
     ScriptedPrompter prompter;
+    FakePrintService printer;
     std::unique_ptr<AppWindows> windows;
 };

@@ -1,0 +1,176 @@
+#include "ReportWindow.h"
+
+#include "AppPaths.h"
+#include "HandlerGuard.h"
+#include "MainImages.h"
+#include "PrintService.h"
+#include "Prompter.h"
+#include "ReportOutput.h"
+#include "ReportPreview.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPrint, "lanting.print")
+
+}  // namespace
+
+ReportWindow::ReportWindow(const Setup &setup, Prompter &prompter, PrintService &printer,
+                           QWidget *parent)
+    : QDialog(parent), m_prompter(prompter), m_printer(printer), m_pdfName(setup.pdfName) {
+    setObjectName(setup.objectName);
+    setWindowTitle(setup.caption);
+    setWindowIcon(MainImages::windowIcon());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    resize(setup.clientSize);
+
+    m_preview = new report::ReportPreview(this);
+    m_preview->setObjectName(QStringLiteral("frPrwMain"));
+    // The data table lives inside the preview area and is never shown.
+    m_grid = new QTableWidget(0, int(setup.columns.size()), m_preview);
+    m_grid->setObjectName(QStringLiteral("sgdMain"));
+    m_grid->setHorizontalHeaderLabels(setup.columns);
+    m_grid->setVisible(false);
+
+    auto *pnControl = new QWidget(this);
+    pnControl->setObjectName(QStringLiteral("pnControl"));
+    pnControl->setFixedHeight(setup.panelHeight);
+    auto *btnExportPdf = new QPushButton(QStringLiteral("导出PDF"), pnControl);
+    btnExportPdf->setObjectName(QStringLiteral("btnExportPdf"));
+    btnExportPdf->setFixedSize(90, 31);
+    auto *btnCancel = new QPushButton(QStringLiteral("取消"), pnControl);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setFixedSize(54, 31);
+    auto *btnPrint =
+        new QPushButton(MainImages::icon(MainImages::PrintSheet), setup.printCaption, pnControl);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setMinimumSize(90, 31);
+    btnPrint->setDefault(true);
+    auto *buttons = new QHBoxLayout(pnControl);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch(1);
+    buttons->addWidget(btnExportPdf);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnPrint);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 0);
+    layout->addWidget(m_preview, 1);
+    layout->addWidget(pnControl);
+
+    connect(btnPrint, &QPushButton::clicked, this,
+            Guarded(prompter, "btnPrintClick", this, &ReportWindow::btnPrintClick));
+    connect(btnCancel, &QPushButton::clicked, this, &ReportWindow::btnCancelClick);
+    connect(btnExportPdf, &QPushButton::clicked, this,
+            Guarded(prompter, "btnExportPdfClick", this, &ReportWindow::btnExportPdfClick));
+
+    m_report.host().getValue = [this](const QString &name, report::Value &value) {
+        frptMainGetValue(name, value);
+    };
+    m_report.host().userFunction = [this](const QString &name, const QStringList &args,
+                                          report::Value &value) {
+        frptMainUserFunction(name, args, value);
+    };
+    m_report.setDataSet(QStringLiteral("frudMain"),
+                        report::DataSet{[this] { frudMainFirst(); }, [this] { frudMainNext(); },
+                                        [this] { return frudMainCheckEOF(); }});
+}
+
+void ReportWindow::frptMainUserFunction(const QString &, const QStringList &, report::Value &) {}
+
+bool ReportWindow::frudMainCheckEOF() const {
+    return m_rowIndex > m_grid->rowCount() - 1;
+}
+
+void ReportWindow::clearRows() {
+    m_grid->setRowCount(0);
+}
+
+void ReportWindow::addRow(const QStringList &cells) {
+    const int row = m_grid->rowCount();
+    m_grid->insertRow(row);
+    for (int c = 0; c < cells.size(); ++c) {
+        m_grid->setItem(row, c, new QTableWidgetItem(cells[c]));
+    }
+}
+
+QString ReportWindow::cell(int column) const {
+    const QTableWidgetItem *item = m_grid->item(m_rowIndex, column);
+    return item ? item->text() : QString();
+}
+
+void ReportWindow::showTemplate(const QString &relativePath) {
+    const QString path = TemplatePath(relativePath);
+    if (!QFileInfo::exists(path)) {
+        qCWarning(lcPrint) << "report template not found:" << path;
+    }
+    m_report.loadFromFile(path);
+    m_report.prepare();
+    m_preview->setReport(m_report.prepared());
+}
+
+void ReportWindow::btnPrintClick() {
+    if (!m_printer.hasPrinter()) {
+        m_prompter.message(
+            QStringLiteral("没有找到可用的打印机。请先安装打印机，或点击“导出PDF”保存为文件。"));
+        return;
+    }
+    const int remembered = m_printer.currentPrinterIndex();
+    if (!m_report.prepare()) {
+        return;
+    }
+    PrintChoice choice;
+    choice.pageNumbersChoosable = true;
+    choice.copies = 1;
+    choice.collate = true;
+    choice.fromPage = 1;
+    choice.toPage = m_report.pageCount();
+    choice.maxPage = m_report.pageCount();
+    const int pageCount = choice.toPage;
+    if (!m_printer.setPaper(QStringLiteral("A4"))) {
+        m_prompter.message(QStringLiteral("当前打印机不支持A4纸张，无法打印。"));
+        return;
+    }
+    if (!m_printer.runDialog(choice)) {
+        return;
+    }
+    if (m_printer.currentPrinterIndex() == remembered && !m_printer.rebuildsByItself() &&
+        !m_printer.switchPrinter(remembered, m_printer.currentPrinterIndex())) {
+        return;
+    }
+    m_report.prepare();
+    const int from = choice.rangeChosen ? choice.fromPage : 1;
+    const int to = choice.rangeChosen ? choice.toPage : pageCount;
+    QString error;
+    if (!m_printer.print(m_report.prepared(), QStringLiteral("%1-%2").arg(from).arg(to),
+                         choice.copies, &error)) {
+        m_prompter.message(QStringLiteral("打印失败：%1").arg(error));
+    }
+}
+
+void ReportWindow::btnExportPdfClick() {
+    if (m_report.pageCount() == 0) {
+        m_prompter.message(QStringLiteral("没有可导出的页面。"));
+        return;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = m_prompter.chooseSaveFile(
+        QStringLiteral("导出PDF"), QDir(documents).filePath(m_pdfName + QStringLiteral(".pdf")),
+        QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QString error;
+    if (!report::ExportPdf(m_report.prepared(), path, &error)) {
+        m_prompter.message(QStringLiteral("导出PDF失败：%1").arg(error));
+        return;
+    }
+    m_prompter.message(QStringLiteral("已导出PDF文件：%1").arg(QDir::toNativeSeparators(path)));
+}

@@ -1,0 +1,377 @@
+#include "AppFixture.h"
+#include "ReportOutput.h"
+#include "ReportPreview.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+Quantity q(const char *text) {
+    return *Quantity::parse(QString::fromLatin1(text));
+}
+
+RollValues rolls(std::initializer_list<std::pair<const char *, const char *>> values) {
+    RollValues r;
+    int i = 0;
+    for (const auto &[m, w] : values) {
+        r.metres[i] = q(m);
+        r.kilograms[i] = q(w);
+        ++i;
+    }
+    return r;
+}
+
+QStringList gridRow(QTableWidget *grid, int row) {
+    QStringList cells;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        cells << (grid->item(row, c) ? grid->item(row, c)->text() : QString());
+    }
+    return cells;
+}
+
+QString run(const QString &program, const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString value(ReportWindow &window, const QString &expression) {
+    return window.frptMain().evaluate(expression).toText();
+}
+
+void useTemplatesOfTheSource() {
+    SetTemplateDirectory(qEnvironmentVariable("LANTING_SOURCE_DIR"));
+}
+
+void seedCustomerAndOrders() {
+    useTemplatesOfTheSource();
+    AddCustomer("江南印染有限公司", "江南", "", "", "");
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 3, 5)));  // order A
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 3, 6)));  // order B
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+    AddProduct("涤棉平布", "45x45", "米白", "G2", "HT-2");
+    AddProduct("", "60x60", "大红", "G3", "HT-3");  // a product without a name
+}
+
+}  // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { SetTemplateDirectory(QString()); }
+    void sheetRowsAndTotals();
+    void sheetProductName_data();
+    void sheetProductName();
+    void sheetOrderAThenB();
+    void sheetVariables();
+    void userFunctions_data();
+    void userFunctions();
+    void printChoices_data();
+    void printChoices();
+    void missingTemplate();
+    void noPrinter();
+    void labels();
+    void realOutput();
+};
+
+void TestPrinting::sheetRowsAndTotals() {
+    App app([] {
+        seedCustomerAndOrders();
+        AddOutwarehouseItem(1, 1, rolls({{"12.5", "3"}}));
+        AddOutwarehouseItem(1, 2, rolls({{"0", "2"}, {"100.25", "20"}}));  // kilograms only
+    });
+    TfrmOwPrint &sheet = app.windows->frmOwPrint;
+    sheet.LoadReport(1);
+    QTableWidget *grid = sheet.sgdMain();
+    QCOMPARE(grid->columnCount(), 26);
+    QCOMPARE(grid->horizontalHeaderItem(14)->text(), "小计M");
+    QCOMPARE(grid->rowCount(), 2);
+    QVERIFY(!grid->isVisible());
+    // Newest first.
+    QCOMPARE(gridRow(grid, 0).mid(0, 6),
+             (QStringList{"HT-2", "米白", "45x45", "G2", "0", "100.25"}));
+    const QStringList row = gridRow(grid, 1);
+    QCOMPARE(row.mid(0, 4), (QStringList{"HT-1", "藏青", "40x40", "G1"}));
+    QCOMPARE(row[4], "12.5");
+    QCOMPARE(row.mid(5, 9), QStringList(9, "0"));
+    QCOMPARE(row[14], "12.5");
+    QCOMPARE(row[15], "3");
+    QCOMPARE(row[25], "3");
+    QCOMPARE(sheet.TotalItem(), 3);  // the kilograms-only roll counts here
+    QCOMPARE(sheet.AllTotalM(), q("112.75"));
+    QCOMPARE(sheet.AllTotalW(), q("25"));
+    QCOMPARE(value(sheet, "[TotalItem]"), "3");
+    QCOMPARE(value(sheet, "[all_total_m] + 0"), "112.75");  // a number, not a text
+    QCOMPARE(sheet.frPrwMain()->pageCount(), 1);
+}
+
+void TestPrinting::sheetProductName_data() {
+    QTest::addColumn<int>("newerProduct");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("from the newer item") << 2 << "涤棉平布";
+    QTest::newRow("older when the newer has none") << 3 << "全棉府绸";
+}
+
+void TestPrinting::sheetProductName() {
+    QFETCH(int, newerProduct);
+    QFETCH(QString, name);
+    App app([newerProduct] {
+        seedCustomerAndOrders();
+        AddOutwarehouseItem(1, 1, rolls({{"1", "1"}}));
+        AddOutwarehouseItem(1, newerProduct, rolls({{"1", "1"}}));
+    });
+    app.windows->frmOwPrint.LoadReport(1);
+    QCOMPARE(app.windows->frmOwPrint.ProductName(), name);
+    QCOMPARE(value(app.windows->frmOwPrint, "[ProductName]"), name);
+}
+
+void TestPrinting::sheetOrderAThenB() {
+    App app([] {
+        seedCustomerAndOrders();
+        AddOutwarehouseItem(1, 1, rolls({{"10", "2"}, {"10", "2"}}));
+        AddOutwarehouseItem(2, 2, rolls({{"7.5", "1.5"}}));
+    });
+    TfrmOwPrint &sheet = app.windows->frmOwPrint;
+    sheet.LoadReport(1);
+    sheet.LoadReport(2);
+    QCOMPARE(sheet.ProductName(), "涤棉平布");
+    QCOMPARE(sheet.AllTotalM(), q("7.5"));
+    QCOMPARE(sheet.AllTotalW(), q("1.5"));
+    QCOMPARE(sheet.TotalItem(), 1);
+    QCOMPARE(sheet.sgdMain()->rowCount(), 1);
+    QCOMPARE(value(sheet, "[owid]"), "2");
+    QCOMPARE(value(sheet, "[CreateTime]"), "2024/03/06");
+}
+
+void TestPrinting::sheetVariables() {
+    App app([] {
+        seedCustomerAndOrders();
+        AddOutwarehouseItem(1, 1, rolls({{"12.5", "3"}}));
+    });
+    TfrmOwPrint &sheet = app.windows->frmOwPrint;
+    sheet.LoadReport(1);
+    sheet.frudMainFirst();
+    QVERIFY(!sheet.frudMainCheckEOF());
+    const struct {
+        const char *name;
+        const char *expected;
+    } cases[] = {{"Customer", "江南"},  {"CreateTime", "2024/03/05"},
+                 {"owid", "1"},         {"CopyRight", ""},
+                 {"ppro_no", "HT-1"},   {"pcolor_type", "藏青"},
+                 {"pspec", "40x40"},    {"plot_no", "G1"},
+                 {"addrow1_m", "12.5"}, {"addrow10_m", "0"},
+                 {"total_m", "12.5"},   {"addrow1_w", "3"},
+                 {"total_w", "3"},      {"customer", ""},
+                 {"Unknown", ""}};
+    for (const auto &c : cases) {
+        QCOMPARE(value(sheet, QStringLiteral("[%1]").arg(QString::fromLatin1(c.name))),
+                 QString::fromUtf8(c.expected));
+    }
+    // The company name is read at the moment of the request.
+    UpdateSetting("company_name", "新名字");
+    QCOMPARE(value(sheet, "[CompanyName]"), "新名字");
+    sheet.frudMainNext();
+    QVERIFY(sheet.frudMainCheckEOF());
+    QCOMPARE(value(sheet, "[ppro_no]"), "");  // past the last row
+}
+
+void TestPrinting::userFunctions_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("CHECKEMT of 0.00") << "CHECKEMT('0.00')"
+                                      << "";
+    QTest::newRow("CHECKEMT of 15.00") << "CHECKEMT('15.00')"
+                                       << "15";
+    QTest::newRow("CHECKEMT of 0 as text") << "CHECKEMT('0')"
+                                           << "0";
+    QTest::newRow("CHECKEMT of 12.5") << "CHECKEMT('12.5')"
+                                      << "12.5";
+    QTest::newRow("CHECKEMT of a zero number") << "CHECKEMT(0)"
+                                               << "";
+    QTest::newRow("CHECKEMT of a number") << "CHECKEMT(12)"
+                                          << "12";
+    QTest::newRow("CHECKEMT of a variable") << "CHECKEMT([all_total_w])"
+                                            << "";
+    QTest::newRow("FORMATSHOW") << "FORMATSHOW('a|b|c')"
+                                << "a\r\nb\r\nc";
+    QTest::newRow("other function") << "OTHER('x')"
+                                    << "";
+}
+
+void TestPrinting::userFunctions() {
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    App app(seedCustomerAndOrders);
+    app.windows->frmOwPrint.LoadReport(1);
+    QCOMPARE(value(app.windows->frmOwPrint, expression), expected);
+}
+
+void TestPrinting::printChoices_data() {
+    QTest::addColumn<bool>("range");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QString>("pages");
+    QTest::newRow("pages 2 to 3, 2 copies") << true << 2 << 3 << 2 << "2-3";
+    QTest::newRow("all pages") << false << 0 << 0 << 1 << "1-4";
+}
+
+void TestPrinting::printChoices() {
+    QFETCH(bool, range);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(QString, pages);
+    App app([] {
+        seedCustomerAndOrders();
+        for (int i = 0; i < 60; ++i) {
+            AddOutwarehouseItem(1, 1 + i % 2, rolls({{"10", "2"}}));
+        }
+    });
+    TfrmOwPrint &sheet = app.windows->frmOwPrint;
+    sheet.LoadReport(1);
+    QCOMPARE(sheet.frPrwMain()->pageCount(), 4);
+    app.printer.chooseRange = range;
+    app.printer.chosenFrom = from;
+    app.printer.chosenTo = to;
+    app.printer.chosenCopies = copies;
+    QTest::mouseClick(child<QPushButton>(&sheet, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(app.printer.lastChoice.maxPage, 4);
+    QCOMPARE(app.printer.lastChoice.toPage, 4);
+    QVERIFY(app.printer.lastChoice.collate);
+    QCOMPARE(app.printer.jobs.size(), 1);
+    QCOMPARE(app.printer.jobs[0].pages, pages);
+    QCOMPARE(app.printer.jobs[0].copies, copies);
+    QCOMPARE(app.printer.jobs[0].pageCount, 4);
+
+    // A cancelled dialog prints nothing; a printer without A4 says so.
+    app.printer.dialogAccepts = false;
+    QTest::mouseClick(child<QPushButton>(&sheet, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(app.printer.jobs.size(), 1);
+    app.printer.a4Offered = false;
+    QTest::mouseClick(child<QPushButton>(&sheet, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "当前打印机不支持A4纸张，无法打印。");
+}
+
+void TestPrinting::missingTemplate() {
+    App app(seedCustomerAndOrders);
+    SetTemplateDirectory(app.db.dir());  // no templates there
+    TfrmOwPrint &sheet = app.windows->frmOwPrint;
+    sheet.LoadReport(1);
+    QCOMPARE(sheet.frPrwMain()->pageCount(), 0);
+    QTest::mouseClick(child<QPushButton>(&sheet, "btnPrint"), Qt::LeftButton);
+    QVERIFY(app.printer.jobs.isEmpty());
+    QTest::mouseClick(child<QPushButton>(&sheet, "btnExportPdf"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "没有可导出的页面。");
+}
+
+void TestPrinting::noPrinter() {
+    App app(seedCustomerAndOrders);
+    app.printer.printerInstalled = false;
+    app.windows->frmOwPrint.LoadReport(1);
+    QTest::mouseClick(child<QPushButton>(&app.windows->frmOwPrint, "btnPrint"), Qt::LeftButton);
+    QVERIFY(app.prompter.messages.last().startsWith("没有找到可用的打印机"));
+    QVERIFY(app.printer.jobs.isEmpty());
+}
+
+void TestPrinting::labels() {
+    App app([] {
+        seedCustomerAndOrders();
+        RollValues older = rolls({{"12.5", "3"}, {"0", "0"}, {"0", "2"}});
+        AddOutwarehouseItem(1, 1, older);
+        RollValues newer = rolls({{"5", "1"}});
+        newer.metres[9] = q("9.75");  // roll 10
+        AddOutwarehouseItem(1, 2, newer);
+        DeleteProduct(2);
+    });
+    TfrmLabelPrint &labels = app.windows->frmLabelPrint;
+    labels.LoadReport(1);
+    QTableWidget *grid = labels.sgdMain();
+    QCOMPARE(grid->columnCount(), 6);
+    QCOMPARE(grid->rowCount(), 4);
+    // The newer item first (its product was deleted: empty texts), rolls in order.
+    QCOMPARE(gridRow(grid, 0), (QStringList{"", "", "", "", "1", "5"}));
+    QCOMPARE(gridRow(grid, 1), (QStringList{"", "", "", "", "0", "9.75"}));
+    QCOMPARE(gridRow(grid, 2), (QStringList{"40x40", "HT-1", "藏青", "G1", "3", "12.5"}));
+    QCOMPARE(gridRow(grid, 3), (QStringList{"40x40", "HT-1", "藏青", "G1", "2", "0"}));
+    labels.frudMainFirst();
+    labels.frudMainNext();
+    labels.frudMainNext();
+    QCOMPARE(value(labels, "[addrow_w] + '/' + [addrow_m] + '/' + [pspec]"), "3/12.5/40x40");
+    QCOMPARE(value(labels, "[Customer] + [CreateTime]"), "江南2024/03/05");
+    QCOMPARE(labels.frPrwMain()->pageCount(), 1);
+}
+
+void TestPrinting::realOutput() {
+    App app([] {
+        seedCustomerAndOrders();
+        // 40 items of 7 or 8 rolls: 300 labels.
+        for (int i = 0; i < 40; ++i) {
+            RollValues r;
+            for (int roll = 0; roll < (i < 20 ? 7 : 8); ++roll) {
+                r.metres[roll] = q("100.5");
+                r.kilograms[roll] = q("25.25");
+            }
+            AddOutwarehouseItem(1, 1 + i % 2, r);
+        }
+    });
+    QTemporaryDir dir;
+    TfrmOwPrint &sheet = app.windows->frmOwPrint;
+    sheet.LoadReport(1);
+    app.prompter.saveFiles = {dir.filePath("sheet.pdf")};
+    QTest::mouseClick(child<QPushButton>(&sheet, "btnExportPdf"), Qt::LeftButton);
+    QVERIFY2(app.prompter.messages.last().startsWith("已导出PDF文件"),
+             qPrintable(app.prompter.messages.last()));
+    const int sheetPages = sheet.frPrwMain()->pageCount();
+    QVERIFY(sheetPages >= 2);
+    QVERIFY(run("pdfinfo", {dir.filePath("sheet.pdf")})
+                .contains(QStringLiteral("Pages:           %1").arg(sheetPages)));
+    const QString first =
+        run("pdftotext", {"-f", "1", "-l", "1", dir.filePath("sheet.pdf"), "-"}).remove(u' ');
+    QVERIFY2(first.contains("岚汀软件") && first.contains("NO.1") && first.contains("客户：江南"),
+             qPrintable(first));
+    QVERIFY(first.contains("加工编号"));
+    const QString last =
+        run("pdftotext", {"-f", QString::number(sheetPages), "-l", QString::number(sheetPages),
+                          dir.filePath("sheet.pdf"), "-"})
+            .remove(u' ');
+    QVERIFY2(last.contains("合计：共300匹"), qPrintable(last));
+    QVERIFY(last.contains("总米数：30150米"));
+    QVERIFY(last.contains("加工编号"));  // the table's header repeats
+    QVERIFY(last.contains(QStringLiteral("第%1页/共%1页").arg(sheetPages)));
+
+    TfrmLabelPrint &labels = app.windows->frmLabelPrint;
+    labels.LoadReport(1);
+    QCOMPARE(labels.sgdMain()->rowCount(), 300);
+    QCOMPARE(labels.frPrwMain()->pageCount(), 30);
+    app.prompter.saveFiles = {dir.filePath("labels.pdf")};
+    QTest::mouseClick(child<QPushButton>(&labels, "btnExportPdf"), Qt::LeftButton);
+    QVERIFY(run("pdfinfo", {dir.filePath("labels.pdf")}).contains("Pages:           30"));
+    const QString lastLabels =
+        run("pdftotext", {"-f", "30", "-l", "30", dir.filePath("labels.pdf"), "-"}).remove(u' ');
+    QCOMPARE(lastLabels.count("重量：25.25公斤"), 10);
+
+    // The QR code of the first label reads back as the roll's data.
+    QImage page(QSize(1654, 2339), QImage::Format_RGB32);  // A4 at 200 dpi
+    page.setDotsPerMeterX(7874);
+    page.setDotsPerMeterY(7874);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        report::PaintPage(painter, labels.frptMain().prepared(), 0);
+    }
+    const QImage firstLabel = page.copy(QRect(0, 0, 827, 520));
+    QVERIFY(firstLabel.save(dir.filePath("label.png")));
+    const QString decoded = run("zbarimg", {"-q", "--raw", dir.filePath("label.png")});
+    QVERIFY2(decoded.contains("客户：江南\n日期：2024/03/05\n规格：45x45"), qPrintable(decoded));
+    QVERIFY(decoded.contains("重量：25.25公斤\n长度：100.5米"));
+}
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
