@@ -37,7 +37,9 @@ QString InstallConfigPath() {
     return QDir(ProgramDirectory()).filePath(QStringLiteral("lanting.ini"));
 }
 
-void SetTemplateDirectory(const QString &directory) { templateDirectory() = directory; }
+void SetTemplateDirectory(const QString &directory) {
+    templateDirectory() = directory;
+}
 
 QString TemplatePath(const QString &relative) {
     if (!templateDirectory().isEmpty()) {

@@ -1,5 +1,223 @@
 #include "IndexPage.h"
 
-IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {}
+#include "Fonts.h"
+#include "umdlMain.h"
 
-void IndexPage::LoadTongji() {}
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QFrame>
+#include <QGraphicsLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr qint64 kDay = 86400;
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 128, 0);
+
+void showChange(QLabel *label, const FigureChange &change) {
+    label->setText(change.text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, change.rose ? kRed : kGreen);
+    label->setPalette(palette);
+}
+
+QFrame *bevel(QWidget *parent) {
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QLabel *greyNote(const QString &name, const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::gray);
+    label->setPalette(palette);
+    return label;
+}
+
+}  // namespace
+
+FigureChange ChangeOf(qint64 current, qint64 earlier) {
+    const qint64 difference = current - earlier;
+    const qint64 percentage = earlier == 0 ? 0 : std::llabs(difference) * 100 / std::llabs(earlier);
+    const bool rose = difference > 0;
+    return {(rose ? QStringLiteral("↑") : QStringLiteral("↓")) + QString::number(percentage) +
+                QStringLiteral("%"),
+            rose};
+}
+
+IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {
+    auto *gbOhi = new QGroupBox(QStringLiteral("订单出库统计"), this);
+    gbOhi->setObjectName(QStringLiteral("gbOhi"));
+    auto *figures = new QHBoxLayout;
+    figures->addWidget(figurePanel(QStringLiteral("pnOhi1"), QStringLiteral("订单数量"),
+                                   QStringLiteral("lblOhiValue"), QStringLiteral("lblOhiPercent"),
+                                   false));
+    figures->addWidget(bevel(gbOhi));
+    figures->addWidget(figurePanel(QStringLiteral("pnOhi3"), QStringLiteral("米数"),
+                                   QStringLiteral("lblOhiValue2"), QStringLiteral("lblOhiPercent2"),
+                                   false));
+    figures->addWidget(bevel(gbOhi));
+    figures->addWidget(figurePanel(QStringLiteral("pnOhi2"), QStringLiteral("公斤数"),
+                                   QStringLiteral("lblOhiValue1"), QStringLiteral("lblOhiPercent1"),
+                                   true));
+
+    m_series = new QLineSeries;
+    m_series->setObjectName(QStringLiteral("chtILSOw"));
+    m_series->setName(QStringLiteral("订单增长"));
+    m_series->setPointsVisible(true);
+    m_chart = new QChart;
+    m_chart->setObjectName(QStringLiteral("chtIndex"));
+    QFont titleFont = Fonts::heiTi(16);
+    titleFont.setBold(true);
+    m_chart->setTitleFont(titleFont);
+    m_chart->setTitleBrush(Qt::black);
+    m_chart->legend()->setVisible(true);
+    m_chart->legend()->setAlignment(Qt::AlignTop);
+    m_chart->setMargins(QMargins(4, 0, 18, 0));  // room for the last date label
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chart->setBackgroundRoundness(0);
+    m_chart->addSeries(m_series);
+    auto *axisX = new QCategoryAxis;
+    axisX->setObjectName(QStringLiteral("chtIndexAxisX"));
+    axisX->setTitleText(QStringLiteral("日期"));
+    axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    auto *axisY = new QValueAxis;
+    axisY->setObjectName(QStringLiteral("chtIndexAxisY"));
+    axisY->setTitleText(QStringLiteral("数量"));  // drawn vertically beside the axis
+    axisY->setLabelFormat(QStringLiteral("%d"));
+    QFont small = axisX->labelsFont();
+    small.setPointSizeF(7.5);
+    axisX->setLabelsFont(small);
+    // A named CJK face: with the default one the rotated title measures too wide and is
+    // cut down to "…".
+    const QFont axisTitle = Fonts::heiTi(12);
+    axisX->setTitleFont(axisTitle);
+    axisY->setTitleFont(axisTitle);
+    m_chart->addAxis(axisX, Qt::AlignBottom);
+    m_chart->addAxis(axisY, Qt::AlignLeft);
+    m_series->attachAxis(axisX);
+    m_series->attachAxis(axisY);
+    m_chartView = new QChartView(m_chart, gbOhi);
+    m_chartView->setObjectName(QStringLiteral("chtIndexView"));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+    m_chartView->setFixedHeight(258);
+
+    auto *ohi = new QVBoxLayout(gbOhi);
+    ohi->addLayout(figures);
+    ohi->addWidget(greyNote(QStringLiteral("lblOhiInfo"), QStringLiteral("与过去7天相比"), gbOhi));
+    ohi->addWidget(m_chartView);
+
+    auto *gbAddon = new QGroupBox(QStringLiteral("系统统计"), this);
+    gbAddon->setObjectName(QStringLiteral("gbAddon"));
+    auto *addon = new QVBoxLayout(gbAddon);
+    auto *addonFigures = new QHBoxLayout;
+    addonFigures->addWidget(figurePanel(QStringLiteral("pnOhi4"), QStringLiteral("客户数量"),
+                                        QStringLiteral("lblOhiValue3"),
+                                        QStringLiteral("lblOhiPercent3"), false));
+    addonFigures->addWidget(bevel(gbAddon));
+    addonFigures->addWidget(figurePanel(QStringLiteral("pnOhi5"), QStringLiteral("产品数量"),
+                                        QStringLiteral("lblOhiValue4"),
+                                        QStringLiteral("lblOhiPercent4"), false));
+    addonFigures->addStretch(1);
+    addon->addLayout(addonFigures);
+    addon->addWidget(
+        greyNote(QStringLiteral("lblOhiInfo1"), QStringLiteral("与过去15天相比"), gbAddon));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(gbOhi);
+    layout->addWidget(gbAddon);
+    layout->addStretch(1);
+}
+
+QWidget *IndexPage::figurePanel(const QString &name, const QString &caption,
+                                const QString &valueName, const QString &percentName,
+                                bool startsFalling) {
+    auto *panel = new QWidget(this);
+    panel->setObjectName(name);
+    panel->setMinimumWidth(200);
+    auto *column = new QVBoxLayout(panel);
+    auto *title = new QLabel(caption, panel);
+    title->setAlignment(Qt::AlignHCenter);
+    auto *value = new QLabel(QStringLiteral("0"), panel);
+    value->setObjectName(valueName);
+    value->setFont(Fonts::songTi(29));
+    QPalette black = value->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    value->setPalette(black);
+    value->setAccessibleName(caption);
+    auto *percent = new QLabel(panel);
+    percent->setObjectName(percentName);
+    showChange(percent, startsFalling ? FigureChange{QStringLiteral("↓0%"), false}
+                                      : FigureChange{QStringLiteral("↑0%"), true});
+    column->addWidget(title);
+    column->addWidget(value);
+    column->addWidget(percent);
+    return panel;
+}
+
+void IndexPage::setChartTitle(const QString &title) {
+    m_chart->setTitle(title);
+}
+
+void IndexPage::LoadTongji() {
+    const UnixTime now = UnixNow();
+    auto label = [this](const char *name) {
+        return findChild<QLabel *>(QString::fromLatin1(name));
+    };
+    const UnixTime weekFrom = now - 8 * kDay, weekTo = now - kDay;
+    const UnixTime beforeFrom = now - 16 * kDay, beforeTo = now - 8 * kDay;
+    const UnixTime halfFrom = now - 16 * kDay, halfTo = now - kDay;
+    const UnixTime earlierFrom = now - 32 * kDay, earlierTo = now - 16 * kDay;
+
+    const int orders = CountOutwarehousesBetween(weekFrom, weekTo);
+    showChange(label("lblOhiPercent"),
+               ChangeOf(orders, CountOutwarehousesBetween(beforeFrom, beforeTo)));
+    const Quantity metres = SumLengthBetween(weekFrom, weekTo);
+    showChange(label("lblOhiPercent2"),
+               ChangeOf(metres.units(), SumLengthBetween(beforeFrom, beforeTo).units()));
+    const Quantity kilograms = SumWeightBetween(weekFrom, weekTo);
+    showChange(label("lblOhiPercent1"),
+               ChangeOf(kilograms.units(), SumWeightBetween(beforeFrom, beforeTo).units()));
+    const int customers = CountCustomersBetween(halfFrom, halfTo);
+    showChange(label("lblOhiPercent3"),
+               ChangeOf(customers, CountCustomersBetween(earlierFrom, earlierTo)));
+    const int products = CountProductsBetween(halfFrom, halfTo);
+    showChange(label("lblOhiPercent4"),
+               ChangeOf(products, CountProductsBetween(earlierFrom, earlierTo)));
+
+    label("lblOhiValue")->setText(QString::number(orders));
+    label("lblOhiValue2")->setText(QuantityToText(metres));
+    label("lblOhiValue1")->setText(QuantityToText(kilograms));
+    label("lblOhiValue3")->setText(QString::number(customers));
+    label("lblOhiValue4")->setText(QString::number(products));
+
+    const std::vector<TOhResult> points = GetDailyOutwarehouseCounts(halfFrom, halfTo);
+    auto *axisX = qobject_cast<QCategoryAxis *>(m_chart->axes(Qt::Horizontal).value(0));
+    auto *axisY = qobject_cast<QValueAxis *>(m_chart->axes(Qt::Vertical).value(0));
+    int highest = 0;
+    for (int i = 0; i < int(points.size()); ++i) {
+        m_series->append(10 * i, points[size_t(i)].Count);
+        // Each point's "MM-DD" stands under its own x position.
+        axisX->append(points[size_t(i)].DateLabel, 10 * i);
+        highest = std::max(highest, points[size_t(i)].Count);
+    }
+    axisX->setRange(0, 10 * std::max<int>(1, int(points.size()) - 1));
+    // Whole numbers on the left axis: a top that four steps divide.
+    const int top = std::max(4, (highest + 3) / 4 * 4);
+    axisY->setRange(0, top);
+    axisY->setTickCount(5);
+}

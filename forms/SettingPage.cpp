@@ -1,5 +1,254 @@
 #include "SettingPage.h"
 
-SettingPage::SettingPage(QWidget *parent) : QWidget(parent) {}
+#include "DatabaseBackup.h"
+#include "HandlerGuard.h"
+#include "Md5Text.h"
+#include "Prompter.h"
+#include "umdlMain.h"
 
-void SettingPage::LoadSettings() {}
+#include <QCheckBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcBackup, "lanting.backup")
+
+QLineEdit *field(const char *name, bool masked = false) {
+    auto *edit = new QLineEdit;
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMinimumWidth(300);
+    if (masked) {
+        edit->setEchoMode(QLineEdit::Password);
+    }
+    return edit;
+}
+
+QPushButton *button(const char *name, const QString &text) {
+    auto *b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumSize(75, 25);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A row whose label has the same width in every group, so the three groups' fields line
+// up one below the other.
+void addRow(QFormLayout *layout, const QString &text, QWidget *field) {
+    auto *label = new QLabel(text);
+    label->setMinimumWidth(80);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(field);
+    layout->addRow(label, field);
+}
+
+QFormLayout *form(QGroupBox *group) {
+    auto *layout = new QFormLayout(group);
+    layout->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    layout->setContentsMargins(20, 10, 20, 10);
+    return layout;
+}
+
+// A backup_at that is not a whole number counts as never: a backup is due.
+qint64 lastBackup() {
+    bool ok = false;
+    const qint64 at = GetSetting(QStringLiteral("backup_at")).value.trimmed().toLongLong(&ok);
+    return ok ? at : 0;
+}
+
+}  // namespace
+
+SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
+    : QWidget(parent), m_prompter(prompter) {
+    gbCommon = new QGroupBox(QStringLiteral("基本设置"), this);
+    gbCommon->setObjectName(QStringLiteral("gbCommon"));
+    edtSetCompanyName = field("edtSetCompanyName");
+    edtSetContact = field("edtSetContact");
+    edtSetPhone = field("edtSetPhone");
+    edtSetEmail = field("edtSetEmail");
+    btnBaseSave = button("btnBaseSave", QStringLiteral("保存"));
+    QFormLayout *common = form(gbCommon);
+    addRow(common, QStringLiteral("公司名称："), edtSetCompanyName);
+    addRow(common, QStringLiteral("联系人："), edtSetContact);
+    addRow(common, QStringLiteral("联系电话："), edtSetPhone);
+    addRow(common, QStringLiteral("E-Mail："), edtSetEmail);
+    common->addRow(QString(), btnBaseSave);
+
+    gbAdmin = new QGroupBox(QStringLiteral("管理设置"), this);
+    gbAdmin->setObjectName(QStringLiteral("gbAdmin"));
+    edtSetOldPwd = field("edtSetOldPwd", true);
+    edtSetNewPwd = field("edtSetNewPwd", true);
+    edtSetRePwd = field("edtSetRePwd", true);
+    btnPwdSave = button("btnPwdSave", QStringLiteral("保存"));
+    QFormLayout *admin = form(gbAdmin);
+    addRow(admin, QStringLiteral("原密码："), edtSetOldPwd);
+    addRow(admin, QStringLiteral("新密码："), edtSetNewPwd);
+    addRow(admin, QStringLiteral("确认密码："), edtSetRePwd);
+    admin->addRow(QString(), btnPwdSave);
+
+    gbDatabackup = new QGroupBox(QStringLiteral("数据备份"), this);
+    gbDatabackup->setObjectName(QStringLiteral("gbDatabackup"));
+    edtDBSrc = field("edtDBSrc");
+    edtDBSrc->setReadOnly(true);
+    edtDBSrc->setMinimumWidth(420);
+    dedtDBTo = field("dedtDBTo");
+    dedtDBTo->setMinimumWidth(380);
+    dedtDBTo->setPlaceholderText(QStringLiteral("点击右侧按钮选择备份目录"));
+    auto *chooseFolder = new QToolButton;
+    chooseFolder->setObjectName(QStringLiteral("btnChooseFolder"));
+    chooseFolder->setText(QStringLiteral("选择…"));
+    chooseFolder->setAccessibleName(QStringLiteral("选择备份目录"));
+    auto *folderRow = new QHBoxLayout;
+    folderRow->setContentsMargins(0, 0, 0, 0);
+    folderRow->addWidget(dedtDBTo);
+    folderRow->addWidget(chooseFolder);
+    btnDBExport = button("btnDBExport", QStringLiteral("备份数据库"));
+    btnDBExport->setMinimumWidth(100);
+    cbAutoBackup = new QCheckBox(QStringLiteral("定期备份数据库"));
+    cbAutoBackup->setObjectName(QStringLiteral("cbAutoBackup"));
+    auto *backupRow = new QHBoxLayout;
+    backupRow->addWidget(btnDBExport);
+    backupRow->addSpacing(20);
+    backupRow->addWidget(cbAutoBackup);
+    backupRow->addStretch(1);
+    QFormLayout *backup = form(gbDatabackup);
+    addRow(backup, QStringLiteral("数据库："), edtDBSrc);
+    auto *folderField = new QWidget;
+    folderField->setLayout(folderRow);
+    addRow(backup, QStringLiteral("备份到："), folderField);
+    backup->addRow(QString(), backupRow);
+    qobject_cast<QLabel *>(backup->labelForField(folderField))->setBuddy(dedtDBTo);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(gbCommon);
+    layout->addWidget(gbAdmin);
+    layout->addWidget(gbDatabackup);
+    layout->addStretch(1);
+
+    connect(btnBaseSave, &QPushButton::clicked, this,
+            Guarded(prompter, "btnBaseSaveClick", this, &SettingPage::btnBaseSaveClick));
+    connect(btnPwdSave, &QPushButton::clicked, this,
+            Guarded(prompter, "btnPwdSaveClick", this, &SettingPage::btnPwdSaveClick));
+    connect(btnDBExport, &QPushButton::clicked, this,
+            Guarded(prompter, "btnDBExportClick", this, &SettingPage::btnDBExportClick));
+    connect(cbAutoBackup, &QCheckBox::toggled, this,
+            Guarded(prompter, "cbAutoBackupChange", this, &SettingPage::cbAutoBackupChange));
+    connect(chooseFolder, &QToolButton::clicked, this,
+            Guarded(prompter, "btnChooseFolderClick", this, &SettingPage::btnChooseFolderClick));
+}
+
+void SettingPage::LoadSettings() {
+    const QString company = GetSetting(QStringLiteral("company_name")).value;
+    edtSetCompanyName->setText(company);
+    edtSetContact->setText(GetSetting(QStringLiteral("contact")).value);
+    edtSetPhone->setText(GetSetting(QStringLiteral("phone")).value);
+    edtSetEmail->setText(GetSetting(QStringLiteral("email")).value);
+    emit companyNameLoaded(company);
+    edtDBSrc->setText(QDir::toNativeSeparators(GetDatabasePath()));
+    dedtDBTo->setText(GetSetting(QStringLiteral("backup_to")).value);
+    // Loading shows the stored state; it is no change by the operator.
+    const QSignalBlocker quiet(cbAutoBackup);
+    cbAutoBackup->setChecked(GetSetting(QStringLiteral("auto_backup")).value != u"0");
+}
+
+void SettingPage::btnBaseSaveClick() {
+    UpdateSetting(QStringLiteral("company_name"), edtSetCompanyName->text());
+    UpdateSetting(QStringLiteral("contact"), edtSetContact->text());
+    UpdateSetting(QStringLiteral("phone"), edtSetPhone->text());
+    UpdateSetting(QStringLiteral("email"), edtSetEmail->text());
+    m_prompter.message(QStringLiteral("成功保存基本设置"));
+    if (GetSetting(QStringLiteral("auto_backup")).value != u"0") {
+        autoBackup();
+    }
+}
+
+void SettingPage::btnPwdSaveClick() {
+    if (Md5Text(edtSetOldPwd->text()) != GetSetting(QStringLiteral("admin_pwd")).value) {
+        m_prompter.message(QStringLiteral("原密码错误,无法继续修改"));
+        return;
+    }
+    if (edtSetNewPwd->text().isEmpty()) {
+        m_prompter.message(QStringLiteral("新密码为空"));
+        return;
+    }
+    if (edtSetNewPwd->text() != edtSetRePwd->text()) {
+        m_prompter.message(QStringLiteral("两次密码不一致"));
+        return;
+    }
+    UpdateSetting(QStringLiteral("admin_pwd"), Md5Text(edtSetNewPwd->text()));
+    m_prompter.message(QStringLiteral("成功设置管理密码"));
+}
+
+bool SettingPage::backupTo(const QString &folder, bool logPaths) {
+    const QString source = GetDatabasePath();
+    CloseDatabase();
+    const QString target = BackupTargetPath(folder, DateOfUnix(UnixNow()));
+    if (logPaths) {
+        qCInfo(lcBackup).noquote()
+            << QStringLiteral("TfrmMain.btnDBExportClick from:") + QDir::toNativeSeparators(source);
+        qCInfo(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick to:") + target;
+    }
+    QString error;
+    const bool copied = CopyDatabaseFile(source, target, &error);
+    if (!copied) {
+        qCWarning(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick Error:") + error;
+    }
+    // Reopened whatever happened: the program must go on with its database.
+    OpenDatabase();
+    return copied;
+}
+
+void SettingPage::btnDBExportClick() {
+    const QString folder = dedtDBTo->text();
+    if (folder.isEmpty()) {
+        m_prompter.message(QStringLiteral("请选择要备份到的目录"));
+        return;
+    }
+    if (!backupTo(folder, true)) {
+        m_prompter.message(QStringLiteral("备份数据库失败"));
+        return;
+    }
+    m_prompter.message(QStringLiteral("成功备份数据库"));
+    UpdateSetting(QStringLiteral("backup_at"), QString::number(UnixNow()));
+    UpdateSetting(QStringLiteral("backup_to"), folder);
+}
+
+void SettingPage::cbAutoBackupChange() {
+    UpdateSetting(QStringLiteral("auto_backup"),
+                  cbAutoBackup->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SettingPage::autoBackup() {
+    if (GetSetting(QStringLiteral("backup_to")).value.isEmpty()) {
+        return;
+    }
+    if (UnixNow() - lastBackup() <= SecondsPerDay) {
+        return;
+    }
+    const QString folder = dedtDBTo->text();
+    if (folder.isEmpty()) {
+        return;  // never a backup into whatever the working folder happens to be
+    }
+    if (backupTo(folder, false)) {
+        UpdateSetting(QStringLiteral("backup_at"), QString::number(UnixNow()));
+    }
+}
+
+void SettingPage::btnChooseFolderClick() {
+    const QString folder =
+        m_prompter.chooseFolder(QStringLiteral("选择备份目录"), dedtDBTo->text());
+    if (!folder.isEmpty()) {
+        dedtDBTo->setText(QDir::toNativeSeparators(folder));
+    }
+}

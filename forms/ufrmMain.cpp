@@ -10,6 +10,7 @@
 #include "SettingPage.h"
 #include "uFrmCustomQR.h"
 #include "uFrmOutwarehouse.h"
+#include "umdlMain.h"
 
 #include <QAction>
 #include <QScreen>
@@ -50,7 +51,7 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
     m_outbound = new OutboundPage(m_actions, prompter, pcnMain);
     m_products = new ProductPage(m_actions, prompter, pcnMain);
     m_customers = new CustomerPage(m_actions, prompter, pcnMain);
-    m_settings = new SettingPage(pcnMain);
+    m_settings = new SettingPage(prompter, pcnMain);
     const struct {
         QWidget *page;
         const char *name;
@@ -70,6 +71,9 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
     connect(m_customers, &CustomerPage::customerQRRequested, this, &TfrmMain::showCustomerQR);
     connect(m_outbound, &OutboundPage::outwarehouseEditRequested, this,
             &TfrmMain::editOutwarehouse);
+    connect(m_settings, &SettingPage::companyNameLoaded, m_index, [this](const QString &name) {
+        m_index->setChartTitle(name + QStringLiteral("数据统计"));
+    });
 
     if (const QScreen *screen = this->screen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -98,6 +102,11 @@ void TfrmMain::FormCreate() {
     RunHandler(m_prompter, "LoadSettings", [this] { LoadSettings(); });
     RunHandler(m_prompter, "LoadTongji", [this] { LoadTongji(); });
     setWindowTitle(windowTitle() + QStringLiteral(" v") + QString::fromLatin1(Version));
+    RunHandler(m_prompter, "autoBackup", [this] {
+        if (GetSetting(QStringLiteral("auto_backup")).value != u"0") {
+            m_settings->autoBackup();
+        }
+    });
 }
 
 void TfrmMain::LoadCustomers() {
