@@ -28,6 +28,7 @@ public:
     bool question(const QString &, const QString &) override { return false; }
     int showModal(QDialog &) override { return 0; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
+    bool openUrl(const QString &) override { return false; }
     QString chooseSaveFile(const QString &, const QString &, const QString &) override {
         return {};
     }

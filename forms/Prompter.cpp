@@ -1,9 +1,11 @@
 #include "Prompter.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace {
 
@@ -34,6 +36,10 @@ bool WidgetPrompter::question(const QString &caption, const QString &text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     owner());
     return box.exec() == QMessageBox::Yes;
+}
+
+bool WidgetPrompter::openUrl(const QString &url) {
+    return QDesktopServices::openUrl(QUrl(url));
 }
 
 int WidgetPrompter::showModal(QDialog &window) {

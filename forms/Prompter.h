@@ -21,6 +21,8 @@ public:
     virtual int showModal(QDialog &window) = 0;
     // A folder chosen by the operator, or empty when cancelled.
     virtual QString chooseFolder(const QString &caption, const QString &start) = 0;
+    // Opens a web address in the default browser.
+    virtual bool openUrl(const QString &url) = 0;
     // A file name to save to, or empty when cancelled.
     virtual QString chooseSaveFile(const QString &caption, const QString &start,
                                    const QString &filter) = 0;
@@ -34,6 +36,7 @@ public:
     bool question(const QString &caption, const QString &text) override;
     int showModal(QDialog &window) override;
     QString chooseFolder(const QString &caption, const QString &start) override;
+    bool openUrl(const QString &url) override;
     QString chooseSaveFile(const QString &caption, const QString &start,
                            const QString &filter) override;
 };

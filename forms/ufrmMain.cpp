@@ -10,9 +10,12 @@
 #include "SettingPage.h"
 #include "uFrmCustomQR.h"
 #include "uFrmOutwarehouse.h"
+#include "InstallConfig.h"
 #include "umdlMain.h"
 
 #include <QAction>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -81,7 +84,10 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    // The worker writes into this window: it must have ended before the window goes.
+    m_ping.waitForFinished();
+}
 
 QAction *TfrmMain::makeAction(const char *name, const char *caption, int image, bool enabled) {
     auto *action = new QAction(QString::fromUtf8(caption), this);
@@ -107,6 +113,37 @@ void TfrmMain::FormCreate() {
             m_settings->autoBackup();
         }
     });
+    PingServer();
+}
+
+void TfrmMain::PingServer() {
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        RunHandler(m_prompter, "OnPingServerEnd", [this] { OnPingServerEnd(); });
+    });
+    m_ping = QtConcurrent::run([this] { OnPingServerDo(); });
+    watcher->setFuture(m_ping);
+}
+
+void TfrmMain::OnPingServerDo() {
+    // Nothing that happens here may reach the operator: any failure is no answer.
+    try {
+        m_pingResult = QueryLatestVersion();
+    } catch (...) {
+        m_pingResult.reset();
+    }
+}
+
+void TfrmMain::OnPingServerEnd() {
+    if (!m_pingResult || !CheckNewVersion(m_pingResult->LatestVersion)) {
+        return;
+    }
+    if (m_prompter.question(QStringLiteral("是否更新程序"),
+                            QStringLiteral("程序发现新版本v%1，是否去官方网站下载升级？")
+                                .arg(m_pingResult->LatestVersion))) {
+        m_prompter.openUrl(InstallConfig::load().downloadUrl);
+    }
 }
 
 void TfrmMain::LoadCustomers() {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "MainActions.h"
+#include "uCore.h"
 
+#include <QFuture>
 #include <QMainWindow>
+
+#include <optional>
 
 class CustomerPage;
 class IndexPage;
@@ -19,7 +23,7 @@ class TfrmOutwarehouse;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr auto Version = "2.0";
+    static constexpr auto Version = ProgramVersion;
 
     explicit TfrmMain(Prompter &prompter, QWidget *parent = nullptr);
     ~TfrmMain() override;
@@ -39,6 +43,14 @@ public:
     void LoadOutwarehouses();
     void LoadSettings();
     void LoadTongji();
+
+    // The update check: a worker asks the service library, the answer comes back here.
+    void PingServer();
+    void OnPingServerDo();
+    void OnPingServerEnd();
+    const std::optional<TPingResult> &PingResult() const { return m_pingResult; }
+    // Finished when the check started at creation has ended (for tests and shutdown).
+    QFuture<void> pingFuture() const { return m_ping; }
 
     int CurrentCustomerId() const;
     int CurrentProductId() const;
@@ -69,4 +81,6 @@ private:
     SettingPage *m_settings = nullptr;
     TfrmOutwarehouse *m_editor = nullptr;
     TfrmCustomQR *m_customQR = nullptr;
+    std::optional<TPingResult> m_pingResult;
+    QFuture<void> m_ping;
 };

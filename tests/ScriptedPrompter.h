@@ -20,6 +20,7 @@ public:
     QList<bool> answers;
     QStringList folders;    // answers to chooseFolder, in turn ("" = cancelled)
     QStringList saveFiles;  // answers to chooseSaveFile, in turn
+    QStringList openedUrls;
     std::function<int(QDialog &)> onShowModal;
 
     void message(const QString &text) override { messages << text; }
@@ -37,6 +38,10 @@ public:
     }
     QString chooseFolder(const QString &, const QString &) override {
         return folders.isEmpty() ? QString() : folders.takeFirst();
+    }
+    bool openUrl(const QString &url) override {
+        openedUrls << url;
+        return true;
     }
     QString chooseSaveFile(const QString &, const QString &, const QString &) override {
         return saveFiles.isEmpty() ? QString() : saveFiles.takeFirst();

@@ -1,0 +1,228 @@
+#include "libcore.h"
+
+#include <curl/curl.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 3;
+constexpr long kTotalTimeoutSeconds = 5;
+constexpr size_t kMaxAnswerBytes = 64 * 1024;
+
+// vCard values: a backslash, comma or semicolon is escaped and a line break becomes
+// "\n", so no field can start a line or a property of its own.
+std::string escapeValue(const char *text) {
+    std::string out;
+    if (!text) {
+        return out;
+    }
+    for (const char *p = text; *p; ++p) {
+        switch (*p) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case ',':
+                out += "\\,";
+                break;
+            case ';':
+                out += "\\;";
+                break;
+            case '\r':
+                if (p[1] == '\n') {
+                    ++p;
+                }
+                out += "\\n";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += *p;
+        }
+    }
+    return out;
+}
+
+// Content lines longer than 75 octets are folded (CRLF and a space), never inside a
+// UTF-8 sequence.
+void appendLine(std::string &card, const std::string &line) {
+    size_t start = 0;
+    bool first = true;
+    while (start < line.size()) {
+        const size_t room = first ? 75 : 74;
+        size_t end = std::min(line.size(), start + room);
+        while (end < line.size() && end > start &&
+               (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        if (!first) {
+            card += ' ';
+        }
+        card.append(line, start, end - start);
+        card += "\r\n";
+        start = end;
+        first = false;
+    }
+    if (line.empty()) {
+        card += "\r\n";
+    }
+}
+
+TCoreResult result(int32_t code, std::string text, std::string &buffer) {
+    buffer = std::move(text);
+    return TCoreResult{code, buffer.c_str()};
+}
+
+std::string libraryDirectory() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&Ping), &info) == 0 || !info.dli_fname) {
+        return {};
+    }
+    const std::string path = info.dli_fname;
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string trim(const std::string &s) {
+    const size_t begin = s.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) {
+        return {};
+    }
+    const size_t end = s.find_last_not_of(" \t\r\n");
+    return s.substr(begin, end - begin + 1);
+}
+
+std::string feedAddress() {
+    if (const char *env = std::getenv("LIBCORE_UPDATE_URL"); env && *env) {
+        return env;
+    }
+    std::ifstream ini(libraryDirectory() + "/libcore.ini");
+    std::string line;
+    while (std::getline(ini, line)) {
+        line = trim(line);
+        if (line.rfind("update_url=", 0) == 0) {
+            return trim(line.substr(11));
+        }
+    }
+    return {};
+}
+
+struct Download {
+    std::string body;
+    bool tooLarge = false;
+};
+
+size_t collect(char *data, size_t size, size_t count, void *user) {
+    auto *download = static_cast<Download *>(user);
+    const size_t bytes = size * count;
+    if (download->body.size() + bytes > kMaxAnswerBytes) {
+        download->tooLarge = true;
+        return 0;  // stops the transfer
+    }
+    download->body.append(data, bytes);
+    return bytes;
+}
+
+bool parseVersion(const char *text, std::vector<unsigned long> &parts) {
+    if (!text || !*text) {
+        return false;
+    }
+    std::string part;
+    const std::string s = text;
+    for (size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == '.') {
+            if (part.empty() || part.size() > 9) {
+                return false;
+            }
+            parts.push_back(std::stoul(part));
+            part.clear();
+        } else if (s[i] >= '0' && s[i] <= '9') {
+            part += s[i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" const char *MakeVcard(const char *shortName, const char *phone, const char *email) {
+    thread_local std::string card;
+    card.clear();
+    const std::string name = escapeValue(shortName);
+    appendLine(card, "BEGIN:VCARD");
+    appendLine(card, "VERSION:3.0");
+    appendLine(card, "N:" + name + ";;;;");
+    appendLine(card, "FN:" + name);
+    appendLine(card, "ORG:" + name);
+    if (phone && *phone) {
+        appendLine(card, "TEL;TYPE=CELL:" + escapeValue(phone));
+    }
+    if (email && *email) {
+        appendLine(card, "EMAIL;TYPE=INTERNET:" + escapeValue(email));
+    }
+    appendLine(card, "END:VCARD");
+    return card.c_str();
+}
+
+extern "C" TCoreResult Ping(void) {
+    thread_local std::string buffer;
+    const std::string url = feedAddress();
+    if (url.empty()) {
+        return result(1, "no update feed configured", buffer);
+    }
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CURL *curl = curl_easy_init();
+    if (!curl) {
+        return result(2, "curl could not start", buffer);
+    }
+    Download download;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "lanting-update-check/2.0");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    if (download.tooLarge) {
+        return result(3, "answer too large", buffer);
+    }
+    if (rc != CURLE_OK) {
+        return result(4, curl_easy_strerror(rc), buffer);
+    }
+    if (status != 200) {
+        return result(5, "HTTP status " + std::to_string(status), buffer);
+    }
+    return result(0, download.body, buffer);
+}
+
+extern "C" TCoreResult VersionLessThan(const char *current, const char *latest) {
+    thread_local std::string buffer;
+    std::vector<unsigned long> a;
+    std::vector<unsigned long> b;
+    if (!parseVersion(current, a) || !parseVersion(latest, b)) {
+        return result(1, "not a version", buffer);
+    }
+    const size_t n = std::max(a.size(), b.size());
+    a.resize(n, 0);
+    b.resize(n, 0);
+    return result(0, a < b ? "true" : "false", buffer);
+}
