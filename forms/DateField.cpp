@@ -94,3 +94,13 @@ bool DateField::eventFilter(QObject *watched, QEvent *event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+void DateField::keyPressEvent(QKeyEvent *event) {
+    // The keyboard opens the calendar as a drop-down list opens: F4, Alt+Down or Space.
+    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_Space || altDown) {
+        showCalendar();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,3 +1,4 @@
+#include "RollValuesFixture.h"
 #include "Clock.h"
 #include "Md5Text.h"
 #include "TestDatabase.h"
@@ -31,21 +32,6 @@ QList<int> orderIds(const std::vector<TOutwareHouse> &list) {
         ids << o.owid;
     }
     return ids;
-}
-
-Quantity q(const char *text) {
-    return *Quantity::parse(QString::fromLatin1(text));
-}
-
-RollValues rolls(std::initializer_list<std::pair<const char *, const char *>> values) {
-    RollValues r;
-    int i = 0;
-    for (const auto &[m, w] : values) {
-        r.metres[i] = q(m);
-        r.kilograms[i] = q(w);
-        ++i;
-    }
-    return r;
 }
 
 }  // namespace

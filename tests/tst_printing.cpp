@@ -1,3 +1,4 @@
+#include "RollValuesFixture.h"
 #include "AppFixture.h"
 #include "ReportOutput.h"
 #include "ReportPreview.h"
@@ -10,21 +11,6 @@
 #include <QTableWidget>
 
 namespace {
-
-Quantity q(const char *text) {
-    return *Quantity::parse(QString::fromLatin1(text));
-}
-
-RollValues rolls(std::initializer_list<std::pair<const char *, const char *>> values) {
-    RollValues r;
-    int i = 0;
-    for (const auto &[m, w] : values) {
-        r.metres[i] = q(m);
-        r.kilograms[i] = q(w);
-        ++i;
-    }
-    return r;
-}
 
 QStringList gridRow(QTableWidget *grid, int row) {
     QStringList cells;
