@@ -28,10 +28,14 @@ ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent) {
     auto *in = new QToolButton(this);
     in->setObjectName(QStringLiteral("btnZoomIn"));
     in->setText(QStringLiteral("放大"));
+    auto *fit = new QToolButton(this);
+    fit->setObjectName(QStringLiteral("btnZoomFit"));
+    fit->setText(QStringLiteral("适合宽度"));
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("lblPreviewInfo"));
     bar->addWidget(out);
     bar->addWidget(in);
+    bar->addWidget(fit);
     bar->addSpacing(12);
     bar->addWidget(m_info);
     bar->addStretch(1);
@@ -44,6 +48,9 @@ ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent) {
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setFrameShape(QFrame::StyledPanel);
     m_scroll->setFrameShadow(QFrame::Sunken);
+    // Always there, so fitting the width never makes it come and go.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,12 +59,38 @@ ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent) {
 
     connect(in, &QToolButton::clicked, this, &ReportPreview::zoomIn);
     connect(out, &QToolButton::clicked, this, &ReportPreview::zoomOut);
+    connect(fit, &QToolButton::clicked, this, &ReportPreview::fitWidth);
     updateInfo();
 }
 
 void ReportPreview::setReport(const PreparedReport &report) {
     m_pages->setReport(report);
+    applyFit();
     updateInfo();
+}
+
+void ReportPreview::fitWidth() {
+    m_fitWidth = true;
+    applyFit();
+}
+
+void ReportPreview::applyFit() {
+    if (!m_fitWidth) {
+        return;
+    }
+    const double pageWidth = m_pages->report().page.size().width() / 25.4 * kScreenDpi;
+    const int room = m_scroll->viewport()->width() - 2 * kGap;
+    if (pageWidth > 0 && room > 0) {
+        m_pages->setZoom(std::clamp(room / pageWidth, 0.25, 4.0));
+        updateInfo();
+    }
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        applyFit();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int ReportPreview::pageCount() const {

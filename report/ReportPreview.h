@@ -26,11 +26,19 @@ public:
     void setZoom(double zoom);  // 1.0: the page at its real size on a 96 dpi screen
     void zoomIn();
     void zoomOut();
+    // Fits the page's width into the window, now and whenever the window is resized,
+    // until the operator zooms by hand.
+    void fitWidth();
     QString pageCountText() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateInfo();
+    void applyFit();
 
+    bool m_fitWidth = true;
     PagesView *m_pages = nullptr;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_info = nullptr;

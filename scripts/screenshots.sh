@@ -11,6 +11,12 @@ trap 'rm -rf "$home"' EXIT
 printf '[install]\ninitial_admin_password=demo\n' > "$home/lanting.ini"
 export LANTING_HOME="$home"
 
+for tool in xvfb-run xdotool import; do
+    command -v "$tool" >/dev/null 2>&1 || {
+        echo "needs $tool: apt-get install -y xvfb xdotool imagemagick" >&2
+        exit 1
+    }
+done
 if [ -z "${LANTING_IN_XVFB:-}" ]; then
     LANTING_IN_XVFB=1 exec xvfb-run -a -s '-screen 0 1280x900x24' "$0" "$out"
 fi
@@ -39,6 +45,28 @@ sleep 1
 xdotool mousemove --window "$wid" 60 259 click --repeat 2 --delay 80 1
 sleep 2
 import -window root "$out/editor.png"
+# The two print windows, from the editor's toolbar.
+editor=$(xdotool search --name "出库单编辑" | tail -1)
+xdotool mousemove --window "$editor" 192 24 click 1
+sleep 2
+import -window root "$out/print-sheet.png"
+xdotool key Escape
+sleep 1
+xdotool mousemove --window "$editor" 269 24 click 1
+sleep 2
+import -window root "$out/print-labels.png"
+xdotool key Escape
+sleep 1
+xdotool key Escape
+sleep 1
+# The QR card of the first customer.
+xdotool mousemove --window "$wid" "${xs[3]}" 23 click 1
+sleep 1
+xdotool mousemove --window "$wid" 98 355 click 1
+sleep 1
+xdotool mousemove --window "$wid" 231 296 click 1
+sleep 2
+import -window root "$out/qr-card.png"
 xdotool key Escape
 sleep 1
 kill "$pid" 2>/dev/null || true
