@@ -45,10 +45,27 @@ void installDebugLog() {
     qInstallMessageHandler(writeLog);
 }
 
+// The last net: every handler reports its own errors, but an exception that still
+// escapes somewhere must not take the program and the operator's work down with it.
+class LantingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            qCritical() << "unhandled error:" << e.what();
+        } catch (...) {
+            qCritical() << "unhandled error";
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
+    LantingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("岚汀纺织印染公司管理系统"));
     QApplication::setApplicationDisplayName(QStringLiteral("岚汀纺织印染公司管理系统"));
     UseChineseEverywhere();

@@ -159,6 +159,10 @@ void TestPrinting::sheetVariables() {
         QCOMPARE(value(sheet, QStringLiteral("[%1]").arg(QString::fromLatin1(c.name))),
                  QString::fromUtf8(c.expected));
     }
+    // What the template prints for a roll: an empty roll blank, the others as they are.
+    QCOMPARE(value(sheet, "CHECKEMT([addrow2_m] + '.00')"), "");
+    QCOMPARE(value(sheet, "CHECKEMT([addrow1_m] + '.00')"), "12.5");
+    QCOMPARE(value(sheet, "CHECKEMT([addrow1_w] + '.00')"), "3");
     // The company name is read at the moment of the request.
     UpdateSetting("company_name", "新名字");
     QCOMPARE(value(sheet, "[CompanyName]"), "新名字");
