@@ -76,6 +76,12 @@ int main(int argc, char *argv[]) {
     bool loggedIn = false;
     try {
         loggedIn = ShowLoginDialog(prompter);
+    } catch (const MissingInitialPassword &) {
+        QMessageBox box(QMessageBox::Information, kCaption,
+                        QStringLiteral("没有设置管理员密码，程序无法启动。\n下次启动时会再次请您设置。"),
+                        QMessageBox::Ok);
+        box.exec();
+        return 1;
     } catch (const DatabaseError &e) {
         qCritical() << "database cannot be opened:" << GetDatabasePath() << e.message();
         QMessageBox box(QMessageBox::Critical, kCaption,

@@ -14,3 +14,10 @@ public:
 private:
     QString m_message;
 };
+
+// A new database could not be seeded: no initial administrator password was given
+// (none in lanting.ini, and the operator chose none).
+class MissingInitialPassword : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};

@@ -135,7 +135,7 @@ void CreateTables() {
         const InitialPasswordProvider &provider = passwordProvider();
         const std::optional<QString> password = provider ? provider() : configuredPassword();
         if (!password || password->isEmpty()) {
-            throw DatabaseError(QCoreApplication::translate(
+            throw MissingInitialPassword(QCoreApplication::translate(
                 "umdlMain", "没有设置管理员初始密码，数据库未能初始化。"));
         }
         Statement insert(QStringLiteral(

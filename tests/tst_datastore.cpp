@@ -141,7 +141,7 @@ void TestDataStore::existingTableWithOtherColumnsIsKept() {
 void TestDataStore::missingInitialPasswordLeavesNothingBehind() {
     TestDatabase db(false);
     SetInitialPasswordProvider([] { return std::optional<QString>(); });
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, OpenDatabase());
+    QVERIFY_THROWS_EXCEPTION(MissingInitialPassword, OpenDatabase());
     QVERIFY(!IsDatabaseOpen());
     // The tables and the seeds are one transaction: no half-made schema stays.
     QCOMPARE(db.rawInt("select count(*) from sqlite_master where type='table'"), 0);
