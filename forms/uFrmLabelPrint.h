@@ -13,6 +13,7 @@ public:
 
     void LoadReport(int owid);
     int OutwarehouseId() const { return m_outwarehouseId; }
+    const TOutwareHouse &Outwarehouse() const { return m_outwarehouse; }
 
 protected:
     void frptMainGetValue(const QString &name, report::Value &value) override;

@@ -19,6 +19,7 @@ public:
     Quantity AllTotalM() const { return m_allTotalM; }
     Quantity AllTotalW() const { return m_allTotalW; }
     QString ProductName() const { return m_productName; }
+    const TOutwareHouse &Outwarehouse() const { return m_outwarehouse; }
 
 protected:
     void frptMainGetValue(const QString &name, report::Value &value) override;

@@ -295,6 +295,13 @@ void Report::prepareLabels() {
             BandInstance label = evaluateBand(*data, toUm(columnWidth));
             replaceInLines(label.items, kPageMark, QString::number(page + 1));
             offset(label.items, toUm(x), toUm(y));
+            // A label taller than the page is cut at the page's end.
+            const int limit = toUm(dataBottom);
+            std::erase_if(label.items,
+                          [limit](const PreparedItem &item) { return item.box.y >= limit; });
+            for (PreparedItem &item : label.items) {
+                item.box.h = std::min(item.box.h, limit - item.box.y);
+            }
             for (PreparedItem &item : label.items) {
                 m_prepared.pages[page].items.push_back(std::move(item));
             }

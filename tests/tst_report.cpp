@@ -98,6 +98,7 @@ private slots:
     void dataSets();
     void nothingUnderTheFooterAndHeadersRepeated();
     void tooTallBandIsCutOnce();
+    void tooTallLabelIsCut();
     void neverEndingDataSetStops();
     void labelSlots_data();
     void labelSlots();
@@ -313,6 +314,21 @@ void TestReport::tooTallBandIsCutOnce() {
     QCOMPARE(f.report.pageCount(), 3);
     for (const PreparedPage &page : f.report.prepared().pages) {
         QCOMPARE(pageTexts(page).size(), 1);
+    }
+}
+
+void TestReport::tooTallLabelIsCut() {
+    Fixture f(R"(<report><page margins="10 10 10 10" columns="2"/>
+        <band type="MasterData" height="500" dataset="frudMain">
+          <rect w="95" h="500"/><text y="300" w="90" h="10">不会出现</text></band></report>)");
+    f.rows = QStringList{"一", "二", "三"};
+    QVERIFY(f.report.prepare());
+    QCOMPARE(f.report.pageCount(), 2);  // one row of two labels a page
+    for (const PreparedPage &page : f.report.prepared().pages) {
+        for (const PreparedItem &item : page.items) {
+            QVERIFY(item.box.bottom() <= toUm(287));
+            QVERIFY(item.lines.isEmpty());
+        }
     }
 }
 
