@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -55,6 +56,7 @@ private slots:
     void orderOfDeletedCustomerAndDelete();
     void orderOpensEditor();
     void customerChangesClearTheChoice();
+    void popupMenus();
 };
 
 void TestPages::paging_data() {
@@ -440,6 +442,32 @@ void TestPages::customerChangesClearTheChoice() {
     QCOMPARE(choice->currentIndex(), -1);
     QCOMPARE(choice->count(), 2);
     QCOMPARE(date->date(), QDate(2024, 1, 2));  // the date stays
+}
+
+void TestPages::popupMenus() {
+    App app([] {
+        AddCustomer("甲公司", "", "", "", "");
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 3, 1)));
+    });
+    // The orders menu shows the state the list's last click left; opening it changes nothing.
+    app.showTab("tsOutbound");
+    auto *orders = app.find<QTreeWidget>("lvOutwarehouses");
+    clickRow(orders, 0);
+    app.action("acOutwarehouseDel")->setEnabled(false);
+    emit orders->customContextMenuRequested(QPoint(5, 5));
+    auto *ordersMenu = app.find<QMenu>("popmOutwareHouse");
+    QVERIFY(ordersMenu->isVisible());
+    QVERIFY(!app.action("acOutwarehouseDel")->isEnabled());
+    ordersMenu->close();
+    // The customers menu re-evaluates its delete action from the selection.
+    app.showTab("tsCustomer");
+    auto *customers = app.find<QListWidget>("lvCustomers");
+    QTest::mouseClick(customers->viewport(), Qt::LeftButton, {},
+                      customers->visualItemRect(customers->item(0)).center());
+    app.action("acCustomerDel")->setEnabled(false);
+    emit customers->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(app.action("acCustomerDel")->isEnabled());
+    app.find<QMenu>("popmCustomer")->close();
 }
 
 QTEST_MAIN(TestPages)
