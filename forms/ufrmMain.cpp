@@ -3,6 +3,7 @@
 #include "CustomerPage.h"
 #include "HandlerGuard.h"
 #include "IndexPage.h"
+#include "InstallConfig.h"
 #include "MainImages.h"
 #include "OutboundPage.h"
 #include "ProductPage.h"
@@ -10,7 +11,6 @@
 #include "SettingPage.h"
 #include "uFrmCustomQR.h"
 #include "uFrmOutwarehouse.h"
-#include "InstallConfig.h"
 #include "umdlMain.h"
 
 #include <QAction>
