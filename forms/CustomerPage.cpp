@@ -2,6 +2,7 @@
 
 #include "HandlerGuard.h"
 #include "ListFocus.h"
+#include "ListViews.h"
 #include "MainImages.h"
 #include "PageWidgets.h"
 #include "Prompter.h"
@@ -103,11 +104,9 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
             Guarded(prompter, "acCustomerAddExecute", this, &CustomerPage::acCustomerAddExecute));
     connect(actions.acCustomerDel, &QAction::triggered, this,
             Guarded(prompter, "acCustomerDelExecute", this, &CustomerPage::acCustomerDelExecute));
-    connect(lvCustomers->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected, const QItemSelection &deselected) {
-                RunHandler(m_prompter, "lvCustomersSelectItem",
-                           [&] { onSelectionChanged(selected, deselected); });
-            });
+    OnRowSelection(lvCustomers, prompter, "lvCustomersSelectItem", [this](int row, bool selected) {
+        lvCustomersSelectItem(lvCustomers->item(row), selected);
+    });
     connect(lvCustomers, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         popmCustomerPopup();
         popmCustomer->popup(lvCustomers->viewport()->mapToGlobal(pos));
@@ -131,17 +130,6 @@ void CustomerPage::LoadCustomers() {
         item->setToolTip(c.cname_full);
     }
     emit customersLoaded(customers);
-}
-
-void CustomerPage::onSelectionChanged(const QItemSelection &selected,
-                                      const QItemSelection &deselected) {
-    // The item left first, then the item chosen, as the operator saw it happen.
-    for (const QModelIndex &index : deselected.indexes()) {
-        lvCustomersSelectItem(lvCustomers->item(index.row()), false);
-    }
-    for (const QModelIndex &index : selected.indexes()) {
-        lvCustomersSelectItem(lvCustomers->item(index.row()), true);
-    }
 }
 
 void CustomerPage::lvCustomersSelectItem(QListWidgetItem *item, bool /*selected*/) {

@@ -9,7 +9,6 @@
 
 class Prompter;
 class QGroupBox;
-class QItemSelection;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -46,7 +45,6 @@ signals:
 
 private:
     void emptyFields();
-    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
 
     const MainActions &m_actions;
     Prompter &m_prompter;

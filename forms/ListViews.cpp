@@ -1,5 +1,7 @@
 #include "ListViews.h"
 
+#include "HandlerGuard.h"
+
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -31,4 +33,22 @@ QTreeWidget *MakeReportList(QWidget *parent, const QString &name, const QString 
         }
     }
     return list;
+}
+
+void OnRowSelection(QAbstractItemView *list, Prompter &prompter, const char *handlerName,
+                    std::function<void(int row, bool selected)> handler) {
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, list,
+                     [&prompter, handlerName, handler = std::move(handler)](
+                         const QItemSelection &selected, const QItemSelection &deselected) {
+                         RunHandler(prompter, handlerName, [&] {
+                             for (const auto &[selection, chosen] :
+                                  {std::pair{&deselected, false}, {&selected, true}}) {
+                                 for (const QItemSelectionRange &range : *selection) {
+                                     for (int row = range.top(); row <= range.bottom(); ++row) {
+                                         handler(row, chosen);
+                                     }
+                                 }
+                             }
+                         });
+                     });
 }

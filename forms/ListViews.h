@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
+class Prompter;
+class QAbstractItemView;
 class QTreeWidget;
 class QWidget;
 
@@ -12,3 +15,9 @@ class QWidget;
 // columns (a width of 0 hides a column).
 QTreeWidget *MakeReportList(QWidget *parent, const QString &name, const QString &accessibleName,
                             const std::vector<std::pair<QString, int>> &columns);
+
+// Reports a list's selection changes row by row, through the error helper: the rows
+// left first, then the rows chosen, each row once (its hidden columns are not part of the
+// selection).
+void OnRowSelection(QAbstractItemView *list, Prompter &prompter, const char *handlerName,
+                    std::function<void(int row, bool selected)> handler);

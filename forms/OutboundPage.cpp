@@ -107,11 +107,10 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
             Guarded(prompter, "btnOhlPageNextClick", this, &OutboundPage::btnOhlPageNextClick));
     connect(gbOutwarehouseList, &PagingBox::goClicked, this,
             Guarded(prompter, "btnOhlPageGoClick", this, &OutboundPage::btnOhlPageGoClick));
-    connect(lvOutwarehouses->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected, const QItemSelection &deselected) {
-                RunHandler(m_prompter, "lvOutwarehousesSelectItem",
-                           [&] { onSelectionChanged(selected, deselected); });
-            });
+    OnRowSelection(lvOutwarehouses, prompter, "lvOutwarehousesSelectItem",
+                   [this](int row, bool selected) {
+                       lvOutwarehousesSelectItem(lvOutwarehouses->topLevelItem(row), selected);
+                   });
     // Opening this menu re-evaluates nothing: its entries show the state left by the
     // list's last click or focus change.
     connect(lvOutwarehouses, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -172,19 +171,6 @@ void OutboundPage::btnOhlPageNextClick() {
 void OutboundPage::btnOhlPageGoClick() {
     gbOutwarehouseList->go();
     LoadOutwarehouses();
-}
-
-void OutboundPage::onSelectionChanged(const QItemSelection &selected,
-                                      const QItemSelection &deselected) {
-    // One call per row (a row's hidden columns are not part of the selection).
-    for (const auto &[selection, selectedNow] :
-         {std::pair{&deselected, false}, {&selected, true}}) {
-        for (const QItemSelectionRange &range : *selection) {
-            for (int row = range.top(); row <= range.bottom(); ++row) {
-                lvOutwarehousesSelectItem(lvOutwarehouses->topLevelItem(row), selectedNow);
-            }
-        }
-    }
 }
 
 void OutboundPage::lvOutwarehousesSelectItem(QTreeWidgetItem *item, bool /*selected*/) {

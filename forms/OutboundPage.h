@@ -12,7 +12,6 @@ class PagingBox;
 class Prompter;
 class QComboBox;
 class QGroupBox;
-class QItemSelection;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -55,7 +54,6 @@ signals:
     void outwarehouseEditRequested(int owid);
 
 private:
-    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void clearHeader();
 
     const MainActions &m_actions;

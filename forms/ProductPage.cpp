@@ -118,11 +118,9 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
             Guarded(prompter, "btnPlPageNextClick", this, &ProductPage::btnPlPageNextClick));
     connect(gbProductList, &PagingBox::goClicked, this,
             Guarded(prompter, "btnPlPageGoClick", this, &ProductPage::btnPlPageGoClick));
-    connect(lvProducts->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected, const QItemSelection &deselected) {
-                RunHandler(m_prompter, "lvProductsSelectItem",
-                           [&] { onSelectionChanged(selected, deselected); });
-            });
+    OnRowSelection(lvProducts, prompter, "lvProductsSelectItem", [this](int row, bool selected) {
+        lvProductsSelectItem(lvProducts->topLevelItem(row), selected);
+    });
     connect(lvProducts, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         popmProductPopup();
         popmProduct->popup(lvProducts->viewport()->mapToGlobal(pos));
@@ -171,19 +169,6 @@ void ProductPage::btnPlPageNextClick() {
 void ProductPage::btnPlPageGoClick() {
     gbProductList->go();
     LoadProducts();
-}
-
-void ProductPage::onSelectionChanged(const QItemSelection &selected,
-                                     const QItemSelection &deselected) {
-    // One call per row (a row's hidden columns are not part of the selection).
-    for (const auto &[selection, selectedNow] :
-         {std::pair{&deselected, false}, {&selected, true}}) {
-        for (const QItemSelectionRange &range : *selection) {
-            for (int row = range.top(); row <= range.bottom(); ++row) {
-                lvProductsSelectItem(lvProducts->topLevelItem(row), selectedNow);
-            }
-        }
-    }
 }
 
 void ProductPage::lvProductsSelectItem(QTreeWidgetItem *item, bool /*selected*/) {

@@ -7,7 +7,6 @@
 class PagingBox;
 class Prompter;
 class QGroupBox;
-class QItemSelection;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -44,7 +43,6 @@ public:
 
 private:
     void emptyFields();
-    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
 
     const MainActions &m_actions;
     Prompter &m_prompter;

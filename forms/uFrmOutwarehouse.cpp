@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "HandlerGuard.h"
 #include "ListFocus.h"
+#include "ListViews.h"
 #include "MainImages.h"
 #include "ProductPicker.h"
 #include "Prompter.h"
@@ -91,14 +92,8 @@ TfrmOutwarehouse::TfrmOutwarehouse(TfrmMain &main, Prompter &prompter, QWidget *
             Guarded(prompter, "acPrintOhExecute", this, &TfrmOutwarehouse::acPrintOhExecute));
     connect(actions.acPrintLabel, &QAction::triggered, this,
             Guarded(prompter, "acPrintLabelExecute", this, &TfrmOutwarehouse::acPrintLabelExecute));
-    connect(lvOhitem->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected, const QItemSelection &) {
-                RunHandler(m_prompter, "lvOhitemSelectItem", [&] {
-                    if (!selected.isEmpty()) {
-                        lvOhitemSelectItem(selected.first().top(), true);
-                    }
-                });
-            });
+    OnRowSelection(lvOhitem, prompter, "lvOhitemSelectItem",
+                   [this](int row, bool selected) { lvOhitemSelectItem(row, selected); });
     new ListFocus(
         lvOhitem, [this] { lvOhitemClick(); }, [this] { lvOhitemEnter(); },
         [this] { lvOhitemExit(); });
