@@ -9,12 +9,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -191,6 +193,9 @@ void SettingPage::btnPwdSaveClick() {
 }
 
 bool SettingPage::backupTo(const QString &folder, bool logPaths) {
+    // A large file takes a moment to copy: the operator sees that the program is busy.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     const QString source = GetDatabasePath();
     CloseDatabase();
     const QString target = BackupTargetPath(folder, DateOfUnix(UnixNow()));
