@@ -3,6 +3,7 @@
 //
 //   bench_datastore [--keep DIR] [--runs N]
 #include "AppPaths.h"
+#include "BenchTiming.h"
 #include "Clock.h"
 #include "umdlMain.h"
 
@@ -201,24 +202,6 @@ const char *kItemSql =
     "m+addrow10_m) as total_m from outwarehouses_items where owid=:owid  order by owi_id desc";
 
 // --- timing ---------------------------------------------------------------------------
-
-struct Stats {
-    double median = 0;
-    double p95 = 0;
-};
-
-Stats time(const std::function<void()> &fn, int runs) {
-    fn();  // warm the page cache
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(ms.size() * 0.95))]};
-}
 
 struct Row {
     const char *name;
@@ -443,8 +426,8 @@ int main(int argc, char *argv[]) {
                 "SQL p95", "goal");
     bool allMet = true;
     for (const Row &row : rows) {
-        const Stats ours = time(row.ours, runs);
-        const Stats sql = time(row.sql, runs);
+        const Stats ours = TimeRuns(row.ours, runs);
+        const Stats sql = TimeRuns(row.sql, runs);
         const bool fast = ours.p95 < row.goal;
         const bool close =
             sql.median < 5 ? ours.median <= sql.median + 1 : ours.median <= sql.median * 1.2;

@@ -2,6 +2,7 @@
 // labels, prepared and written as PDF.
 //   bench_report [--keep DIR]     (DIR keeps the PDFs for a look)
 #include "AppPaths.h"
+#include "BenchTiming.h"
 #include "AppWindows.h"
 #include "ChineseEverywhere.h"
 #include "PrintService.h"
@@ -33,18 +34,6 @@ public:
         return {};
     }
 };
-
-double medianMs(const std::function<void()> &fn, int runs) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 }  // namespace
 
@@ -93,20 +82,22 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "templates not found: run from the repository root\n");
         return 2;
     }
-    const double sheetPrepare = medianMs([&] { sheet.frptMain().prepare(); }, 15);
-    const double labelsPrepare = medianMs([&] { labels.frptMain().prepare(); }, 5);
-    const double sheetPdf = medianMs(
-        [&] {
-            report::ExportPdf(sheet.frptMain().prepared(), QDir(out).filePath("sheet.pdf"),
-                              nullptr);
-        },
-        5);
-    const double labelsPdf = medianMs(
-        [&] {
-            report::ExportPdf(labels.frptMain().prepared(), QDir(out).filePath("labels.pdf"),
-                              nullptr);
-        },
-        3);
+    const double sheetPrepare = TimeRuns([&] { sheet.frptMain().prepare(); }, 15).median;
+    const double labelsPrepare = TimeRuns([&] { labels.frptMain().prepare(); }, 5).median;
+    const double sheetPdf = TimeRuns(
+                                [&] {
+                                    report::ExportPdf(sheet.frptMain().prepared(),
+                                                      QDir(out).filePath("sheet.pdf"), nullptr);
+                                },
+                                5)
+                                .median;
+    const double labelsPdf = TimeRuns(
+                                 [&] {
+                                     report::ExportPdf(labels.frptMain().prepared(),
+                                                       QDir(out).filePath("labels.pdf"), nullptr);
+                                 },
+                                 3)
+                                 .median;
 
     std::printf("%-42s %8s %10s  %s\n", "operation", "pages", "median ms", "goal");
     std::printf("%-42s %8d %10.1f  %s\n", "order sheet, 40 items: prepare",
