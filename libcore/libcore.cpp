@@ -15,14 +15,51 @@ constexpr long kConnectTimeoutSeconds = 3;
 constexpr long kTotalTimeoutSeconds = 5;
 constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
+// The length of the well-formed UTF-8 sequence at p (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when the bytes there are not one.
+size_t utf8SequenceLength(const unsigned char *p) {
+    const unsigned char c = p[0];
+    auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    if (c < 0x80) {
+        return 1;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+        return continuation(p[1]) ? 2 : 0;
+    }
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+        return p[1] >= low && p[1] <= high && continuation(p[2]) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+        return p[1] >= low && p[1] <= high && continuation(p[2]) && continuation(p[3]) ? 4 : 0;
+    }
+    return 0;
+}
+
 // vCard values: a backslash, comma or semicolon is escaped and a line break becomes
-// "\n", so no field can start a line or a property of its own.
+// "\n", so no field can start a line or a property of its own. Bytes that are not
+// UTF-8 become U+FFFD, so the card is always valid UTF-8 and folds cleanly.
 std::string escapeValue(const char *text) {
     std::string out;
     if (!text) {
         return out;
     }
-    for (const char *p = text; *p; ++p) {
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    while (*p) {
+        const size_t length = utf8SequenceLength(p);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++p;
+            continue;
+        }
+        if (length > 1) {
+            out.append(reinterpret_cast<const char *>(p), length);
+            p += length;
+            continue;
+        }
         switch (*p) {
             case '\\':
                 out += "\\\\";
@@ -43,8 +80,9 @@ std::string escapeValue(const char *text) {
                 out += "\\n";
                 break;
             default:
-                out += *p;
+                out += char(*p);
         }
+        ++p;
     }
     return out;
 }
@@ -60,6 +98,11 @@ void appendLine(std::string &card, const std::string &line) {
         while (end < line.size() && end > start &&
                (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
             --end;
+        }
+        if (end == start) {
+            // Only continuation bytes ahead: cannot happen with escaped values, but a
+            // fold must always move on.
+            end = std::min(line.size(), start + room);
         }
         if (!first) {
             card += ' ';
@@ -153,7 +196,7 @@ bool parseVersion(const char *text, std::vector<unsigned long> &parts) {
 
 }  // namespace
 
-extern "C" const char *MakeVcard(const char *shortName, const char *phone, const char *email) {
+extern "C" const char *MakeVcard(const char *shortName, const char *phone, const char *email) try {
     thread_local std::string card;
     card.clear();
     const std::string name = escapeValue(shortName);
@@ -170,9 +213,12 @@ extern "C" const char *MakeVcard(const char *shortName, const char *phone, const
     }
     appendLine(card, "END:VCARD");
     return card.c_str();
+} catch (...) {
+    // Nothing may cross the C boundary; out of memory gives an empty card.
+    return "";
 }
 
-extern "C" TCoreResult Ping(void) {
+extern "C" TCoreResult Ping(void) try {
     thread_local std::string buffer;
     const std::string url = feedAddress();
     if (url.empty()) {
@@ -212,9 +258,11 @@ extern "C" TCoreResult Ping(void) {
         return result(5, "HTTP status " + std::to_string(status), buffer);
     }
     return result(0, download.body, buffer);
+} catch (...) {
+    return TCoreResult{9, "unexpected failure"};
 }
 
-extern "C" TCoreResult VersionLessThan(const char *current, const char *latest) {
+extern "C" TCoreResult VersionLessThan(const char *current, const char *latest) try {
     thread_local std::string buffer;
     std::vector<unsigned long> a;
     std::vector<unsigned long> b;
@@ -225,4 +273,6 @@ extern "C" TCoreResult VersionLessThan(const char *current, const char *latest) 
     a.resize(n, 0);
     b.resize(n, 0);
     return result(0, a < b ? "true" : "false", buffer);
+} catch (...) {
+    return TCoreResult{9, "unexpected failure"};
 }

@@ -14,6 +14,25 @@ struct SyntaxError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Parentheses and calls nest by recursion, also through user functions that evaluate
+// their arguments with a new evaluator; a template's expression never needs more than a
+// few levels, and an absurd one must not overflow the stack.
+constexpr int kMaxDepth = 64;
+thread_local int t_depth = 0;
+
+class DepthGuard {
+public:
+    DepthGuard() {
+        if (++t_depth > kMaxDepth) {
+            --t_depth;
+            throw SyntaxError("nested too deeply");
+        }
+    }
+    ~DepthGuard() { --t_depth; }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+};
+
 // Index just past the bracket that closes the one at `open`, skipping quoted texts.
 qsizetype closingBracket(const QString &s, qsizetype open, QChar openCh, QChar closeCh) {
     int depth = 0;
@@ -79,6 +98,7 @@ private:
             return Value::ofText(parseString());
         }
         if (c == u'(') {
+            const DepthGuard guard;
             ++m_pos;
             Value v = parseSum();
             skipSpaces();
@@ -159,6 +179,7 @@ private:
     }
 
     Value call(const QString &name) {
+        const DepthGuard guard;
         const qsizetype end = closingBracket(m_s, m_pos, u'(', u')');
         if (end < 0) {
             throw SyntaxError("missing )");
@@ -206,6 +227,7 @@ private:
 
 Value Evaluator::evaluate(const QString &expression) {
     try {
+        const DepthGuard guard;
         Parser parser(expression, m_host, *this);
         return parser.parseAll();
     } catch (const SyntaxError &e) {

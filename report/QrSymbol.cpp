@@ -6,6 +6,7 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -14,11 +15,25 @@ namespace report {
 QrSymbol QrSymbol::encode(const QString &text) {
     QrSymbol symbol;
     const QByteArray bytes = text.toUtf8();
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()),
-                          reinterpret_cast<const unsigned char *>(bytes.constData()), 0,
-                          QR_ECLEVEL_M),
-        &QRcode_free);
+    const std::unique_ptr<QRinput, decltype(&QRinput_free)> input(QRinput_new2(0, QR_ECLEVEL_M),
+                                                                  &QRinput_free);
+    if (!input) {
+        return symbol;
+    }
+    // Plain ASCII needs no designator, and a warehouse scanner types it as it is. Any
+    // other text declares UTF-8 (ECI 26): without it, readers guess the byte encoding and
+    // several read Chinese names as other characters.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && QRinput_appendECIheader(input.get(), 26) != 0) {
+        return symbol;
+    }
+    if (QRinput_append(input.get(), QR_MODE_8, int(bytes.size()),
+                       reinterpret_cast<const unsigned char *>(bytes.constData())) != 0) {
+        return symbol;
+    }
+    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeInput(input.get()),
+                                                               &QRcode_free);
     if (!code) {
         return symbol;
     }

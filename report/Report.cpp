@@ -88,11 +88,20 @@ Report::BandInstance Report::evaluateBand(const TemplateBand &band, int widthUm)
             case TemplateObject::Kind::Text: {
                 item.kind = PreparedItem::Kind::Text;
                 const QString text = evaluator.expand(o.content);
-                item.lines = BreakLines(text, o.font, item.box.w - 2 * 300, o.wrap);
-                item.lineHeight = LineHeightUm(o.font);
+                if (o.shrink) {
+                    FittedText fitted =
+                        FitText(text, o.font, o.minSize, item.box.w - 2 * TextPaddingUm,
+                                item.box.h - 2 * TextPaddingUm, o.wrap);
+                    item.font = fitted.font;
+                    item.lines = std::move(fitted.lines);
+                    item.lineHeight = fitted.lineHeight;
+                } else {
+                    item.lines = BreakLines(text, o.font, item.box.w - 2 * TextPaddingUm, o.wrap);
+                    item.lineHeight = LineHeightUm(o.font);
+                }
                 if (o.stretch) {
-                    item.box.h =
-                        std::max(item.box.h, int(item.lines.size()) * item.lineHeight + 2 * 300);
+                    item.box.h = std::max(
+                        item.box.h, int(item.lines.size()) * item.lineHeight + 2 * TextPaddingUm);
                 }
                 instance.hasPageNumber = instance.hasPageNumber || text.contains(kPageMark);
                 break;

@@ -39,7 +39,11 @@ struct TemplateObject {
     Qt::Alignment valign = Qt::AlignTop;
     bool wrap = false;     // break long lines at words, or characters where there are none
     bool stretch = false;  // grow downwards to hold every line
-    QString frame;         // sides drawn: any of "LTRB"
+    // Fit: lower the font size until the text fits its box, never below minSize; a text
+    // that does not fit even then is broken into lines at minSize.
+    bool shrink = false;
+    double minSize = 5;
+    QString frame;  // sides drawn: any of "LTRB"
     double frameWidth = 0.2;
 };
 
@@ -101,6 +105,9 @@ struct PreparedReport {
     PageSetup page;
     std::vector<PreparedPage> pages;
 };
+
+// The room between a text box and its text, on every side.
+constexpr int TextPaddingUm = 300;
 
 constexpr int toUm(double mm) {
     return int(mm * 1000.0 + (mm >= 0 ? 0.5 : -0.5));

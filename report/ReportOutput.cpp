@@ -14,7 +14,7 @@ namespace report {
 
 namespace {
 
-constexpr int kPadding = 300;  // micrometres between a text box and its text
+constexpr int kPadding = TextPaddingUm;
 
 struct DeviceScale {
     double x;
@@ -164,9 +164,14 @@ bool PrintReport(const PreparedReport &report, QPrinter &printer, const QString 
     // A PDF file takes no copy count: our own loop makes them there.
     const bool printerCopies =
         printer.outputFormat() == QPrinter::NativeFormat && printer.supportsMultipleCopies();
+    // Collation is the operator's choice in the print dialog, kept on the printer.
+    const bool collate = printer.collateCopies();
     printer.setCopyCount(printerCopies ? copies : 1);
-    printer.setCollateCopies(true);
     const int loops = printerCopies ? 1 : copies;
+    // Our own loop: collated, each copy whole (1 2 3, 1 2 3); else each page repeated
+    // (1 1, 2 2, 3 3).
+    const int copyLoops = collate ? loops : 1;
+    const int pageRepeats = collate ? 1 : loops;
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error) {
@@ -175,13 +180,15 @@ bool PrintReport(const PreparedReport &report, QPrinter &printer, const QString 
         return false;
     }
     bool first = true;
-    for (int c = 0; c < loops; ++c) {
+    for (int c = 0; c < copyLoops; ++c) {
         for (int i = range->from; i <= range->to; ++i) {
-            if (!first) {
-                printer.newPage();
+            for (int r = 0; r < pageRepeats; ++r) {
+                if (!first) {
+                    printer.newPage();
+                }
+                first = false;
+                PaintPage(painter, report, i - 1);
             }
-            first = false;
-            PaintPage(painter, report, i - 1);
         }
     }
     painter.end();

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <map>
 #include <stdexcept>
 
@@ -14,7 +15,25 @@ struct FormatError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-double number(const QXmlStreamAttributes &a, const char *name, double fallback) {
+// Sane ranges: nothing on paper is longer than two metres, no font larger than 500 pt,
+// no sheet holds more than 100 label columns or 1000 rows. Anything outside (or not
+// finite: "nan", "-inf", "1e10") is a fault of the template, not something to lay out.
+constexpr double kMaxLength = 2000;  // millimetres
+struct Range {
+    double min;
+    double max;
+};
+constexpr Range kPosition{-kMaxLength, kMaxLength};
+constexpr Range kLength{0, kMaxLength};
+constexpr Range kFontSize{0.5, 500};
+constexpr Range kColumns{1, 100};
+constexpr Range kRows{0, 1000};
+
+// Elements nest inside a text object only by mistake; a deep nest must not exhaust the
+// stack of whatever reads it.
+constexpr int kMaxNesting = 64;
+
+double number(const QXmlStreamAttributes &a, const char *name, double fallback, Range range) {
     const QStringView text = a.value(QLatin1String(name));
     if (text.isEmpty()) {
         return fallback;
@@ -22,12 +41,59 @@ double number(const QXmlStreamAttributes &a, const char *name, double fallback) 
     bool ok = false;
     // QStringView::toDouble reads the C locale: "12.5" everywhere, never "12,5".
     const double v = text.toDouble(&ok);
-    if (!ok) {
+    if (!ok || !std::isfinite(v)) {
         throw FormatError(QStringLiteral("%1 is not a number: %2")
                               .arg(QLatin1String(name), text.toString())
                               .toStdString());
     }
+    if (v < range.min || v > range.max) {
+        throw FormatError(QStringLiteral("%1 out of range (%2 to %3): %4")
+                              .arg(QLatin1String(name))
+                              .arg(range.min)
+                              .arg(range.max)
+                              .arg(text.toString())
+                              .toStdString());
+    }
     return v;
+}
+
+int count(const QXmlStreamAttributes &a, const char *name, int fallback, Range range) {
+    const double v = number(a, name, fallback, range);
+    if (v != std::floor(v)) {
+        throw FormatError(QStringLiteral("%1 must be a whole number: %2")
+                              .arg(QLatin1String(name))
+                              .arg(v)
+                              .toStdString());
+    }
+    return int(v);
+}
+
+// The text of an element, children's texts included, read without recursion.
+QString elementText(QXmlStreamReader &xml) {
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (++depth > kMaxNesting) {
+                    throw FormatError("elements nested too deeply");
+                }
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::Characters:
+            case QXmlStreamReader::EntityReference:
+                text += xml.text();
+                break;
+            default:
+                break;
+        }
+    }
+    if (xml.hasError()) {
+        throw FormatError(xml.errorString().toStdString());
+    }
+    return text;
 }
 
 bool flag(const QXmlStreamAttributes &a, const char *name) {
@@ -73,8 +139,8 @@ void readPage(const QXmlStreamAttributes &a, PageSetup &page) {
         page.paperName = paper;
     }
     if (a.hasAttribute(QLatin1String("width")) || a.hasAttribute(QLatin1String("height"))) {
-        page.paper = QSizeF(number(a, "width", page.paper.width()),
-                            number(a, "height", page.paper.height()));
+        page.paper = QSizeF(number(a, "width", page.paper.width(), {1, kMaxLength}),
+                            number(a, "height", page.paper.height(), {1, kMaxLength}));
         page.paperName = QStringLiteral("Custom");
     }
     page.landscape = a.value(QLatin1String("orientation")) == u"landscape";
@@ -85,6 +151,7 @@ void readPage(const QXmlStreamAttributes &a, PageSetup &page) {
         double v[4] = {0, 0, 0, 0};
         for (int i = 0; ok && i < 4; ++i) {
             v[i] = parts[i].toDouble(&ok);
+            ok = ok && std::isfinite(v[i]) && v[i] >= 0 && v[i] <= kMaxLength;
         }
         if (!ok) {
             throw FormatError(
@@ -92,10 +159,15 @@ void readPage(const QXmlStreamAttributes &a, PageSetup &page) {
         }
         page.margins = QMarginsF(v[0], v[1], v[2], v[3]);
     }
-    page.columns = std::max(1, int(number(a, "columns", 1)));
-    page.rows = std::max(0, int(number(a, "rows", 0)));
-    page.columnGap = number(a, "column-gap", 0);
-    page.rowGap = number(a, "row-gap", 0);
+    page.columns = count(a, "columns", 1, kColumns);
+    page.rows = count(a, "rows", 0, kRows);
+    page.columnGap = number(a, "column-gap", 0, kLength);
+    page.rowGap = number(a, "row-gap", 0, kLength);
+    const QSizeF size = page.size();
+    if (page.margins.left() + page.margins.right() >= size.width() ||
+        page.margins.top() + page.margins.bottom() >= size.height()) {
+        throw FormatError("the margins leave no room on the page");
+    }
     page.orderAcross = a.value(QLatin1String("order")) != u"down";
 }
 
@@ -114,21 +186,26 @@ TemplateObject readObject(QXmlStreamReader &xml) {
     } else {
         throw FormatError(QStringLiteral("unknown object: %1").arg(tag).toStdString());
     }
-    o.x = number(a, "x", 0);
-    o.y = number(a, "y", 0);
-    o.w = number(a, "w", 0);
-    o.h = number(a, "h", 0);
+    o.x = number(a, "x", 0, kPosition);
+    o.y = number(a, "y", 0, kPosition);
+    // A line may run left or up; a box has a size.
+    const Range extent = o.kind == TemplateObject::Kind::Line ? kPosition : kLength;
+    o.w = number(a, "w", 0, extent);
+    o.h = number(a, "h", 0, extent);
     o.font.family = a.value(QLatin1String("font")).toString();
-    o.font.size = number(a, "size", 10);
+    o.font.size = number(a, "size", 10, kFontSize);
     o.font.bold = flag(a, "bold");
     o.font.italic = flag(a, "italic");
     o.align = alignment(a.value(QLatin1String("align")), false);
     o.valign = alignment(a.value(QLatin1String("valign")), true);
     o.wrap = flag(a, "wrap");
     o.stretch = flag(a, "stretch");
+    o.shrink = flag(a, "shrink");
+    o.minSize = std::min(o.font.size, number(a, "min-size", 5, kFontSize));
     o.frame = a.value(QLatin1String("frame")).toString().toUpper();
-    o.frameWidth = number(a, "frame-width", o.kind == TemplateObject::Kind::Text ? 0.2 : 0.3);
-    o.content = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    o.frameWidth =
+        number(a, "frame-width", o.kind == TemplateObject::Kind::Text ? 0.2 : 0.3, {0, 10});
+    o.content = elementText(xml);
     return o;
 }
 
@@ -149,7 +226,7 @@ LoadResult ParseTemplate(const QByteArray &bytes) {
                 const QXmlStreamAttributes a = xml.attributes();
                 TemplateBand band;
                 band.type = bandType(a.value(QLatin1String("type")));
-                band.height = number(a, "height", 0);
+                band.height = number(a, "height", 0, kLength);
                 band.dataset = a.value(QLatin1String("dataset")).toString();
                 band.repeat = flag(a, "repeat");
                 band.stretch = flag(a, "stretch");

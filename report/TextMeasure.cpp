@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace report {
 
 namespace {
@@ -84,6 +87,49 @@ QStringList BreakLines(const QString &text, const FontSpec &spec, int widthUm, b
 int LineHeightUm(const FontSpec &spec) {
     const QFontMetricsF metrics(QFont(ToQFont(spec), &reference()), &reference());
     return refToUm(metrics.height());
+}
+
+int LineWidthUm(const QString &line, const FontSpec &spec) {
+    const QFontMetricsF metrics(QFont(ToQFont(spec), &reference()), &reference());
+    return refToUm(metrics.horizontalAdvance(line));
+}
+
+FittedText FitText(const QString &text, const FontSpec &font, double minSize, int widthUm,
+                   int heightUm, bool wrap) {
+    auto layoutAt = [&](double size, bool wrapLines) {
+        FittedText fitted{font, {}, 0};
+        fitted.font.size = size;
+        fitted.lines = BreakLines(text, fitted.font, widthUm, wrapLines);
+        fitted.lineHeight = LineHeightUm(fitted.font);
+        return fitted;
+    };
+    auto fits = [&](const FittedText &fitted) {
+        if (int(fitted.lines.size()) * fitted.lineHeight > heightUm) {
+            return false;
+        }
+        return std::all_of(fitted.lines.begin(), fitted.lines.end(), [&](const QString &line) {
+            return LineWidthUm(line, fitted.font) <= widthUm;
+        });
+    };
+    minSize = std::min(minSize, font.size);
+    FittedText fitted = layoutAt(font.size, wrap);
+    if (fits(fitted) || widthUm <= 0 || heightUm <= 0) {
+        return fitted;
+    }
+    // Glyph widths scale with the size: start near the answer, then step down.
+    double widest = 1;
+    for (const QString &line : BreakLines(text, font, widthUm, false)) {
+        widest = std::max(widest, double(LineWidthUm(line, font)));
+    }
+    double size = std::floor(font.size * std::min(1.0, widthUm / widest) * 4) / 4;
+    size = std::clamp(size, minSize, font.size - 0.25);
+    for (; size >= minSize; size -= 0.25) {
+        fitted = layoutAt(size, wrap);
+        if (fits(fitted)) {
+            return fitted;
+        }
+    }
+    return layoutAt(minSize, true);
 }
 
 }  // namespace report

@@ -15,5 +15,17 @@ QFont ToQFont(const FontSpec &spec);
 // boundaries, or between any two characters where there are none (Chinese).
 QStringList BreakLines(const QString &text, const FontSpec &font, int widthUm, bool wrap);
 int LineHeightUm(const FontSpec &font);
+// The width of one line of text as drawn, measured like BreakLines.
+int LineWidthUm(const QString &line, const FontSpec &font);
+
+struct FittedText {
+    FontSpec font;
+    QStringList lines;
+    int lineHeight = 0;
+};
+// The largest size from font.size down to minSize (in quarter points) at which the text
+// fits a box of widthUm x heightUm; at minSize, lines that still do not fit are broken.
+FittedText FitText(const QString &text, const FontSpec &font, double minSize, int widthUm,
+                   int heightUm, bool wrap);
 
 }  // namespace report

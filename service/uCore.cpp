@@ -5,10 +5,28 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcUpdate, "lanting.update")
+
+// Only dotted numbers are a version. Anything else (a NUL inside, text after the
+// numbers) would be cut or misread on its way through the C interface.
+bool isDottedVersion(const QString &text) {
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,9}(\\.[0-9]{1,9}){0,7}")));
+    return pattern.match(text).hasMatch();
+}
+
+std::optional<TPingResult> versionResult(const QString &text) {
+    if (!isDottedVersion(text)) {
+        qCInfo(lcUpdate).noquote() << QStringLiteral("Ping version ignored, not a version:")
+                                   << text.toUtf8().toPercentEncoding(" .");
+        return std::nullopt;
+    }
+    return TPingResult{text};
+}
 
 }  // namespace
 
@@ -24,16 +42,20 @@ std::optional<TPingResult> QueryLatestVersion() {
                                    .value(QStringLiteral("result"))
                                    .toObject()
                                    .value(QStringLiteral("version"));
-    if (version.isString() && !version.toString().isEmpty()) {
-        return TPingResult{version.toString()};
+    if (version.isString()) {
+        return versionResult(version.toString());
     }
     if (version.isDouble()) {
-        return TPingResult{QString::number(version.toDouble())};
+        return versionResult(QString::number(version.toDouble()));
     }
     return std::nullopt;
 }
 
 bool CheckNewVersion(const QString &latest) {
+    if (!isDottedVersion(latest)) {
+        qCInfo(lcUpdate) << "CheckNewVersion: not a version";
+        return false;
+    }
     const QByteArray latestText = latest.toUtf8();
     const TCoreResult rs = VersionLessThan(ProgramVersion, latestText.constData());
     const QString data = rs.data ? QString::fromUtf8(rs.data) : QString();

@@ -45,6 +45,85 @@ void seedCustomerAndOrders() {
     AddProduct("", "60x60", "大红", "G3", "HT-3");  // a product without a name
 }
 
+// Where the text of one prepared item puts ink when nothing clips it: the item alone,
+// its box widened on the sides its alignment leaves free (so its text stays put), on a
+// white page at the given resolution. Returns the ink's rectangle in micrometres.
+QRect inkOf(const report::PreparedItem &item, const report::PageSetup &setup, int dpi) {
+    report::PreparedItem alone = item;
+    alone.frame.clear();
+    const int grow = 6000;
+    const bool left = item.align & Qt::AlignLeft;
+    const bool right = item.align & Qt::AlignRight;
+    alone.box.x -= left ? 0 : grow;
+    alone.box.w += left || right ? grow : grow * 2;
+    const bool top = item.valign & Qt::AlignTop;
+    const bool bottom = item.valign & Qt::AlignBottom;
+    alone.box.y -= top ? 0 : grow;
+    alone.box.h += top || bottom ? grow : grow * 2;
+    report::PreparedReport single;
+    single.page = setup;
+    single.pages.resize(1);
+    single.pages[0].items.push_back(alone);
+    // Only the widened box is rendered: the page is shifted so that it starts there.
+    const double pxPerUm = dpi / 25400.0;
+    QImage image(QSize(int(alone.box.w * pxPerUm) + 2, int(alone.box.h * pxPerUm) + 2),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+    image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+    image.fill(Qt::white);
+    const QPointF origin(alone.box.x * pxPerUm, alone.box.y * pxPerUm);
+    {
+        QPainter painter(&image);
+        painter.translate(-origin);
+        report::PaintPage(painter, single, 0);
+    }
+    int x0 = image.width(), y0 = image.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(line[x]) < 160) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    if (x1 < 0) {
+        return {};
+    }
+    auto um = [pxPerUm](double px) { return int(px / pxPerUm); };
+    return QRect(QPoint(um(x0 + origin.x()), um(y0 + origin.y())),
+                 QPoint(um(x1 + 1 + origin.x()), um(y1 + 1 + origin.y())));
+}
+
+// Every text of the page whose template asked for a fit keeps its ink inside its box
+// (inside the frame lines), at the resolution of a printer.
+void verifyTextsInsideTheirBoxes(const report::PreparedReport &prepared, int page,
+                                 const QStringList &skip = {}) {
+    for (const report::PreparedItem &item : prepared.pages[size_t(page)].items) {
+        if (item.kind != report::PreparedItem::Kind::Text || item.lines.join("").isEmpty() ||
+            skip.contains(item.lines.join(""))) {
+            continue;
+        }
+        const QRect ink = inkOf(item, prepared.page, 300);
+        const int frame = item.frame.isEmpty() ? 0 : item.frameWidth;
+        const QRect inside(item.box.x + frame, item.box.y + frame, item.box.w - 2 * frame,
+                           item.box.h - 2 * frame);
+        QVERIFY2(inside.contains(ink),
+                 qPrintable(QStringLiteral("'%1' ink %2,%3 %4x%5 um outside its box %6,%7 %8x%9")
+                                .arg(item.lines.join(u'|'))
+                                .arg(ink.x())
+                                .arg(ink.y())
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(inside.x())
+                                .arg(inside.y())
+                                .arg(inside.width())
+                                .arg(inside.height())));
+    }
+}
+
 }  // namespace
 
 class TestPrinting : public QObject {
@@ -63,6 +142,7 @@ private slots:
     void missingTemplate();
     void noPrinter();
     void labels();
+    void everyFigureFitsItsCell();
     void realOutput();
 };
 
@@ -296,6 +376,42 @@ void TestPrinting::labels() {
     QCOMPARE(value(labels, "[addrow_w] + '/' + [addrow_m] + '/' + [pspec]"), "3/12.5/40x40");
     QCOMPARE(value(labels, "[Customer] + [CreateTime]"), "江南2024/03/05");
     QCOMPARE(labels.frPrwMain()->pageCount(), 1);
+}
+
+void TestPrinting::everyFigureFitsItsCell() {
+    App app([] {
+        seedCustomerAndOrders();
+        AddProduct("高支高密全棉色织府绸面料", "JC100x100/2 200x120 57/58\"", "藏青色加深二号",
+                   "G2409-0815-A", "HT-2026-10987-BUYER-LONG");
+        RollValues full;
+        for (int roll = 0; roll < TOutwareHouseItem::RollCount; ++roll) {
+            full.metres[roll] = q("9999.99");
+            full.kilograms[roll] = q("9999.99");
+        }
+        AddOutwarehouseItem(1, 4, full);
+        AddOutwarehouseItem(1, 4, full);
+    });
+    TfrmOwPrint &sheet = app.windows->frmOwPrint;
+    sheet.LoadReport(1);
+    QCOMPARE(sheet.sgdMain()->item(0, 14)->text(), "99999.9");
+    const report::PreparedReport &prepared = sheet.frptMain().prepared();
+    QCOMPARE(prepared.pages.size(), size_t(1));
+    verifyTextsInsideTheirBoxes(prepared, 0);
+
+    // Every value reads back from the PDF, whole.
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(report::ExportPdf(prepared, dir.filePath("sheet.pdf"), &error));
+    const QString text = run("pdftotext", {dir.filePath("sheet.pdf"), "-"}).remove(u' ');
+    QCOMPARE(text.count("9999.99"), 2 * 2 * TOutwareHouseItem::RollCount);
+    QCOMPARE(text.count("99999.9") - text.count("99999.99"), 4);  // the subtotals
+    // pdftotext drops a hyphen that ends a line, taking it for a hyphenation.
+    QVERIFY2(QString(text).remove(u'\n').contains("HT-2026-10987BUYER-LONG"), qPrintable(text));
+
+    // The labels: a long specification or contract number stays left of the QR symbol.
+    TfrmLabelPrint &labels = app.windows->frmLabelPrint;
+    labels.LoadReport(1);
+    verifyTextsInsideTheirBoxes(labels.frptMain().prepared(), 0);
 }
 
 void TestPrinting::realOutput() {

@@ -124,6 +124,33 @@ void TestReport::loading_data() {
     QTest::newRow("unknown band") << QByteArray("<report><band type=\"Nothing\"/></report>")
                                   << false << "unknown band type";
     QTest::newRow("not a template") << QByteArray("<html/>") << false << "line 1";
+    // Sizes, counts and lengths outside sane ranges are errors with their line, never a
+    // division by zero or a layout of undefined size.
+    auto page = [](const char *attributes) {
+        return QByteArray("<report>\n<page ") + attributes +
+               "/>\n<band type=\"MasterData\" height=\"5\"/></report>";
+    };
+    QTest::newRow("65536 columns")
+        << page("columns=\"65536\" rows=\"65536\"") << false << "line 2: columns out of range";
+    QTest::newRow("1e10 columns") << page("columns=\"1e10\"") << false << "line 2: columns";
+    QTest::newRow("-inf rows") << page("rows=\"-inf\"") << false << "line 2: rows";
+    QTest::newRow("nan gap") << page("column-gap=\"nan\"") << false << "line 2: column-gap";
+    QTest::newRow("half a column") << page("columns=\"2.5\"") << false << "whole number";
+    QTest::newRow("margins fill the page")
+        << page("margins=\"100 10 120 10\"") << false << "line 2: the margins";
+    QTest::newRow("huge object") << QByteArray(
+                                        "<report><band type=\"MasterData\" height=\"5\">\n\n"
+                                        "<text w=\"1e300\">x</text></band></report>")
+                                 << false << "line 3: w out of range";
+    QTest::newRow("zero font size") << QByteArray(
+                                           "<report><band type=\"MasterData\" height=\"5\">"
+                                           "<text size=\"0\">x</text></band></report>")
+                                    << false << "size out of range";
+    QByteArray deep = "<report><band type=\"MasterData\" height=\"5\">\n<text>";
+    for (int i = 0; i < 60000; ++i) {
+        deep += "<b>";
+    }
+    QTest::newRow("60000 nested elements") << deep << false << "line 2: elements nested too deeply";
 }
 
 void TestReport::loading() {
@@ -203,6 +230,18 @@ void TestReport::expressions_data() {
                                   << "ab";
     QTest::newRow("unclosed bracket is text") << "a[b"
                                               << "a[b";
+    QTest::newRow("64 nested parentheses")
+        << "[" + QString(63, u'(') + "'x'" + QString(63, u')') + "]"
+        << "x";
+    QTest::newRow("50000 nested parentheses")
+        << "a[" + QString(50000, u'(') + "1" + QString(50000, u')') + "]b"
+        << "ab";
+    QString calls = "'y'";
+    for (int i = 0; i < 1000; ++i) {
+        calls = "UPPER(" + calls + ")";
+    }
+    QTest::newRow("1000 nested user functions") << "[" + calls + "]"
+                                                << "";
 }
 
 void TestReport::expressions() {
@@ -481,6 +520,14 @@ void TestReport::printedCopies() {
     QCOMPARE(text.count("第2页"), 2);
     QCOMPARE(text.count("第3页"), 2);
     QVERIFY(text.indexOf("第3页") < text.lastIndexOf("第2页"));
+
+    // Not collated, as the operator chose in the dialog: 2, 2, 3, 3.
+    printer.setOutputFileName(dir.filePath("uncollated.pdf"));
+    printer.setCollateCopies(false);
+    QVERIFY(PrintReport(f.report.prepared(), printer, "2-3", 2, &error));
+    const QString uncollated = run("pdftotext", {dir.filePath("uncollated.pdf"), "-"}).remove(u' ');
+    QCOMPARE(uncollated.count("第2页"), 2);
+    QVERIFY(uncollated.lastIndexOf("第2页") < uncollated.indexOf("第3页"));
     QVERIFY(!PrintReport(f.report.prepared(), printer, "3-2", 1, &error));
     QVERIFY(error.contains("3-2"));
 }
@@ -498,7 +545,19 @@ void TestReport::preview() {
     const double zoom = preview.zoom();
     preview.zoomIn();
     QVERIFY(preview.zoom() > zoom);
-    QVERIFY(!preview.grab().isNull());
+    // The page is drawn: a white sheet with dark text on it, not an empty widget.
+    const QImage shot = preview.grab().toImage();
+    int white = 0;
+    int dark = 0;
+    for (int y = 0; y < shot.height(); y += 2) {
+        for (int x = 0; x < shot.width(); x += 2) {
+            const int grey = qGray(shot.pixel(x, y));
+            white += grey > 245;
+            dark += grey < 80;
+        }
+    }
+    QVERIFY2(white > shot.width() * shot.height() / 40, "no page drawn");
+    QVERIFY2(dark > 20, "no text drawn");
     preview.setReport(PreparedReport{});
     QCOMPARE(preview.pageCountText(), "没有可显示的页面");
 }

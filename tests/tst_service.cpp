@@ -3,7 +3,10 @@
 #include "libcore.h"
 #include "uCore.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -21,6 +24,7 @@ public:
     Answer answer = Answer::Json;
     QByteArray body;
     int requests = 0;
+    bool hold = false;  // keep requests waiting until release()
 
     FeedServer() {
         m_server.listen(QHostAddress::LocalHost, 0);
@@ -31,7 +35,11 @@ public:
                         return;
                     }
                     ++requests;
-                    reply(socket);
+                    if (hold) {
+                        m_held << socket;
+                    } else {
+                        reply(socket);
+                    }
                 });
             }
         });
@@ -40,7 +48,16 @@ public:
         return QStringLiteral("http://127.0.0.1:%1/feed").arg(m_server.serverPort());
     }
 
+    void release() {
+        hold = false;
+        for (QTcpSocket *socket : std::exchange(m_held, {})) {
+            reply(socket);
+        }
+    }
+
 private:
+    QList<QTcpSocket *> m_held;
+
     void reply(QTcpSocket *socket) {
         switch (answer) {
             case Answer::Json:
@@ -118,8 +135,12 @@ private slots:
     void resultLayout();
     void vcard_data();
     void vcard();
+    void vcardInvalidUtf8_data();
+    void vcardInvalidUtf8();
     void versionLessThan_data();
     void versionLessThan();
+    void qrCardDecodesEveryName_data();
+    void qrCardDecodesEveryName();
     void qrCard();
     void updateCheck_data();
     void updateCheck();
@@ -187,6 +208,32 @@ void TestService::vcard() {
     QVERIFY(QString::fromUtf8(MakeVcard(nullptr, nullptr, nullptr)).contains("FN:\r\n"));
 }
 
+void TestService::vcardInvalidUtf8_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("74 continuation bytes") << QByteArray(74, '\x80');
+    QTest::newRow("4000 continuation bytes") << QByteArray(4000, '\xBF');
+    QTest::newRow("lead bytes without their rest") << QByteArray(300, '\xE4');
+    QTest::newRow("overlong and surrogate") << QByteArray("\xC0\xAF\xED\xA0\x80\xF8\x88\x80");
+    QTest::newRow("valid Chinese cut in the middle") << QByteArray("锦绣").left(4) + "x";
+}
+
+void TestService::vcardInvalidUtf8() {
+    QFETCH(QByteArray, bytes);
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray card = MakeVcard(bytes.constData(), bytes.constData(), bytes.constData());
+    QVERIFY2(timer.elapsed() < 1000, "MakeVcard must end at once");
+    // The card is valid UTF-8, the bad bytes replaced, and every line still folds.
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = strict.decode(card);
+    QVERIFY(!strict.hasError());
+    QVERIFY(text.contains(QChar(0xFFFD)));
+    for (const QByteArray &line : card.split('\n')) {
+        QVERIFY2(line.size() <= 76, line.constData());  // 75 octets and the CR
+    }
+    QVERIFY(card.endsWith("END:VCARD\r\n"));
+}
+
 void TestService::versionLessThan_data() {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("latest");
@@ -225,6 +272,44 @@ void TestService::versionLessThan() {
     QCOMPARE(QString::fromUtf8(r.data), data);
 }
 
+// Decodes the QR symbol drawn by a widget with zbar; empty when nothing was found.
+QString decodeWidget(QWidget *widget) {
+    const QImage shot = widget->grab().toImage();
+    QTemporaryDir dir;
+    if (!shot.save(dir.filePath("qr.png"))) {
+        return {};
+    }
+    QProcess zbar;
+    zbar.start("zbarimg", {"-q", "--raw", dir.filePath("qr.png")});
+    zbar.waitForFinished(30000);
+    QString decoded = QString::fromUtf8(zbar.readAllStandardOutput());
+    if (decoded.endsWith(u'\n')) {
+        decoded.chop(1);
+    }
+    return decoded;
+}
+
+void TestService::qrCardDecodesEveryName_data() {
+    QTest::addColumn<QString>("name");
+    for (const char *name :
+         {"江南", "华美服饰", "锦绣纺织", "恒源祥", "丝路印染", "鑫达", "顺丰布业", "嘉兴织造",
+          "绍兴柯桥轻纺", "东方红", "晶晶", "上海申达"}) {
+        QTest::newRow(name) << QString::fromUtf8(name);
+    }
+}
+
+// Every reader must get the very name back: the symbol says its bytes are UTF-8.
+void TestService::qrCardDecodesEveryName() {
+    QFETCH(QString, name);
+    QrWidget widget;
+    widget.resize(248, 248);
+    widget.setText(makeCard(name, "13905710001", ""));
+    widget.show();
+    const QString decoded = decodeWidget(&widget);
+    QCOMPARE(parseCard(decoded).values.value("FN"), name);
+    QCOMPARE(decoded, widget.text());
+}
+
 void TestService::qrCard() {
     App app([] {
         AddCustomer("杭州锦绣纺织品有限公司", "锦绣纺织", "王建国", "13905710001", "wjg@jinxiu.cn");
@@ -249,14 +334,7 @@ void TestService::qrCard() {
 
     // Decode what the dialog draws.
     dialog.show();
-    const QImage shot = qr->grab().toImage();
-    QTemporaryDir dir;
-    QVERIFY(shot.save(dir.filePath("qr.png")));
-    QProcess zbar;
-    zbar.start("zbarimg", {"-q", "--raw", dir.filePath("qr.png")});
-    QVERIFY(zbar.waitForFinished(30000));
-    const QString decoded = QString::fromUtf8(zbar.readAllStandardOutput());
-    QCOMPARE(decoded.trimmed(), card.trimmed());
+    QCOMPARE(decodeWidget(qr), card);
     dialog.hide();
 
     // The contact person changes nothing; the phone does. Twice gives the same symbol.
@@ -273,7 +351,9 @@ void TestService::updateCheck_data() {
     QTest::addColumn<QString>("setup");  // none, down, 500, huge, endless, or json with a body
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("asks");
-    QTest::addColumn<int>("logLines");  // the debug log: the answer, then the two check lines
+    // The debug log: the answer, then the two check lines; -1: the answer, then the line
+    // that says its version was ignored.
+    QTest::addColumn<int>("logLines");
     QTest::newRow("newer version")
         << "json" << QByteArray(R"({"result":{"version":"2.1"}})") << true << 3;
     QTest::newRow("newer, as a number")
@@ -282,8 +362,13 @@ void TestService::updateCheck_data() {
                                   << false << 3;
     QTest::newRow("older version")
         << "json" << QByteArray(R"({"result":{"version":"1.9"}})") << false << 3;
+    // A version that is not dotted numbers is logged and offered to nobody.
     QTest::newRow("not a version")
-        << "json" << QByteArray(R"({"result":{"version":"新版"}})") << false << 3;
+        << "json" << QByteArray(R"({"result":{"version":"新版"}})") << false << -1;
+    QTest::newRow("NUL inside the version")
+        << "json" << QByteArray(R"({"result":{"version":"2.1\u0000; 9.9"}})") << false << -1;
+    QTest::newRow("text after the numbers")
+        << "json" << QByteArray(R"({"result":{"version":"2.1 beta"}})") << false << -1;
     QTest::newRow("not JSON") << "json" << QByteArray("<html>hello</html>") << false << 1;
     QTest::newRow("no result.version")
         << "json" << QByteArray(R"({"result":{"name":"x"}})") << false << 1;
@@ -313,20 +398,31 @@ void TestService::updateCheck() {
     } else if (setup != "none") {
         qputenv("LIBCORE_UPDATE_URL", feed.url().toUtf8());
     }
-    if (logLines > 0) {
+    if (logLines != 0) {
         QTest::ignoreMessage(QtInfoMsg, qPrintable("Ping reponse data=" + QString::fromUtf8(body)));
+    }
+    if (logLines < 0) {
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^Ping version ignored"));
     }
     if (logLines > 1) {
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^CheckNewVersion rs\\.code=[0-9]+$"));
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^CheckNewVersion rs\\.data="));
     }
     QTest::failOnWarning(QRegularExpression(".*"));
+    // The feed holds its answer until the operator has worked in the window: a check run
+    // on the GUI thread would block the window, the feed could not answer it, and the
+    // question would never come.
+    feed.hold = setup == "json";
     App app;
-    // The window is usable while the library waits.
     QVERIFY(app.main().isVisible());
+    if (feed.hold) {
+        QTRY_COMPARE_WITH_TIMEOUT(feed.requests, 1, 5000);
+    }
     app.find<QLineEdit>("edtCnameFull")->setText("甲");
     QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
     QCOMPARE(app.prompter.messages, QStringList{"保存客户成功"});
+    QVERIFY(!app.main().pingFuture().isFinished() || !feed.hold);
+    feed.release();
     QTRY_VERIFY_WITH_TIMEOUT(app.main().pingFuture().isFinished(), 15000);
     QTest::qWait(50);  // the end handler runs on the GUI thread
     QCOMPARE(app.prompter.questions.size(), asks ? 1 : 0);
