@@ -185,19 +185,19 @@ int direct(sqlite3 *db, const QString &sql, const Binds &binds,
 }
 
 const char *kItemSql =
-    "select owi_id,owid,create_time,outwarehouses_items.pid,printf(\"%.2f\", addrow1_m) as "
-    "addrow1_m,printf(\"%.2f\", addrow1_w) as addrow1_w,printf(\"%.2f\", addrow2_m) as "
-    "addrow2_m,printf(\"%.2f\", addrow2_w) as addrow2_w,printf(\"%.2f\", addrow3_m) as "
-    "addrow3_m,printf(\"%.2f\", addrow3_w) as addrow3_w,printf(\"%.2f\", addrow4_m) as "
-    "addrow4_m,printf(\"%.2f\", addrow4_w) as addrow4_w,printf(\"%.2f\", addrow5_m) as "
-    "addrow5_m,printf(\"%.2f\", addrow5_w) as addrow5_w,printf(\"%.2f\", addrow6_m) as "
-    "addrow6_m,printf(\"%.2f\", addrow6_w) as addrow6_w,printf(\"%.2f\", addrow7_m) as "
-    "addrow7_m,printf(\"%.2f\", addrow7_w) as addrow7_w,printf(\"%.2f\", addrow8_m) as "
-    "addrow8_m,printf(\"%.2f\", addrow8_w) as addrow8_w,printf(\"%.2f\", addrow9_m) as "
-    "addrow9_m,printf(\"%.2f\", addrow9_w) as addrow9_w,printf(\"%.2f\", addrow10_m) as "
-    "addrow10_m,printf(\"%.2f\", addrow10_w) as addrow10_w,printf(\"%.2f\", "
+    "select owi_id,owid,create_time,outwarehouses_items.pid,printf('%.2f', addrow1_m) as "
+    "addrow1_m,printf('%.2f', addrow1_w) as addrow1_w,printf('%.2f', addrow2_m) as "
+    "addrow2_m,printf('%.2f', addrow2_w) as addrow2_w,printf('%.2f', addrow3_m) as "
+    "addrow3_m,printf('%.2f', addrow3_w) as addrow3_w,printf('%.2f', addrow4_m) as "
+    "addrow4_m,printf('%.2f', addrow4_w) as addrow4_w,printf('%.2f', addrow5_m) as "
+    "addrow5_m,printf('%.2f', addrow5_w) as addrow5_w,printf('%.2f', addrow6_m) as "
+    "addrow6_m,printf('%.2f', addrow6_w) as addrow6_w,printf('%.2f', addrow7_m) as "
+    "addrow7_m,printf('%.2f', addrow7_w) as addrow7_w,printf('%.2f', addrow8_m) as "
+    "addrow8_m,printf('%.2f', addrow8_w) as addrow8_w,printf('%.2f', addrow9_m) as "
+    "addrow9_m,printf('%.2f', addrow9_w) as addrow9_w,printf('%.2f', addrow10_m) as "
+    "addrow10_m,printf('%.2f', addrow10_w) as addrow10_w,printf('%.2f', "
     "addrow1_w+addrow2_w+addrow3_w+addrow4_w+addrow5_w+addrow6_w+addrow7_w+addrow8_w+addrow9_"
-    "w+addrow10_w) as total_w,printf(\"%.2f\", "
+    "w+addrow10_w) as total_w,printf('%.2f', "
     "addrow1_m+addrow2_m+addrow3_m+addrow4_m+addrow5_m+addrow6_m+addrow7_m+addrow8_m+addrow9_"
     "m+addrow10_m) as total_m from outwarehouses_items where owid=:owid  order by owi_id desc";
 
@@ -277,7 +277,7 @@ int main(int argc, char *argv[]) {
                          .arg(QLatin1Char(unit));
         }
         direct(raw,
-               QStringLiteral("select printf(\"%.2f\", sum(%1)) as total from outwarehouses_items "
+               QStringLiteral("select printf('%.2f', sum(%1)) as total from outwarehouses_items "
                               "where create_time >= :fromUnix and create_time <= :toUnix")
                    .arg(terms),
                {{":fromUnix", w.from}, {":toUnix", w.to}});

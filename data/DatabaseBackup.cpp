@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <utility>
+
 QString BackupFileName(QDate day) {
     return QStringLiteral("database-") + day.toString(QStringLiteral("yyyy-MM-dd")) +
            QStringLiteral(".backup");
@@ -12,6 +15,26 @@ QString BackupFileName(QDate day) {
 
 QString BackupTargetPath(const QString &folder, QDate day) {
     return QDir::toNativeSeparators(QDir(folder).filePath(BackupFileName(day)));
+}
+
+// The cause of a failed read or write in the operator's words; the system's own text
+// when it is none of the usual ones.
+QString FileErrorText(const QFileDevice &file) {
+    const QString system = file.errorString();
+    static const std::pair<int, const char *> known[] = {
+        {ENOSPC, "磁盘空间不足"},
+#ifdef EDQUOT
+        {EDQUOT, "超出磁盘配额"},
+#endif
+        {EACCES, "没有写入权限"}, {EPERM, "没有写入权限"},
+        {EROFS, "磁盘为只读"},    {EIO, "磁盘读写出错"},
+    };
+    for (const auto &[code, text] : known) {
+        if (system == qt_error_string(code)) {
+            return QString::fromUtf8(text);
+        }
+    }
+    return system;
 }
 
 bool CopyDatabaseFile(const QString &source, const QString &target, QString *error) {
@@ -30,9 +53,11 @@ bool CopyDatabaseFile(const QString &source, const QString &target, QString *err
     if (!in.open(QIODevice::ReadOnly)) {
         return fail(QStringLiteral("无法读取数据库文件：%1").arg(in.errorString()));
     }
+    // Unbuffered: a write that fails (a full disk) fails at once with its real cause,
+    // instead of later inside the final flush where only "unknown error" is left.
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return fail(QStringLiteral("无法写入备份文件：%1").arg(out.errorString()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return fail(FileErrorText(out));
     }
     char buffer[1 << 16];
     for (;;) {
@@ -44,14 +69,28 @@ bool CopyDatabaseFile(const QString &source, const QString &target, QString *err
         if (n == 0) {
             break;
         }
-        if (out.write(buffer, n) != n) {
-            out.cancelWriting();
-            return fail(QStringLiteral("写入备份文件出错：%1").arg(out.errorString()));
+        // A short write says nothing of its cause; the next write of the rest fails with
+        // it (a full disk).
+        for (qint64 done = 0; done < n;) {
+            const qint64 written = out.write(buffer + done, n - done);
+            if (written <= 0) {
+                const QString why = FileErrorText(out);  // before cancelling replaces it
+                out.cancelWriting();
+                return fail(why);
+            }
+            done += written;
         }
     }
-    out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
     if (!out.commit()) {
-        return fail(QStringLiteral("无法保存备份文件：%1").arg(out.errorString()));
+        return fail(FileErrorText(out));
+    }
+    // The time is set on the finished file, after every byte has reached it: a write
+    // after setting it would stamp the copy with the time of the copy.
+    QFile done(target);
+    if (!done.open(QIODevice::ReadWrite) ||
+        !done.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime)) {
+        qWarning("backup copy made, its modification time not kept: %s",
+                 qPrintable(done.errorString()));
     }
     return true;
 }

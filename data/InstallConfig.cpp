@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 
@@ -13,12 +14,44 @@ QString readText(const QSettings &ini, const QString &key) {
     return v.userType() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
 }
 
+// The password exactly as the installer wrote it: every character after the first "="
+// to the end of its line, spaces, ";", "#", "\\" and quotes included. INI parsing would
+// cut it at ";", drop quotes and spaces and read escapes, and the installer's password
+// would be refused.
+QString literalValue(const QString &path, QStringView section, QStringView key) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QString current;
+    QString value;
+    const QString text = QString::fromUtf8(file.readAll());
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r')) {
+            line.chop(1);
+        }
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            current = trimmed.mid(1, trimmed.size() - 2).trimmed().toString();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0 || current.compare(section, Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        if (line.left(equals).trimmed() == key) {
+            value = line.mid(equals + 1).toString();  // the last one wins, as in INI files
+        }
+    }
+    return value;
+}
+
 }  // namespace
 
 InstallConfig InstallConfig::load(const QString &path) {
     const QSettings ini(path, QSettings::IniFormat);
     InstallConfig config;
-    config.initialAdminPassword = readText(ini, QStringLiteral("install/initial_admin_password"));
+    config.initialAdminPassword = literalValue(path, u"install", u"initial_admin_password");
     config.downloadUrl = readText(ini, QStringLiteral("install/download_url")).trimmed();
     if (config.downloadUrl.isEmpty()) {
         config.downloadUrl = QString::fromLatin1(DefaultDownloadUrl);

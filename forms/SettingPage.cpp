@@ -192,7 +192,7 @@ void SettingPage::btnPwdSaveClick() {
     m_prompter.message(QStringLiteral("成功设置管理密码"));
 }
 
-bool SettingPage::backupTo(const QString &folder, bool logPaths) {
+bool SettingPage::backupTo(const QString &folder, bool logPaths, QString *error) {
     // A large file takes a moment to copy: the operator sees that the program is busy.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
@@ -204,10 +204,13 @@ bool SettingPage::backupTo(const QString &folder, bool logPaths) {
             << QStringLiteral("TfrmMain.btnDBExportClick from:") + QDir::toNativeSeparators(source);
         qCInfo(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick to:") + target;
     }
-    QString error;
-    const bool copied = CopyDatabaseFile(source, target, &error);
+    QString why;
+    const bool copied = CopyDatabaseFile(source, target, &why);
     if (!copied) {
-        qCWarning(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick Error:") + error;
+        qCWarning(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick Error:") + why;
+        if (error) {
+            *error = why;
+        }
     }
     // Reopened whatever happened: the program must go on with its database.
     OpenDatabase();
@@ -220,8 +223,10 @@ void SettingPage::btnDBExportClick() {
         m_prompter.message(QStringLiteral("请选择要备份到的目录"));
         return;
     }
-    if (!backupTo(folder, true)) {
-        m_prompter.message(QStringLiteral("备份数据库失败"));
+    QString error;
+    if (!backupTo(folder, true, &error)) {
+        // The cause, in the operator's words: a full disk is something they can mend.
+        m_prompter.message(QStringLiteral("备份数据库失败：") + error);
         return;
     }
     m_prompter.message(QStringLiteral("成功备份数据库"));

@@ -29,7 +29,7 @@ signals:
 
 private:
     // Closes the database, copies it into the folder as today's file, reopens it.
-    bool backupTo(const QString &folder, bool logPaths);
+    bool backupTo(const QString &folder, bool logPaths, QString *error = nullptr);
 
     Prompter &m_prompter;
     QGroupBox *gbCommon = nullptr;

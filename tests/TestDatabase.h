@@ -4,6 +4,7 @@
 #include "umdlMain.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,7 +49,10 @@ public:
         }
         QSqlQuery q(db);
         if (!q.exec(sql)) {
-            qWarning() << "raw SQL failed:" << sql;
+            QTest::qFail(
+                qPrintable(QStringLiteral("raw SQL failed: %1: %2").arg(sql, q.lastError().text())),
+                __FILE__, __LINE__);
+            return {};
         }
         QStringList rows;
         while (q.next()) {

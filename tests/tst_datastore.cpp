@@ -1,10 +1,14 @@
 #include "RollValuesFixture.h"
 #include "Clock.h"
+#include "Connection.h"
 #include "Md5Text.h"
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <QSqlDriver>
 #include <QTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -68,6 +72,7 @@ private slots:
     void statisticsBoundsAndSoftDeletion();
     void dailySeries();
     void sumsGiveZeroOnError();
+    void everyStatementRunsWithoutDoubleQuotedTexts();
 };
 
 void TestDataStore::freshFileHasSchemaAndSeeds() {
@@ -247,7 +252,8 @@ void TestDataStore::paging_data() {
         QTest::addRow("%s negative page is page 1", table) << t << -3 << 20 << 45 << 20;
         QTest::addRow("%s page size 5 holds 10", table) << t << 1 << 5 << 45 << 10;
         QTest::addRow("%s page 2 of 10 after size 0", table) << t << 2 << 0 << 35 << 10;
-        QTest::addRow("%s page 3 starts after 40", table) << t << 3 << 20 << 5 << 5;
+        // The deleted row (20) lies between the newest 40 and page 3: page 3 starts at 4.
+        QTest::addRow("%s page 3 starts after 40", table) << t << 3 << 20 << 4 << 5;
         QTest::addRow("%s past the end", table) << t << 4 << 20 << 0 << 0;
         QTest::addRow("%s huge page does not wrap", table) << t << 2147483647 << 20 << 0 << 0;
     }
@@ -274,12 +280,13 @@ void TestDataStore::paging() {
             AddOutwarehouse(i, UnixTimeOfDate(QDate(2026, 1, 1).addDays(i)));
         }
     }
+    const int middle = 21;  // the id of row number 20
     if (table == "customers") {
-        DeleteCustomer(1);
+        DeleteCustomer(middle);
     } else if (table == "products") {
-        DeleteProduct(1);
+        DeleteProduct(middle);
     } else {
-        DeleteOutwarehouse(1);
+        DeleteOutwarehouse(middle);
     }
     QStringList got;
     if (table == "customers") {
@@ -559,7 +566,51 @@ void TestDataStore::sumsGiveZeroOnError() {
     QVERIFY_THROWS_EXCEPTION(DatabaseError, CountOutwarehousesBetween(t, t));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, GetDailyOutwarehouseCounts(t, t));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, GetOutwarehouseItems(1));
-    QVERIFY(!GetOutwarehouseItem(1).has_value());
+    // A statement that cannot run is an error, never "no such item": the editor would
+    // otherwise start editing an item it could not show.
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, GetOutwarehouseItem(1));
+}
+
+// SQLite may be built without its fallback that reads a double-quoted word as a text
+// when no column has that name; every statement must run without it.
+void TestDataStore::everyStatementRunsWithoutDoubleQuotedTexts() {
+    TestDatabase db;
+    ScopedClock clock(kNoon);
+    const QVariant handle = Connection::database().driver()->handle();
+    QCOMPARE(handle.typeName(), "sqlite3*");
+    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    QCOMPARE(sqlite3_db_config(sqlite, SQLITE_DBCONFIG_DQS_DML, 0, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_db_config(sqlite, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr), SQLITE_OK);
+
+    QCOMPARE(UpdateSetting("company_name", "甲").value, "甲");
+    QCOMPARE(GetSettings().size(), size_t(8));
+    AddCustomer("江南印染", "", "", "", "");
+    UpdateCustomer(1, "江南", "", "", "", "");
+    QCOMPARE(GetCustomers(1, 20).size(), size_t(1));
+    AddProduct("府绸", "40x40", "藏青", "G1", "HT-1");
+    UpdateProduct(1, "府绸", "40x40", "藏青", "G1", "HT-1");
+    QCOMPARE(GetProducts(1, 20, "府绸").size(), size_t(1));
+    QCOMPARE(GetProductCount(), 1);
+    AddOutwarehouse(1, UnixTimeOf(kNoon) - 2 * SecondsPerDay);
+    UpdateOutwarehouse(1, 1, UnixTimeOf(kNoon) - 2 * SecondsPerDay);
+    QCOMPARE(GetOutwarehouses(1, 20).size(), size_t(1));
+    QCOMPARE(GetOutwarehouseCount(), 1);
+    AddOutwarehouseItem(1, 1, rolls({{"12.5", "3"}}));
+    QCOMPARE(UpdateOutwarehouseItem(1, 1, 1, rolls({{"12.25", "3"}})).total_m, q("12.25"));
+    QCOMPARE(GetOutwarehouseItems(1).front().addrow1_m, q("12.25"));
+    QCOMPARE(GetOutwarehouseItem(1)->total_w, q("3"));
+    const UnixTime now = UnixTimeOf(kNoon);
+    QCOMPARE(SumLengthBetween(now - 60, now), q("12.25"));
+    QCOMPARE(SumWeightBetween(now - 60, now), q("3"));
+    QCOMPARE(CountCustomersBetween(now - 60, now), 1);
+    QCOMPARE(CountProductsBetween(now - 60, now), 1);
+    QCOMPARE(CountOutwarehousesBetween(now - 3 * SecondsPerDay, now), 1);
+    QCOMPARE(GetDailyOutwarehouseCounts(now - 3 * SecondsPerDay, now).size(), size_t(4));
+    DeleteOutwarehouseItem(1);
+    DeleteOutwarehouse(1);
+    DeleteProduct(1);
+    DeleteCustomer(1);
+    CreateTables();  // the schema and index statements again
 }
 
 QTEST_GUILESS_MAIN(TestDataStore)

@@ -21,6 +21,8 @@ private slots:
     void unixTimeRoundTripsAfter2038();
     void md5();
     void installConfig();
+    void installPasswordIsLiteral_data();
+    void installPasswordIsLiteral();
 };
 
 void TestValues::parse_data() {
@@ -139,6 +141,38 @@ void TestValues::installConfig() {
     f.close();
     const InstallConfig config = InstallConfig::load(path);
     QCOMPARE(config.initialAdminPassword, "a,b c");
+    QCOMPARE(config.downloadUrl, "https://example.org/dl");
+}
+
+void TestValues::installPasswordIsLiteral_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("semicolon") << QByteArray("initial_admin_password=ab;cd") << "ab;cd";
+    QTest::newRow("hash") << QByteArray("initial_admin_password=#1 pass") << "#1 pass";
+    QTest::newRow("backslash") << QByteArray("initial_admin_password=a\\b\\n") << "a\\b\\n";
+    QTest::newRow("double quotes")
+        << QByteArray("initial_admin_password=\"quoted\"") << "\"quoted\"";
+    QTest::newRow("single quotes") << QByteArray("initial_admin_password='x'") << "'x'";
+    QTest::newRow("comma") << QByteArray("initial_admin_password=a,b,c") << "a,b,c";
+    QTest::newRow("spaces around")
+        << QByteArray("initial_admin_password=  pass word  ") << "  pass word  ";
+    QTest::newRow("equals inside") << QByteArray("initial_admin_password=a=b") << "a=b";
+    QTest::newRow("Chinese, CRLF") << QByteArray("initial_admin_password=密码 1\r") << "密码 1";
+    QTest::newRow("spaces before the key") << QByteArray("  initial_admin_password =x") << "x";
+}
+
+void TestValues::installPasswordIsLiteral() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, password);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lanting.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[other]\ninitial_admin_password=wrong\n[install]\n" + line +
+            "\ndownload_url=https://example.org/dl\n");
+    f.close();
+    const InstallConfig config = InstallConfig::load(path);
+    QCOMPARE(config.initialAdminPassword, password);
     QCOMPARE(config.downloadUrl, "https://example.org/dl");
 }
 

@@ -17,6 +17,13 @@
 #include <QLineSeries>
 #include <QPushButton>
 
+#include <QProcess>
+#include <QScopeGuard>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
@@ -56,6 +63,9 @@ private slots:
     void manualBackup();
     void backupRefusals();
     void failedCopyKeepsTheEarlierFile();
+    void copyKeepsTheModificationTime_data();
+    void copyKeepsTheModificationTime();
+    void fullDiskSaysSo();
     void automaticBackup_data();
     void automaticBackup();
     void autoBackupBox();
@@ -196,7 +206,8 @@ void TestSettings::backupRefusals() {
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^TfrmMain.btnDBExportClick Error:目录不存在"));
     clickBackup(app);
-    QCOMPARE(app.prompter.messages.last(), "备份数据库失败");
+    QVERIFY2(app.prompter.messages.last().startsWith("备份数据库失败：目录不存在"),
+             qPrintable(app.prompter.messages.last()));
     QVERIFY(!QDir(app.db.dir() + "/no").exists());
     QCOMPARE(GetSetting("backup_at").value, "0");
     QCOMPARE(GetSetting("backup_to").value, "");
@@ -218,6 +229,70 @@ void TestSettings::failedCopyKeepsTheEarlierFile() {
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("an earlier good backup"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+}
+
+void TestSettings::copyKeepsTheModificationTime_data() {
+    QTest::addColumn<qint64>("size");
+    for (const qint64 block : {0, 1, 5}) {
+        for (const qint64 extra : {0, 1, 4096, 16383, 16384, 16385, 32768, 65535}) {
+            const qint64 size = block * 65536 + extra;
+            if (size > 0) {
+                QTest::addRow("%lld bytes", size) << size;
+            }
+        }
+    }
+}
+
+// Whatever the size, the copy's time is the database's, never the time of the copy.
+void TestSettings::copyKeepsTheModificationTime() {
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("database");
+    QFile in(source);
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write(QByteArray(size, 'd'));
+    QVERIFY(in.flush());
+    const QDateTime old(QDate(2024, 3, 5), QTime(8, 30, 15));
+    QVERIFY(in.setFileTime(old, QFileDevice::FileModificationTime));
+    in.close();
+    const QString target = dir.filePath("copy.backup");
+    QString error;
+    QVERIFY2(CopyDatabaseFile(source, target, &error), qPrintable(error));
+    QCOMPARE(QFileInfo(target).size(), size);
+    QCOMPARE(QFileInfo(target).lastModified(), old);
+}
+
+// A full disk is named as such, and the earlier backup survives.
+void TestSettings::fullDiskSaysSo() {
+#ifdef Q_OS_LINUX
+    if (geteuid() != 0) {
+        QSKIP("mounting a small file system for a full disk needs root");
+    }
+    QTemporaryDir dir;
+    const QString small = dir.filePath("small");
+    QVERIFY(QDir().mkpath(small));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", small}) != 0) {
+        QSKIP("this machine does not let us mount a small file system");
+    }
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {small}); });
+    const QString source = dir.filePath("database");
+    QFile in(source);
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write(QByteArray(200 * 1024, 'd'));
+    in.close();
+    const QString target = small + "/database-2024-03-05.backup";
+    QFile earlier(target);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    QString error;
+    QVERIFY(!CopyDatabaseFile(source, target, &error));
+    QCOMPARE(error, "磁盘空间不足");
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+#else
+    QSKIP("a full disk is simulated with a small Linux file system");
+#endif
 }
 
 void TestSettings::automaticBackup_data() {
