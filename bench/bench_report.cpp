@@ -25,7 +25,7 @@ namespace {
 class SilentPrompter : public Prompter {
 public:
     void message(const QString &) override {}
-    bool confirm(const QString &, const QString &) override { return false; }
+    bool confirm(const QString &, const QString &, Icon) override { return false; }
     bool question(const QString &, const QString &) override { return false; }
     int showModal(QDialog &) override { return 0; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }

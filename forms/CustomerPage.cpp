@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -63,6 +64,8 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
                                  QStringLiteral("保存"), edtCnameFull->x(), 168);
     btnCustomerQRcode = makeButton(gbCustomerEdit, QStringLiteral("btnCustomerQRcode"),
                                    QStringLiteral("二维码"), edtCnameFull->x() + 85, 168);
+    lblCustomerMode = makeModeLabel(gbCustomerEdit, QStringLiteral("lblCustomerMode"),
+                                    edtCnameFull->x() + 170, 168);
     setTabOrder(edtCnameFull, edtCnameShort);
     setTabOrder(edtCnameShort, edtCustomerContact);
     setTabOrder(edtCustomerContact, edtCustomerPhone);
@@ -111,17 +114,25 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
         popmCustomerPopup();
         popmCustomer->popup(lvCustomers->viewport()->mapToGlobal(pos));
     });
+    FollowSelection(lvCustomers, [this] { SetCustomerActionState(); });
     new ListFocus(
         lvCustomers, [this] { lvCustomersClick(); }, [this] { lvCustomersEnter(); },
         [this] { RunHandler(m_prompter, "lvCustomersExit", [this] { lvCustomersExit(); }); });
+    startNewCustomer();
 }
 
 void CustomerPage::LoadCustomers() {
     {
-        // A reload is no selection change: the fields and the current record stay.
         const QSignalBlocker quiet(lvCustomers->selectionModel());
         lvCustomers->clear();
     }
+    // The record shown may no longer be in the list: the form stands for a new customer,
+    // so a save cannot silently rewrite one that is not on screen.
+    startNewCustomer();
+    SetCustomerActionState();
+    // The orders tab's choice is emptied before the query, like this list: a failed
+    // load must not leave old customers to choose from.
+    emit customersLoaded({});
     const std::vector<TCustomer> customers = GetCustomers(1, 999);
     const QIcon icon = MainImages::icon(MainImages::Customer);
     for (const TCustomer &c : customers) {
@@ -132,8 +143,16 @@ void CustomerPage::LoadCustomers() {
     emit customersLoaded(customers);
 }
 
-void CustomerPage::lvCustomersSelectItem(QListWidgetItem *item, bool /*selected*/) {
+void CustomerPage::lvCustomersSelectItem(QListWidgetItem *item, bool selected) {
     if (!item) {
+        return;
+    }
+    if (!selected) {
+        // Leaving the list clears its selection so the operator can edit the fields: the
+        // record stays. The operator clearing the selection starts a new customer.
+        if (!m_leavingList) {
+            startNewCustomer();
+        }
         return;
     }
     const int cid = item->data(Qt::UserRole).toInt();
@@ -144,6 +163,7 @@ void CustomerPage::lvCustomersSelectItem(QListWidgetItem *item, bool /*selected*
     edtCustomerPhone->setText(rec.phone);
     edtCustomerEmail->setText(rec.email);
     m_currentCustomerId = cid;
+    lblCustomerMode->setText(QStringLiteral("编辑客户：") + rec.cname_full);
 }
 
 void CustomerPage::btnCustomerSaveClick() {
@@ -163,10 +183,9 @@ void CustomerPage::btnCustomerSaveClick() {
         LoadCustomers();
         m_prompter.message(QStringLiteral("修改客户成功"));
     }
-    emptyFields();
     // The emptied fields stand for a new customer: the next save must not overwrite the
     // one just saved.
-    m_currentCustomerId = 0;
+    startNewCustomer();
 }
 
 void CustomerPage::btnCustomerQRcodeClick() {
@@ -179,8 +198,7 @@ void CustomerPage::btnCustomerQRcodeClick() {
 
 void CustomerPage::acCustomerAddExecute() {
     lvCustomers->clearSelection();
-    emptyFields();
-    m_currentCustomerId = 0;
+    startNewCustomer();
     m_actions.acCustomerDel->setEnabled(false);
     edtCnameFull->setFocus();
 }
@@ -198,10 +216,7 @@ void CustomerPage::acCustomerDelExecute() {
     }
     DeleteCustomer(item->data(Qt::UserRole).toInt());
     m_prompter.message(QStringLiteral("成功删除选中的客户"));
-    LoadCustomers();
-    edtCnameFull->clear();
-    edtCnameShort->clear();
-    m_currentCustomerId = 0;
+    LoadCustomers();  // the form starts a new customer
 }
 
 void CustomerPage::SetCustomerActionState() {
@@ -216,12 +231,20 @@ void CustomerPage::lvCustomersEnter() {
 }
 
 void CustomerPage::lvCustomersExit() {
+    m_leavingList = true;
+    const auto left = qScopeGuard([this] { m_leavingList = false; });
     lvCustomers->clearSelection();
     SetCustomerActionState();
 }
 
 void CustomerPage::popmCustomerPopup() {
     SetCustomerActionState();
+}
+
+void CustomerPage::startNewCustomer() {
+    emptyFields();
+    m_currentCustomerId = 0;
+    lblCustomerMode->setText(QStringLiteral("新建客户"));
 }
 
 void CustomerPage::emptyFields() {

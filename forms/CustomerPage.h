@@ -9,6 +9,7 @@
 
 class Prompter;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -45,10 +46,12 @@ signals:
 
 private:
     void emptyFields();
+    void startNewCustomer();
 
     const MainActions &m_actions;
     Prompter &m_prompter;
     int m_currentCustomerId = 0;
+    bool m_leavingList = false;  // the selection is cleared because the focus left the list
 
     QToolBar *tbCustomer = nullptr;
     QGroupBox *gbCustomerEdit = nullptr;
@@ -58,6 +61,7 @@ private:
     QLineEdit *edtCustomerPhone = nullptr;
     QLineEdit *edtCustomerEmail = nullptr;
     QPushButton *btnCustomerSave = nullptr;
+    QLabel *lblCustomerMode = nullptr;
     QPushButton *btnCustomerQRcode = nullptr;
     QListWidget *lvCustomers = nullptr;
     QMenu *popmCustomer = nullptr;

@@ -52,3 +52,8 @@ void OnRowSelection(QAbstractItemView *list, Prompter &prompter, const char *han
                          });
                      });
 }
+
+void FollowSelection(QAbstractItemView *list, std::function<void()> update) {
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, list,
+                     [update = std::move(update)] { update(); });
+}

@@ -21,3 +21,8 @@ QTreeWidget *MakeReportList(QWidget *parent, const QString &name, const QString 
 // selection).
 void OnRowSelection(QAbstractItemView *list, Prompter &prompter, const char *handlerName,
                     std::function<void(int row, bool selected)> handler);
+
+// Runs update after every change of the list's selection, by mouse or keyboard (a click
+// on an empty spot, Ctrl+click, a right or middle click), so an action that needs a
+// selected row is never enabled without one.
+void FollowSelection(QAbstractItemView *list, std::function<void()> update);

@@ -50,6 +50,8 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
               80, 249);
     btnOHSave = makeButton(gbOutwarehousesEdit, QStringLiteral("btnOHSave"), QStringLiteral("保存"),
                            20, 72);
+    lblOutwarehouseMode =
+        makeModeLabel(gbOutwarehousesEdit, QStringLiteral("lblOutwarehouseMode"), 110, 72);
     setTabOrder(cbCustomers, edtCreateTime);
     setTabOrder(edtCreateTime, btnOHSave);
 
@@ -96,9 +98,6 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
     connect(actions.acOutwarehouseEdit, &QAction::triggered, this,
             Guarded(prompter, "acOutwarehouseEditExecute", this,
                     &OutboundPage::acOutwarehouseEditExecute));
-    connect(
-        lvOutwarehouses, &QTreeWidget::itemDoubleClicked, this,
-        Guarded(prompter, "lvOutwarehousesDblClick", this, &OutboundPage::lvOutwarehousesDblClick));
     connect(gbOutwarehouseList, &PagingBox::firstClicked, this,
             Guarded(prompter, "btnOhlPageOneClick", this, &OutboundPage::btnOhlPageOneClick));
     connect(gbOutwarehouseList, &PagingBox::previousClicked, this,
@@ -116,10 +115,12 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
     connect(lvOutwarehouses, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         popmOutwareHouse->popup(lvOutwarehouses->viewport()->mapToGlobal(pos));
     });
+    FollowSelection(lvOutwarehouses, [this] { SetOutwarehouseActionState(); });
     new ListFocus(
         lvOutwarehouses, [this] { lvOutwarehousesClick(); }, [this] { lvOutwarehousesEnter(); },
         [this] { lvOutwarehousesExit(); },
         Guarded(prompter, "lvOutwarehousesDblClick", this, &OutboundPage::lvOutwarehousesDblClick));
+    startNewOrder();
 }
 
 int OutboundPage::OutwarehousePageIndex() const {
@@ -139,11 +140,16 @@ void OutboundPage::setCustomers(const std::vector<TCustomer> &customers) {
 
 void OutboundPage::LoadOutwarehouses() {
     {
-        // A reload is no selection change: the fields and the current record stay.
         const QSignalBlocker quiet(lvOutwarehouses->selectionModel());
         lvOutwarehouses->clear();
     }
+    // Another page, or the same one reloaded: the form stands for a new order, so a
+    // following save cannot move an order that is no longer on screen to another
+    // customer.
+    startNewOrder();
+    SetOutwarehouseActionState();
     const int total = GetOutwarehouseCount();
+    gbOutwarehouseList->clampTo(total);
     for (const TOutwareHouse &o :
          GetOutwarehouses(gbOutwarehouseList->pageIndex(), PagingBox::PageSize)) {
         new QTreeWidgetItem(lvOutwarehouses, QStringList{QString::number(o.owid),
@@ -173,8 +179,13 @@ void OutboundPage::btnOhlPageGoClick() {
     LoadOutwarehouses();
 }
 
-void OutboundPage::lvOutwarehousesSelectItem(QTreeWidgetItem *item, bool /*selected*/) {
+void OutboundPage::lvOutwarehousesSelectItem(QTreeWidgetItem *item, bool selected) {
     if (!item) {
+        return;
+    }
+    if (!selected) {
+        // The operator cleared the selection (leaving this list keeps it).
+        startNewOrder();
         return;
     }
     const int owid = item->text(ColNumber).toInt();
@@ -185,6 +196,7 @@ void OutboundPage::lvOutwarehousesSelectItem(QTreeWidgetItem *item, bool /*selec
     cbCustomers->setCurrentIndex(cbCustomers->findData(rec.customer.cid));
     m_currentOutwarehouseId = owid;
     edtCreateTime->setDate(DateOfUnix(rec.create_time));
+    lblOutwarehouseMode->setText(QStringLiteral("编辑出库单 NO.%1").arg(owid));
 }
 
 void OutboundPage::btnOHSaveClick() {
@@ -203,18 +215,15 @@ void OutboundPage::btnOHSaveClick() {
     } else {
         UpdateOutwarehouse(m_currentOutwarehouseId, cid, t);
     }
-    clearHeader();
     // The emptied fields stand for a new order: the next save must not change the one
     // just saved.
-    m_currentOutwarehouseId = 0;
     gbOutwarehouseList->first();
     LoadOutwarehouses();
 }
 
 void OutboundPage::acOutwarehouseAddExecute() {
     lvOutwarehouses->clearSelection();
-    clearHeader();
-    m_currentOutwarehouseId = 0;
+    startNewOrder();
     m_actions.acOutwarehouseDel->setEnabled(false);
     cbCustomers->setFocus();
 }
@@ -233,9 +242,7 @@ void OutboundPage::acOutwarehouseDelExecute() {
         return;
     }
     DeleteOutwarehouse(item->text(ColNumber).toInt());
-    LoadOutwarehouses();
-    clearHeader();
-    m_currentOutwarehouseId = 0;
+    LoadOutwarehouses();  // the header empty, a new order
 }
 
 void OutboundPage::acOutwarehouseEditExecute() {
@@ -264,7 +271,9 @@ void OutboundPage::lvOutwarehousesExit() {
     SetOutwarehouseActionState();
 }
 
-void OutboundPage::clearHeader() {
+void OutboundPage::startNewOrder() {
     cbCustomers->setCurrentIndex(-1);
     edtCreateTime->clear();
+    m_currentOutwarehouseId = 0;
+    lblOutwarehouseMode->setText(QStringLiteral("新建出库单"));
 }

@@ -54,7 +54,7 @@ signals:
     void outwarehouseEditRequested(int owid);
 
 private:
-    void clearHeader();
+    void startNewOrder();
 
     const MainActions &m_actions;
     Prompter &m_prompter;
@@ -65,6 +65,7 @@ private:
     QComboBox *cbCustomers = nullptr;
     DateField *edtCreateTime = nullptr;
     QPushButton *btnOHSave = nullptr;
+    QLabel *lblOutwarehouseMode = nullptr;
     PagingBox *gbOutwarehouseList = nullptr;
     QTreeWidget *lvOutwarehouses = nullptr;
     QLabel *lblInfoOw = nullptr;

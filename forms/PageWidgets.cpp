@@ -86,4 +86,17 @@ QPushButton *makeButton(QGroupBox *group, const QString &name, const QString &te
     return button;
 }
 
+QLabel *makeModeLabel(QGroupBox *group, const QString &name, int left, int top) {
+    auto *label = new QLabel(canvasOf(group));
+    label->setObjectName(name);
+    label->setGeometry(left, top, 420, 25);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
+    return label;
+}
+
 }  // namespace PageWidgets

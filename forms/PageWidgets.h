@@ -39,5 +39,8 @@ void placeRows(QGroupBox *group, std::initializer_list<Row> rows, int fieldLeft 
 QLabel *makeLabel(QGroupBox *group, const QString &name, const QString &text);
 QPushButton *makeButton(QGroupBox *group, const QString &name, const QString &text, int left,
                         int top);
+// The line beside the buttons that says what a save will do: add a new record, or
+// change which one.
+QLabel *makeModeLabel(QGroupBox *group, const QString &name, int left, int top);
 
 }  // namespace PageWidgets

@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QLocale>
+
+#include <algorithm>
 #include <limits>
 
 PagingBox::PagingBox(const Names &names, QWidget *parent)
@@ -31,10 +34,13 @@ PagingBox::PagingBox(const Names &names, QWidget *parent)
     m_page->setAccessibleName(QStringLiteral("页码"));
     layout->addWidget(m_page);
     QPushButton *goButton = button(names.go, QStringLiteral("跳转"));
+    // The position wraps at its spaces rather than being cut; its text is what a screen
+    // reader reads, the description says what it is.
     m_total_label = new QLabel(this);
     m_total_label->setObjectName(names.total);
-    m_total_label->setFixedSize(83, 25);
-    m_total_label->setAccessibleName(QStringLiteral("记录位置"));
+    m_total_label->setFixedWidth(83);
+    m_total_label->setWordWrap(true);
+    m_total_label->setAccessibleDescription(QStringLiteral("记录位置"));
     layout->addWidget(m_total_label);
     layout->addStretch(1);
 
@@ -52,6 +58,14 @@ void PagingBox::next() {
     }
 }
 
+int PagingBox::pageCount(int total) {
+    return total <= 0 ? 1 : int((qint64(total) + PageSize - 1) / PageSize);
+}
+
+void PagingBox::clampTo(int total) {
+    m_pageIndex = std::clamp(m_pageIndex, 1, pageCount(total));
+}
+
 void PagingBox::go() {
     bool ok = false;
     const int index = m_page->text().trimmed().toInt(&ok);
@@ -61,6 +75,8 @@ void PagingBox::go() {
 void PagingBox::showLoaded(int total) {
     m_total = total;
     m_page->setText(QString::number(m_pageIndex));
-    const qint64 offset = (qint64(m_pageIndex) - 1) * PageSize;
-    m_total_label->setText(QStringLiteral("%1/%2").arg(offset).arg(total));
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    m_total_label->setText(QStringLiteral("第 %1 / %2 页 · 共 %3 条")
+                               .arg(chinese.toString(m_pageIndex),
+                                    chinese.toString(pageCount(total)), chinese.toString(total)));
 }

@@ -7,8 +7,10 @@ class QLineEdit;
 class QPushButton;
 
 // The "列表操作" group beside a paged list, and the paging rule both paged lists share:
-// 20 rows a page, pages counted from 1, the page box and the "offset/total" label.
-// The page that owns it runs its loader after each button.
+// 20 rows a page, pages counted from 1, the page box and the position label
+// ("第 3 / 9,799 页 · 共 195,980 条"). The page that owns it runs its loader after each
+// button; the loader keeps the index on a page that exists (clampTo), so the box, the
+// label and the list always agree.
 class PagingBox : public QGroupBox {
     Q_OBJECT
 public:
@@ -28,8 +30,12 @@ public:
     void first() { m_pageIndex = 1; }
     void previous() { m_pageIndex = m_pageIndex - 1 >= 1 ? m_pageIndex - 1 : 1; }
     void next();
-    void go();  // the page box's integer, or 1 when it holds none; no range check
+    void go();  // the page box's integer, or 1 when it holds none
 
+    // The loader's step between its count and its page query: a page below 1 is the
+    // first, one past the last is the last (an empty list has one empty page).
+    void clampTo(int total);
+    static int pageCount(int total);
     // The loader's last steps: remember the total, show the index and the label.
     void showLoaded(int total);
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -69,6 +70,8 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
     btnProductSearch = makeButton(gbProductEdit, QStringLiteral("btnProductSearch"),
                                   QStringLiteral("搜索"), edtPname->x() + 85, 168);
     btnProductSearch->setVisible(false);
+    lblProductMode =
+        makeModeLabel(gbProductEdit, QStringLiteral("lblProductMode"), edtPname->x() + 85, 168);
     setTabOrder(edtPname, edtPspec);
     setTabOrder(edtPspec, edtPcolorType);
     setTabOrder(edtPcolorType, edtPlotNO);
@@ -125,9 +128,11 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
         popmProductPopup();
         popmProduct->popup(lvProducts->viewport()->mapToGlobal(pos));
     });
+    FollowSelection(lvProducts, [this] { SetProductActionState(); });
     new ListFocus(
         lvProducts, [this] { lvProductsClick(); }, [this] { lvProductsEnter(); },
         [this] { RunHandler(m_prompter, "lvProductsExit", [this] { lvProductsExit(); }); });
+    startNewProduct();
 }
 
 int ProductPage::ProductPageIndex() const {
@@ -139,11 +144,15 @@ int ProductPage::ProductTotal() const {
 
 void ProductPage::LoadProducts() {
     {
-        // A reload is no selection change: the fields and the current record stay.
         const QSignalBlocker quiet(lvProducts->selectionModel());
         lvProducts->clear();
     }
+    // Another page, or the same one reloaded: the form stands for a new product, so a
+    // save cannot silently rewrite one that is no longer on screen.
+    startNewProduct();
+    SetProductActionState();
     const int total = GetProductCount();
+    gbProductList->clampTo(total);
     for (const TProduct &p : GetProducts(gbProductList->pageIndex(), PagingBox::PageSize)) {
         new QTreeWidgetItem(lvProducts, QStringList{QString::number(p.pid), p.pname, p.pspec,
                                                     p.pcolor_type, p.plot_no, p.ppro_no});
@@ -171,8 +180,16 @@ void ProductPage::btnPlPageGoClick() {
     LoadProducts();
 }
 
-void ProductPage::lvProductsSelectItem(QTreeWidgetItem *item, bool /*selected*/) {
+void ProductPage::lvProductsSelectItem(QTreeWidgetItem *item, bool selected) {
     if (!item) {
+        return;
+    }
+    if (!selected) {
+        // Leaving the list clears its selection so the operator can edit the fields: the
+        // record stays. The operator clearing the selection starts a new product.
+        if (!m_leavingList) {
+            startNewProduct();
+        }
         return;
     }
     const int pid = item->text(ColId).toInt();
@@ -183,6 +200,7 @@ void ProductPage::lvProductsSelectItem(QTreeWidgetItem *item, bool /*selected*/)
     edtPlotNO->setText(rec.plot_no);
     edtPproNO->setText(rec.ppro_no);
     m_currentProductId = pid;
+    lblProductMode->setText(QStringLiteral("编辑产品：") + rec.pname);
 }
 
 void ProductPage::btnProductSaveClick() {
@@ -199,16 +217,13 @@ void ProductPage::btnProductSaveClick() {
                       edtPlotNO->text(), edtPproNO->text());
         m_prompter.message(QStringLiteral("修改产品成功"));
     }
-    emptyFields();
-    m_currentProductId = 0;
     gbProductList->first();
-    LoadProducts();
+    LoadProducts();  // the fields empty, a new product
 }
 
 void ProductPage::acProductAddExecute() {
     lvProducts->clearSelection();
-    emptyFields();
-    m_currentProductId = 0;
+    startNewProduct();
     m_actions.acProductDel->setEnabled(false);
 }
 
@@ -225,9 +240,7 @@ void ProductPage::acProductDelExecute() {
         return;
     }
     DeleteProduct(item->text(ColId).toInt());
-    LoadProducts();
-    emptyFields();
-    m_currentProductId = 0;
+    LoadProducts();  // the fields empty, a new product
 }
 
 void ProductPage::SetProductActionState() {
@@ -242,12 +255,20 @@ void ProductPage::lvProductsEnter() {
 }
 
 void ProductPage::lvProductsExit() {
+    m_leavingList = true;
+    const auto left = qScopeGuard([this] { m_leavingList = false; });
     lvProducts->clearSelection();
     SetProductActionState();
 }
 
 void ProductPage::popmProductPopup() {
     SetProductActionState();
+}
+
+void ProductPage::startNewProduct() {
+    emptyFields();
+    m_currentProductId = 0;
+    lblProductMode->setText(QStringLiteral("新建产品"));
 }
 
 void ProductPage::emptyFields() {

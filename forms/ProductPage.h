@@ -7,6 +7,7 @@
 class PagingBox;
 class Prompter;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -43,10 +44,12 @@ public:
 
 private:
     void emptyFields();
+    void startNewProduct();
 
     const MainActions &m_actions;
     Prompter &m_prompter;
     int m_currentProductId = 0;
+    bool m_leavingList = false;  // the selection is cleared because the focus left the list
 
     QToolBar *tbProduct = nullptr;
     QGroupBox *gbProductEdit = nullptr;
@@ -57,6 +60,7 @@ private:
     QLineEdit *edtPproNO = nullptr;
     QPushButton *btnProductSave = nullptr;
     QPushButton *btnProductSearch = nullptr;
+    QLabel *lblProductMode = nullptr;
     PagingBox *gbProductList = nullptr;
     QTreeWidget *lvProducts = nullptr;
     QMenu *popmProduct = nullptr;

@@ -24,9 +24,9 @@ void WidgetPrompter::message(const QString &text) {
     box.exec();
 }
 
-bool WidgetPrompter::confirm(const QString &caption, const QString &text) {
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No,
-                    owner());
+bool WidgetPrompter::confirm(const QString &caption, const QString &text, Icon icon) {
+    QMessageBox box(icon == Icon::Question ? QMessageBox::Question : QMessageBox::Warning, caption,
+                    text, QMessageBox::Yes | QMessageBox::No, owner());
     // A deletion is never the default: Enter must not delete by accident.
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

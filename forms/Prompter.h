@@ -13,8 +13,10 @@ public:
 
     // A modal message with one OK button.
     virtual void message(const QString &text) = 0;
-    // A modal Yes/No confirmation; true for Yes.
-    virtual bool confirm(const QString &caption, const QString &text) = 0;
+    enum class Icon { Warning, Question };
+    // A modal Yes/No confirmation, No by default so Enter never deletes; true for Yes.
+    virtual bool confirm(const QString &caption, const QString &text,
+                         Icon icon = Icon::Warning) = 0;
     // A modal Yes/No question with the question icon; true for Yes.
     virtual bool question(const QString &caption, const QString &text) = 0;
     // Shows the window modally and returns its result code.
@@ -32,7 +34,7 @@ public:
 class WidgetPrompter : public Prompter {
 public:
     void message(const QString &text) override;
-    bool confirm(const QString &caption, const QString &text) override;
+    bool confirm(const QString &caption, const QString &text, Icon icon = Icon::Warning) override;
     bool question(const QString &caption, const QString &text) override;
     int showModal(QDialog &window) override;
     QString chooseFolder(const QString &caption, const QString &start) override;

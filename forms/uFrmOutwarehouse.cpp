@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -228,11 +229,14 @@ void TfrmOutwarehouse::buildOrderPanel() {
     captions << QStringLiteral("小计");
     lvOhitem->setHorizontalHeaderLabels(captions);
     lvOhitem->setColumnHidden(ColId, true);
-    for (int c : {int(ColContract), int(ColColour), int(ColSpec), int(ColLot), int(ColSubtotal)}) {
-        lvOhitem->setColumnWidth(c, c == ColSubtotal ? 80 : 96);
+    for (int c : {int(ColContract), int(ColColour), int(ColSpec), int(ColLot)}) {
+        lvOhitem->setColumnWidth(c, 80);
     }
-    for (int c = ColRoll1; c < ColRoll1 + 10; ++c) {
-        lvOhitem->setColumnWidth(c, 46);
+    // Wide enough for the largest value a spin box takes (9999.99) and its subtotal, in
+    // the list's own font: a figure is never shown as "100.…".
+    lvOhitem->setColumnWidth(ColSubtotal, NumberColumnWidth(lvOhitem, QStringLiteral("99999.99")));
+    for (int c = ColRoll1; c < ColRoll1 + TOutwareHouseItem::RollCount; ++c) {
+        lvOhitem->setColumnWidth(c, NumberColumnWidth(lvOhitem, QStringLiteral("9999.99")));
     }
     layout->addWidget(lvOhitem, 1);
 
@@ -290,6 +294,19 @@ void TfrmOutwarehouse::cbCustomersDropDown() {
     LoadProducts(cbCustomers->currentText());
 }
 
+// Numbers right-aligned, so the digits of a column stand under each other.
+QTableWidgetItem *TfrmOutwarehouse::numberCell(Quantity value) {
+    auto *cell = new QTableWidgetItem(QuantityToText(value));
+    cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return cell;
+}
+
+int NumberColumnWidth(const QAbstractItemView *view, const QString &widest) {
+    // The item view draws its text inside the focus frame's margin on each side.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return view->fontMetrics().horizontalAdvance(widest) + 2 * margin + 6;
+}
+
 void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
     const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(owid);
     m_editingOutwarehouseId = owid;
@@ -315,12 +332,9 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
             }
             for (int roll = 1; roll <= 10; ++roll) {
                 const Quantity v = metreRow ? item.metres(roll) : item.kilograms(roll);
-                lvOhitem->setItem(row, ColRoll1 + roll - 1,
-                                  new QTableWidgetItem(QuantityToText(v)));
+                lvOhitem->setItem(row, ColRoll1 + roll - 1, numberCell(v));
             }
-            lvOhitem->setItem(
-                row, ColSubtotal,
-                new QTableWidgetItem(QuantityToText(metreRow ? item.total_m : item.total_w)));
+            lvOhitem->setItem(row, ColSubtotal, numberCell(metreRow ? item.total_m : item.total_w));
             ++row;
         }
         for (int roll = 1; roll <= 10; ++roll) {
@@ -344,11 +358,14 @@ void TfrmOutwarehouse::lvOhitemSelectItem(int row, bool selected) {
 }
 
 void TfrmOutwarehouse::LoadOutwarehouseItem(int owi_id) {
-    m_editingOutwarehouseItemId = owi_id;
+    // Fetched first: an item that cannot be read (or a statement that fails) leaves the
+    // editor as it was, so a following save never writes the fields shown into an item
+    // they do not belong to.
     const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(owi_id);
     if (!item) {
         return;
     }
+    m_editingOutwarehouseItemId = owi_id;
     for (int roll = 1; roll <= 10; ++roll) {
         edtAddrowM[roll - 1]->setValue(item->metres(roll).toDouble());
         edtAddrowW[roll - 1]->setValue(item->kilograms(roll).toDouble());
@@ -429,9 +446,10 @@ void TfrmOutwarehouse::acOhitemDelExecute() {
     const int row = rows.first().row();
     const QString id = lvOhitem->item(row, ColId)->text();
     const QString contract = lvOhitem->item(row, ColContract)->text();
-    if (!m_prompter.question(
+    if (!m_prompter.confirm(
             QStringLiteral("是否删除"),
-            QStringLiteral("是否删除当前选中的出库项目[%1]加工编号:%2？").arg(id, contract))) {
+            QStringLiteral("是否删除当前选中的出库项目[%1]加工编号:%2？").arg(id, contract),
+            Prompter::Icon::Question)) {
         return;
     }
     DeleteOutwarehouseItem(id.toInt());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quantity.h"
 #include "TOutwareHouse.h"
 #include "TProduct.h"
 
@@ -14,7 +15,9 @@ class QGroupBox;
 class QItemSelection;
 class QLabel;
 class QPushButton;
+class QAbstractItemView;
 class QTableWidget;
+class QTableWidgetItem;
 class QToolBar;
 class TfrmLabelPrint;
 class TfrmMain;
@@ -58,6 +61,8 @@ public:
     void done(int result) override;
 
 private:
+    static QTableWidgetItem *numberCell(Quantity value);
+
     void buildEntryArea();
     void buildOrderPanel();
     void addProductEntry(const TProduct &product);
@@ -86,3 +91,6 @@ private:
     QLabel *lblWarn = nullptr;
     QLabel *lblTotal = nullptr;
 };
+
+// The width of a number column that shows widest whole, in the view's own font.
+int NumberColumnWidth(const QAbstractItemView *view, const QString &widest);

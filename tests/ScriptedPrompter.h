@@ -5,12 +5,14 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 
 // The prompts of a test: every text is recorded, every question is answered from a
-// queue (No when the queue is empty), and windows shown modally are recorded and
-// handed to onShowModal (which returns the window's result; Rejected by default).
+// queue, and windows shown modally are recorded and handed to onShowModal (which
+// returns the window's result; Rejected by default). A question the test did not expect
+// (no answer queued) fails the test: an unexpected prompt is a fault, not a "No".
 class ScriptedPrompter : public Prompter {
 public:
     QStringList messages;
@@ -24,14 +26,16 @@ public:
     std::function<int(QDialog &)> onShowModal;
 
     void message(const QString &text) override { messages << text; }
-    bool confirm(const QString &caption, const QString &text) override {
+    bool confirm(const QString &caption, const QString &text, Icon icon = Icon::Warning) override {
         confirmations << caption + u'|' + text;
-        return answers.isEmpty() ? false : answers.takeFirst();
+        confirmIcons << icon;
+        return answer(text);
     }
     bool question(const QString &caption, const QString &text) override {
         questions << caption + u'|' + text;
-        return answers.isEmpty() ? false : answers.takeFirst();
+        return answer(text);
     }
+    QList<Icon> confirmIcons;
     int showModal(QDialog &window) override {
         shown << &window;
         return onShowModal ? onShowModal(window) : int(QDialog::Rejected);
@@ -45,6 +49,15 @@ public:
     }
     QString chooseSaveFile(const QString &, const QString &, const QString &) override {
         return saveFiles.isEmpty() ? QString() : saveFiles.takeFirst();
+    }
+
+    bool answer(const QString &text) {
+        if (answers.isEmpty()) {
+            QTest::qFail(qPrintable(QStringLiteral("unscripted question: ") + text), __FILE__,
+                         __LINE__);
+            return false;
+        }
+        return answers.takeFirst();
     }
 
     void clear() {

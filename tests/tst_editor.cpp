@@ -285,8 +285,10 @@ void TestEditor::deleteItem() {
     editor.type(1, 'm', "99");
     app.prompter.answers = {false};
     app.action("acOhitemDel")->trigger();
-    QCOMPARE(app.prompter.questions,
+    QCOMPARE(app.prompter.confirmations,
              QStringList{"是否删除|是否删除当前选中的出库项目[1]加工编号:HT-3？"});
+    // A deleting confirmation: No by default, with the question icon.
+    QCOMPARE(app.prompter.confirmIcons, QList<Prompter::Icon>{Prompter::Icon::Question});
     QCOMPARE(editor.list()->rowCount(), 4);
     QCOMPARE(editor.spin(1, 'm')->cleanText(), "99");
     QCOMPARE(editor.window.EditingOutwarehouseItemId(), 1);
@@ -294,7 +296,8 @@ void TestEditor::deleteItem() {
     editor.clickRow(1);  // a kilograms row: no contract number in the question
     app.prompter.answers = {true};
     app.action("acOhitemDel")->trigger();
-    QCOMPARE(app.prompter.questions.last(), "是否删除|是否删除当前选中的出库项目[2]加工编号:？");
+    QCOMPARE(app.prompter.confirmations.last(),
+             "是否删除|是否删除当前选中的出库项目[2]加工编号:？");
     QCOMPARE(app.prompter.messages.last(), "成功删除选中的出库项目");
     QCOMPARE(editor.list()->rowCount(), 2);
     QCOMPARE(rowTexts(editor.list(), 0).first(), "1");

@@ -91,8 +91,8 @@ void TestMainWindow::firstShow() {
     }
     QCOMPARE(app.find<QLineEdit>("edtPlPage")->text(), "1");
     QCOMPARE(app.find<QLineEdit>("edtOhlPage")->text(), "1");
-    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "0/2");
-    QCOMPARE(app.find<QLabel>("lblOutwarehouseTotal")->text(), "0/3");
+    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 1 页 · 共 2 条");
+    QCOMPARE(app.find<QLabel>("lblOutwarehouseTotal")->text(), "第 1 / 1 页 · 共 3 条");
     QCOMPARE(app.main().CurrentCustomerId(), 0);
     QCOMPARE(app.main().CurrentProductId(), 0);
     QCOMPARE(app.main().CurrentOutwarehouseId(), 0);
@@ -245,12 +245,11 @@ void TestMainWindow::customerDelete() {
     QCOMPARE(iconTexts(list), QStringList{"乙公司"});
     QCOMPARE(choiceTexts(choice), QStringList{"乙公司"});
     QCOMPARE(choice->currentIndex(), -1);
-    // The name fields are emptied; contact, phone and e-mail keep the deleted customer's.
-    QCOMPARE(fields(app), (QStringList{"", "", "张三", "138", "z@x"}));
+    // The reloaded list has nothing selected: the form stands for a new customer, and
+    // the delete action follows the selection.
+    QCOMPARE(fields(app), QStringList(5, ""));
     QCOMPARE(app.main().CurrentCustomerId(), 0);
-    QVERIFY(app.action("acCustomerDel")->isEnabled());  // not re-evaluated after the reload
-    app.action("acCustomerDel")->trigger();
-    QCOMPARE(app.prompter.messages.last(), "请选中要删除的客户名称");
+    QVERIFY(!app.action("acCustomerDel")->isEnabled());
 
     QTest::mouseClick(app.find<QPushButton>("btnCustomerQRcode"), Qt::LeftButton);
     QCOMPARE(app.prompter.messages.last(), "请选择一个客户");
@@ -259,7 +258,7 @@ void TestMainWindow::customerDelete() {
     app.find<QLineEdit>("edtCnameFull")->setText("丙公司");
     QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
     QCOMPARE(app.prompter.messages.last(), "保存客户成功");
-    QCOMPARE(GetCustomer(3), (TCustomer{3, "丙公司", "丙公司", "张三", "138", "z@x"}));
+    QCOMPARE(GetCustomer(3), (TCustomer{3, "丙公司", "丙公司", "", "", ""}));
 }
 
 void TestMainWindow::customerFocusLossKeepsRecord() {

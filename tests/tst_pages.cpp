@@ -66,34 +66,37 @@ void TestPages::paging_data() {
     QTest::addColumn<QString>("firstId");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("label");
+    // The box, the label and the list always agree: a page below 1 or past the last is
+    // the first or the last page.
+    const QString page1 = "第 1 / 3 页 · 共 50 条";
+    const QString page2 = "第 2 / 3 页 · 共 50 条";
+    const QString page3 = "第 3 / 3 页 · 共 50 条";
     for (const char *list : {"products", "orders"}) {
         const QString l = QString::fromLatin1(list);
         QTest::addRow("%s first load", list) << l << QStringList{} << 20 << "57"
-                                             << "1"
-                                             << "0/50";
+                                             << "1" << page1;
         QTest::addRow("%s page 3 holds the last 10", list) << l << QStringList{"go:3"} << 10 << "17"
-                                                           << "3"
-                                                           << "40/50";
-        QTest::addRow("%s next past the end", list) << l << QStringList{"go:3", "next"} << 0 << ""
-                                                    << "4"
-                                                    << "60/50";
+                                                           << "3" << page3;
+        QTest::addRow("%s next stops at the last page", list)
+            << l << QStringList{"go:3", "next"} << 10 << "17"
+            << "3" << page3;
+        QTest::addRow("%s go past the end is the last page", list)
+            << l << QStringList{"go:999999"} << 10 << "17"
+            << "3" << page3;
         QTest::addRow("%s go with letters", list)
             << l << QStringList{"go:3", "go:abc"} << 20 << "57"
-            << "1"
-            << "0/50";
+            << "1" << page1;
         QTest::addRow("%s go with 0", list) << l << QStringList{"go:0"} << 20 << "57"
-                                            << "0"
-                                            << "-20/50";
+                                            << "1" << page1;
+        QTest::addRow("%s go with a negative page", list) << l << QStringList{"go:-5"} << 20 << "57"
+                                                          << "1" << page1;
         QTest::addRow("%s previous on page 1", list) << l << QStringList{"previous"} << 20 << "57"
-                                                     << "1"
-                                                     << "0/50";
+                                                     << "1" << page1;
         QTest::addRow("%s previous from 3", list)
             << l << QStringList{"go:3", "previous"} << 20 << "37"
-            << "2"
-            << "20/50";
+            << "2" << page2;
         QTest::addRow("%s first from 3", list) << l << QStringList{"go:3", "first"} << 20 << "57"
-                                               << "1"
-                                               << "0/50";
+                                               << "1" << page1;
     }
 }
 
@@ -251,9 +254,10 @@ void TestPages::productDeleteOnlyRowOfLastPage() {
     clickRow(list, 0);
     app.prompter.answers = {true};
     app.action("acProductDel")->trigger();
-    QCOMPARE(list->topLevelItemCount(), 0);
-    QCOMPARE(app.find<QLineEdit>("edtPlPage")->text(), "2");
-    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "20/20");
+    // The page emptied by the deletion no longer exists: the last page shows.
+    QCOMPARE(list->topLevelItemCount(), 20);
+    QCOMPARE(app.find<QLineEdit>("edtPlPage")->text(), "1");
+    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 1 页 · 共 20 条");
 }
 
 void TestPages::orderSaveRefused() {
@@ -404,8 +408,8 @@ void TestPages::orderOfDeletedCustomerAndDelete() {
     QCOMPARE(choice->currentIndex(), -1);
     QVERIFY(app.find<DateField>("edtCreateTime")->isEmpty());
     QCOMPARE(app.main().CurrentOutwarehouseId(), 0);
-    app.action("acOutwarehouseDel")->trigger();
-    QCOMPARE(app.prompter.messages.last(), "请选中要删除的出库单");
+    // Nothing is selected after the reload: the delete action says so by being off.
+    QVERIFY(!app.action("acOutwarehouseDel")->isEnabled());
 }
 
 void TestPages::orderOpensEditor() {

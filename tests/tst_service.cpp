@@ -414,6 +414,9 @@ void TestService::updateCheck() {
     // question would never come.
     feed.hold = setup == "json";
     App app;
+    if (asks) {
+        app.prompter.answers = {false};
+    }
     QVERIFY(app.main().isVisible());
     if (feed.hold) {
         QTRY_COMPARE_WITH_TIMEOUT(feed.requests, 1, 5000);
