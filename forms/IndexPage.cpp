@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr qint64 kDay = 86400;
+constexpr qint64 kDay = SecondsPerDay;
 
 const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 128, 0);
@@ -158,7 +158,8 @@ QWidget *IndexPage::figurePanel(const QString &name, const QString &caption,
     QPalette black = value->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     value->setPalette(black);
-    value->setAccessibleName(caption);
+    // The figure itself is what a screen reader reads; the caption says what it counts.
+    value->setAccessibleDescription(caption);
     auto *percent = new QLabel(panel);
     percent->setObjectName(percentName);
     showChange(percent, startsFalling ? FigureChange{QStringLiteral("↓0%"), false}
@@ -178,10 +179,13 @@ void IndexPage::LoadTongji() {
     auto label = [this](const char *name) {
         return findChild<QLabel *>(QString::fromLatin1(name));
     };
-    const UnixTime weekFrom = now - 8 * kDay, weekTo = now - kDay;
-    const UnixTime beforeFrom = now - 16 * kDay, beforeTo = now - 8 * kDay;
-    const UnixTime halfFrom = now - 16 * kDay, halfTo = now - kDay;
-    const UnixTime earlierFrom = now - 32 * kDay, earlierTo = now - 16 * kDay;
+    // Equal periods, each second counted once: the 7 days before the last 24 hours
+    // against the 7 days before those, and 15 against 15. Unequal ones made a business
+    // with the same orders every day read as falling.
+    const UnixTime weekFrom = now - 8 * kDay + 1, weekTo = now - kDay;
+    const UnixTime beforeFrom = now - 15 * kDay + 1, beforeTo = now - 8 * kDay;
+    const UnixTime halfFrom = now - 16 * kDay + 1, halfTo = now - kDay;
+    const UnixTime earlierFrom = now - 31 * kDay + 1, earlierTo = now - 16 * kDay;
 
     const int orders = CountOutwarehousesBetween(weekFrom, weekTo);
     showChange(label("lblOhiPercent"),
@@ -205,7 +209,8 @@ void IndexPage::LoadTongji() {
     label("lblOhiValue3")->setText(QString::number(customers));
     label("lblOhiValue4")->setText(QString::number(products));
 
-    const std::vector<TOhResult> points = GetDailyOutwarehouseCounts(halfFrom, halfTo);
+    // The chart: the 16 calendar days before today.
+    const std::vector<TOhResult> points = GetDailyOutwarehouseCounts(now - 16 * kDay, halfTo);
     auto *axisX = qobject_cast<QCategoryAxis *>(m_chart->axes(Qt::Horizontal).value(0));
     auto *axisY = qobject_cast<QValueAxis *>(m_chart->axes(Qt::Vertical).value(0));
     int highest = 0;

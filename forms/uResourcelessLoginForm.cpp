@@ -1,5 +1,7 @@
 #include "uResourcelessLoginForm.h"
 
+#include "HandlerGuard.h"
+
 #include "MainImages.h"
 #include "Md5Text.h"
 #include "Prompter.h"
@@ -21,7 +23,8 @@ constexpr int kRowSpacing = 12;
 
 }  // namespace
 
-TResourcelessLoginForm::TResourcelessLoginForm(QWidget *parent) : QDialog(parent) {
+TResourcelessLoginForm::TResourcelessLoginForm(Prompter *prompter, QWidget *parent)
+    : QDialog(parent), m_prompter(prompter) {
     setObjectName(QStringLiteral("ResourcelessLoginForm"));
     setWindowTitle(QStringLiteral("岚汀纺织印染公司管理系统 v2.0"));
     setWindowIcon(MainImages::windowIcon());
@@ -105,6 +108,14 @@ TResourcelessLoginForm::TResourcelessLoginForm(QWidget *parent) : QDialog(parent
 TResourcelessLoginForm::~TResourcelessLoginForm() = default;
 
 void TResourcelessLoginForm::btnLoginClick() {
+    if (m_prompter) {
+        RunHandler(*m_prompter, "btnLoginClick", [this] { checkPassword(); });
+    } else {
+        checkPassword();
+    }
+}
+
+void TResourcelessLoginForm::checkPassword() {
     const QString typed = edtPassword->text();
     if (typed.isEmpty()) {
         reject();
@@ -151,6 +162,6 @@ void TResourcelessLoginForm::keyPressEvent(QKeyEvent *event) {
 }
 
 bool ShowLoginDialog(Prompter &prompter) {
-    TResourcelessLoginForm form;
+    TResourcelessLoginForm form(&prompter);
     return prompter.showModal(form) == QDialog::Accepted;
 }

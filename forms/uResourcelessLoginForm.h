@@ -14,7 +14,9 @@ class QWidget;
 class TResourcelessLoginForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TResourcelessLoginForm(QWidget *parent = nullptr);
+    // With a prompter, a database error while the password is checked (a locked file) is
+    // reported to the operator and the window stays open for another try.
+    explicit TResourcelessLoginForm(Prompter *prompter = nullptr, QWidget *parent = nullptr);
     ~TResourcelessLoginForm() override;
 
     void btnLoginClick();
@@ -26,6 +28,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void checkPassword();
+
+    Prompter *m_prompter = nullptr;
     QLabel *lblTitle = nullptr;
     QLabel *lblSlogan = nullptr;
     QLabel *imgEarth = nullptr;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 namespace {
@@ -78,6 +79,8 @@ private slots:
     void deleteItem();
     void reopeningNeverCarriesAnItemAcross();
     void printActionsOpenThePrintWindows();
+    void numberColumnsShowWholeValues();
+    void failedItemFetchChangesNothing();
 };
 
 void TestEditor::layout() {
@@ -339,6 +342,59 @@ void TestEditor::printActionsOpenThePrintWindows() {
     QCOMPARE(app.prompter.shown.size(), 2);
     QCOMPARE(app.prompter.shown.at(0), &app.windows->frmOwPrint);
     QCOMPARE(app.prompter.shown.at(1), &app.windows->frmLabelPrint);
+    // Both print the order the editor holds, not another one.
+    QCOMPARE(app.windows->frmOwPrint.OutwarehouseId(), 2);
+    QCOMPARE(app.windows->frmLabelPrint.OutwarehouseId(), 2);
+    editor.window.LoadOutwarehouse(1);
+    QTest::mouseClick(editor.find<QToolButton>("tbtnPrintOh"), Qt::LeftButton);
+    QCOMPARE(app.windows->frmOwPrint.OutwarehouseId(), 1);
+}
+
+// Every roll value up to 9999.99 and every subtotal shows whole, right-aligned.
+void TestEditor::numberColumnsShowWholeValues() {
+    App app([] {
+        seedOrders();
+        RollValues full;
+        for (int roll = 0; roll < TOutwareHouseItem::RollCount; ++roll) {
+            full.metres[roll] = q("9999.99");
+            full.kilograms[roll] = q("100.25");
+        }
+        AddOutwarehouseItem(1, 3, full);
+    });
+    Editor editor(app, 1);
+    QTableWidget *list = editor.list();
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int c = 5; c <= 15; ++c) {
+        for (int row = 0; row < 2; ++row) {
+            const QTableWidgetItem *cell = list->item(row, c);
+            const int room = list->columnWidth(c) - 2 * margin;
+            QVERIFY2(list->fontMetrics().horizontalAdvance(cell->text()) <= room,
+                     qPrintable(cell->text()));
+            QCOMPARE(cell->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+        }
+    }
+    QCOMPARE(list->item(0, 15)->text(), "99999.9");
+}
+
+// A statement that fails while an item is chosen is reported, and the editor keeps
+// the item it was editing: the next save cannot write these fields into another item.
+void TestEditor::failedItemFetchChangesNothing() {
+    App app([] {
+        seedOrders();
+        AddOutwarehouseItem(1, 3, rolls({{"12.5", "3"}}));
+        AddOutwarehouseItem(1, 4, rolls({{"10", "2"}}));
+    });
+    Editor editor(app, 1);
+    editor.clickRow(2);  // item 1
+    QCOMPARE(editor.window.EditingOutwarehouseItemId(), 1);
+    editor.type(1, 'm', "13");
+    app.db.raw("alter table outwarehouses_items rename to items_elsewhere");
+    editor.clickRow(0);  // item 2
+    QCOMPARE(app.prompter.messages.size(), 1);
+    QVERIFY2(app.prompter.messages.first().contains("outwarehouses_items"),
+             qPrintable(app.prompter.messages.first()));
+    QCOMPARE(editor.window.EditingOutwarehouseItemId(), 1);
+    QCOMPARE(editor.spin(1, 'm')->cleanText(), "13");
 }
 
 QTEST_MAIN(TestEditor)

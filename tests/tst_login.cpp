@@ -17,6 +17,7 @@ private slots:
     void password();
     void escapeDoesNothing();
     void missingAdminPasswordRefusesEveryLogin();
+    void databaseErrorDuringTheCheckIsReported();
     void firstStartWithConfiguredPassword();
     void firstStartWithoutPasswordAsks_data();
     void firstStartWithoutPasswordAsks();
@@ -95,9 +96,30 @@ void TestLogin::missingAdminPasswordRefusesEveryLogin() {
     db.raw("delete from settings where [key]='admin_pwd'");
     TResourcelessLoginForm form;
     form.show();
+    form.setResult(QDialog::Accepted);  // so only the check itself can make it a refusal
     QTest::keyClicks(child<QLineEdit>(&form, "edtPassword"), TestDatabase::Password);
     QTest::mouseClick(child<QPushButton>(&form, "btnLogin"), Qt::LeftButton);
+    QVERIFY(!form.isVisible());
     QCOMPARE(form.result(), int(QDialog::Rejected));
+}
+
+// A database error during the check is said, and the window waits for another try.
+void TestLogin::databaseErrorDuringTheCheckIsReported() {
+    TestDatabase db;
+    ScriptedPrompter prompter;
+    TResourcelessLoginForm form(&prompter);
+    form.show();
+    QTest::keyClicks(child<QLineEdit>(&form, "edtPassword"), TestDatabase::Password);
+    db.raw("alter table settings rename to settings_elsewhere");
+    QTest::mouseClick(child<QPushButton>(&form, "btnLogin"), Qt::LeftButton);
+    QCOMPARE(prompter.messages.size(), 1);
+    QVERIFY2(prompter.messages.first().startsWith("数据库操作失败："),
+             qPrintable(prompter.messages.first()));
+    QVERIFY(form.isVisible());
+    db.raw("alter table settings_elsewhere rename to settings");
+    QTest::mouseClick(child<QPushButton>(&form, "btnLogin"), Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Accepted));
 }
 
 void TestLogin::firstStartWithConfiguredPassword() {

@@ -312,7 +312,28 @@ void TestMainWindow::databaseErrorIsReportedAndProgramGoesOn() {
              qPrintable(app.prompter.messages.first()));
     QVERIFY(app.prompter.messages.first().contains("no such table"));
     QCOMPARE(app.find<QLineEdit>("edtCnameFull")->text(), "甲");  // nothing was lost
-    QVERIFY(app.main().isVisible());
+    // The program goes on: the next action works, on the same database.
+    app.showTab("tsProduct");
+    app.find<QLineEdit>("edtPname")->setText("府绸");
+    QTest::mouseClick(app.find<QPushButton>("btnProductSave"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "保存产品成功");
+    QCOMPARE(GetProductCount(), 1);
+    QCOMPARE(app.find<QTreeWidget>("lvProducts")->topLevelItemCount(), 1);
+
+    // A customer list that cannot be loaded leaves no old customers to choose on the
+    // orders tab.
+    auto *choice = app.find<QComboBox>("cbCustomers");
+    app.db.raw(
+        "create table customers (cid integer primary key, cname_full varchar, "
+        "cname_short varchar, contact varchar, phone varchar, email varchar, "
+        "create_time integer default 0, delete_time integer default 0)");
+    app.find<QLineEdit>("edtCnameFull")->setText("乙");
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
+    QCOMPARE(choice->count(), 1);
+    app.db.raw("drop table customers");
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             app.main().findChild<CustomerPage *>()->LoadCustomers());
+    QCOMPARE(choice->count(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "DateField.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,10 @@ private slots:
     void orderOpensEditor();
     void customerChangesClearTheChoice();
     void popupMenus();
+    void pageTurnStartsANewOrder();
+    void deleteActionsFollowTheSelection_data();
+    void deleteActionsFollowTheSelection();
+    void positionLabelNeverClipped();
 };
 
 void TestPages::paging_data() {
@@ -472,6 +477,122 @@ void TestPages::popupMenus() {
     emit customers->customContextMenuRequested(QPoint(5, 5));
     QVERIFY(app.action("acCustomerDel")->isEnabled());
     app.find<QMenu>("popmCustomer")->close();
+}
+
+// An order opened, the list turned to another page with nothing selected, another
+// customer chosen: the save adds a new order and leaves order 24 as it was.
+void TestPages::pageTurnStartsANewOrder() {
+    App app([] {
+        AddCustomer("甲公司", "", "", "", "");
+        AddCustomer("乙公司", "", "", "", "");
+        for (int i = 1; i <= 30; ++i) {
+            AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 1, 1).addDays(i)));
+        }
+    });
+    app.showTab("tsOutbound");
+    auto *list = app.find<QTreeWidget>("lvOutwarehouses");
+    auto *mode = app.find<QLabel>("lblOutwarehouseMode");
+    QCOMPARE(mode->text(), "新建出库单");
+    const int row = int(column(list, 0).indexOf("24"));
+    clickRow(list, row);
+    QCOMPARE(app.main().CurrentOutwarehouseId(), 24);
+    QCOMPARE(mode->text(), "编辑出库单 NO.24");
+    QTest::mouseClick(app.find<QPushButton>("btnOhlPageNext"), Qt::LeftButton);
+    QCOMPARE(app.main().CurrentOutwarehouseId(), 0);
+    QCOMPARE(mode->text(), "新建出库单");
+    auto *choice = app.find<QComboBox>("cbCustomers");
+    QCOMPARE(choice->currentIndex(), -1);
+    choice->setCurrentIndex(choice->findText("乙公司"));
+    app.find<DateField>("edtCreateTime")->setDate(QDate(2024, 5, 1));
+    QTest::mouseClick(app.find<QPushButton>("btnOHSave"), Qt::LeftButton);
+    QCOMPARE(GetOutwarehouse(24).cid, 1);
+    QCOMPARE(GetOutwarehouse(31).cid, 2);
+
+    // The same rule on the other tabs: a reload forgets the record being edited.
+    app.showTab("tsProduct");
+    AddProduct("府绸", "", "", "", "");
+    auto *products = app.find<QTreeWidget>("lvProducts");
+    QTest::mouseClick(app.find<QPushButton>("btnPlPageOne"), Qt::LeftButton);
+    clickRow(products, 0);
+    QCOMPARE(app.find<QLabel>("lblProductMode")->text(), "编辑产品：府绸");
+    QTest::mouseClick(app.find<QPushButton>("btnPlPageOne"), Qt::LeftButton);
+    QCOMPARE(app.main().CurrentProductId(), 0);
+    QCOMPARE(app.find<QLabel>("lblProductMode")->text(), "新建产品");
+    QCOMPARE(app.find<QLineEdit>("edtPname")->text(), "");
+}
+
+void TestPages::deleteActionsFollowTheSelection_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click on an empty spot") << "empty";
+    QTest::newRow("Ctrl+click on the selected row") << "ctrl";
+    QTest::newRow("right click on an empty spot") << "right";
+    QTest::newRow("middle click on an empty spot") << "middle";
+}
+
+// However the selection goes away, the delete action goes off with it, and the form
+// starts a new record (the operator let go of the one shown).
+void TestPages::deleteActionsFollowTheSelection() {
+    QFETCH(QString, how);
+    App app([] {
+        AddCustomer("甲公司", "", "", "", "");
+        AddProduct("府绸", "", "", "", "");
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 3, 5)));
+    });
+    for (const auto &[tab, listName, actionName] :
+         {std::tuple{"tsProduct", "lvProducts", "acProductDel"},
+          std::tuple{"tsOutbound", "lvOutwarehouses", "acOutwarehouseDel"}}) {
+        app.showTab(tab);
+        auto *list = app.find<QTreeWidget>(listName);
+        list->setFocus(Qt::MouseFocusReason);
+        clickRow(list, 0);
+        QVERIFY(app.action(actionName)->isEnabled());
+        const QPoint empty = list->viewport()->rect().bottomRight() - QPoint(5, 5);
+        const QPoint onRow = list->visualItemRect(list->topLevelItem(0)).center();
+        if (how == "empty") {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, empty);
+        } else if (how == "ctrl") {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onRow);
+        } else if (how == "right") {
+            QTest::mouseClick(list->viewport(), Qt::RightButton, {}, empty);
+            QApplication::processEvents();
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                popup->close();
+            }
+        } else {
+            QTest::mouseClick(list->viewport(), Qt::MiddleButton, {}, empty);
+        }
+        QVERIFY2(list->selectedItems().isEmpty(), tab);
+        QVERIFY2(!app.action(actionName)->isEnabled(), actionName);
+    }
+    QCOMPARE(app.main().CurrentProductId(), 0);
+    QCOMPARE(app.main().CurrentOutwarehouseId(), 0);
+}
+
+// The position label wraps rather than cuts, whatever the size of the list, and keeps
+// its text as what a screen reader reads.
+void TestPages::positionLabelNeverClipped() {
+    App app([] {
+        for (int i = 1; i <= 45; ++i) {
+            AddProduct(QString::number(i), "", "", "", "");
+        }
+    });
+    app.showTab("tsProduct");
+    auto *label = app.find<QLabel>("lblProductTotal");
+    QCOMPARE(label->text(), "第 1 / 3 页 · 共 45 条");
+    for (const QString &text : {QStringLiteral("第 3 / 9,799 页 · 共 195,980 条"),
+                                QStringLiteral("第 99,999 / 99,999 页 · 共 1,999,999 条")}) {
+        label->setText(text);
+        QApplication::processEvents();
+        QVERIFY2(label->heightForWidth(label->contentsRect().width()) <= label->height(),
+                 qPrintable(text));
+        for (const QString &word : text.split(u' ')) {
+            QVERIFY2(label->fontMetrics().horizontalAdvance(word) <= label->contentsRect().width(),
+                     qPrintable(word));
+        }
+    }
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), label->text());
 }
 
 QTEST_MAIN(TestPages)

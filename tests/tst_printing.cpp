@@ -32,7 +32,7 @@ QString value(ReportWindow &window, const QString &expression) {
 }
 
 void useTemplatesOfTheSource() {
-    SetTemplateDirectory(qEnvironmentVariable("LANTING_SOURCE_DIR"));
+    SetTemplateDirectory(QStringLiteral(LANTING_SOURCE_DIR));
 }
 
 void seedCustomerAndOrders() {

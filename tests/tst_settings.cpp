@@ -6,6 +6,7 @@
 #include "SettingPage.h"
 #include "uResourcelessLoginForm.h"
 
+#include <QAccessible>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
@@ -379,6 +380,7 @@ void TestSettings::dashboardOrders_data() {
     QTest::newRow("0 vs 4") << 0 << 4 << "↓100%" << QColor(0, 128, 0);
     QTest::newRow("5 vs 0") << 5 << 0 << "↑0%" << QColor(255, 0, 0);
     QTest::newRow("equal") << 4 << 4 << "↓0%" << QColor(0, 128, 0);
+    QTest::newRow("the same every day") << 7 << 7 << "↓0%" << QColor(0, 128, 0);
 }
 
 void TestSettings::dashboardOrders() {
@@ -388,19 +390,26 @@ void TestSettings::dashboardOrders() {
     QFETCH(QColor, colour);
     ScopedClock clock(kNow);
     App app([&] {
-        // Current week: 12-08 .. 12-14; the week before: 11-30 .. 12-07.
+        // Current week: 12-08 .. 12-14; the week before: 12-01 .. 12-07, seven days too.
         for (int i = 0; i < current; ++i) {
             AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 8 + i % 7)));
         }
         for (int i = 0; i < earlier; ++i) {
-            AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 30).addDays(i % 8)));
+            AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1).addDays(i % 7)));
         }
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 30)));  // an eighth day: not compared
         AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 15)));  // today: never counted
     });
     auto *percent = app.find<QLabel>("lblOhiPercent");
     QCOMPARE(app.find<QLabel>("lblOhiValue")->text(), QString::number(current));
     QCOMPARE(percent->text(), text);
     QCOMPARE(percent->palette().color(QPalette::WindowText), colour);
+    // A screen reader reads the figure, not its caption.
+    for (QLabel *label : {app.find<QLabel>("lblOhiValue"), percent}) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), label->text());
+    }
 }
 
 void TestSettings::dashboardOtherFigures() {
@@ -427,7 +436,7 @@ void TestSettings::dashboardOtherFigures() {
             at(d);
             AddCustomer("新", "", "", "", "");
         }
-        for (int d : {17, 31}) {
+        for (int d : {17, 30}) {
             at(d);
             AddCustomer("旧", "", "", "", "");
         }
