@@ -229,8 +229,10 @@ void TfrmOutwarehouse::buildOrderPanel() {
     captions << QStringLiteral("小计");
     lvOhitem->setHorizontalHeaderLabels(captions);
     lvOhitem->setColumnHidden(ColId, true);
+    // The product columns give way to the figures, so the subtotal stays in view; their
+    // whole text is in the cell's tooltip.
     for (int c : {int(ColContract), int(ColColour), int(ColSpec), int(ColLot)}) {
-        lvOhitem->setColumnWidth(c, 80);
+        lvOhitem->setColumnWidth(c, 64);
     }
     // Wide enough for the largest value a spin box takes (9999.99) and its subtotal, in
     // the list's own font: a figure is never shown as "100.…".
@@ -304,7 +306,7 @@ QTableWidgetItem *TfrmOutwarehouse::numberCell(Quantity value) {
 int NumberColumnWidth(const QAbstractItemView *view, const QString &widest) {
     // The item view draws its text inside the focus frame's margin on each side.
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    return view->fontMetrics().horizontalAdvance(widest) + 2 * margin + 6;
+    return view->fontMetrics().horizontalAdvance(widest) + 2 * margin + 2;
 }
 
 void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
@@ -327,8 +329,9 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
         for (const bool metreRow : {true, false}) {
             lvOhitem->setItem(row, ColId, new QTableWidgetItem(id));
             for (int c = 0; c < 4; ++c) {
-                lvOhitem->setItem(row, ColContract + c,
-                                  new QTableWidgetItem(metreRow ? product[c] : QString()));
+                auto *cell = new QTableWidgetItem(metreRow ? product[c] : QString());
+                cell->setToolTip(cell->text());
+                lvOhitem->setItem(row, ColContract + c, cell);
             }
             for (int roll = 1; roll <= 10; ++roll) {
                 const Quantity v = metreRow ? item.metres(roll) : item.kilograms(roll);
