@@ -1,3 +1,4 @@
+#include "AppInfo.h"
 #include "AppPaths.h"
 #include "AppWindows.h"
 #include "ChineseEverywhere.h"
@@ -11,14 +12,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QMutex>
 
 #include <cstdio>
 
 namespace {
-
-const QString kCaption = QStringLiteral("岚汀纺织印染公司管理系统 v2.0");
 
 // The debug log: every message to stderr and to lanting.log beside the database. It is
 // for the maker's support, never shown to the operator.
@@ -66,35 +64,36 @@ public:
 
 int main(int argc, char *argv[]) {
     LantingApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("岚汀纺织印染公司管理系统"));
-    QApplication::setApplicationDisplayName(QStringLiteral("岚汀纺织印染公司管理系统"));
+    QApplication::setApplicationName(ProgramTitle());
+    QApplication::setApplicationDisplayName(ProgramTitle());
     UseChineseEverywhere();
     installDebugLog();
-    SetInitialPasswordProvider([] { return InitialAdminPassword(); });
 
     WidgetPrompter prompter;
+    SetInitialPasswordProvider([&prompter] {
+        return InitialAdminPassword([&prompter] { return FirstRunPasswordDialog::ask(prompter); });
+    });
     bool loggedIn = false;
     try {
         loggedIn = ShowLoginDialog(prompter);
     } catch (const MissingInitialPassword &) {
-        QMessageBox box(QMessageBox::Information, kCaption,
-                        QStringLiteral("没有设置管理员密码，程序无法启动。\n下次启动时会再次请您设置。"),
-                        QMessageBox::Ok);
-        box.exec();
+        qInfo() << "start-up ended: no administrator password was chosen";
+        prompter.notify(
+            ProgramTitleWithVersion(),
+            QStringLiteral("没有设置管理员密码，程序无法启动。\n下次启动时会再次请您设置。"),
+            Prompter::Icon::Information);
         return 1;
     } catch (const DatabaseError &e) {
         qCritical() << "database cannot be opened:" << GetDatabasePath() << e.message();
-        QMessageBox box(QMessageBox::Critical, kCaption,
+        prompter.notify(ProgramTitleWithVersion(),
                         QStringLiteral("无法打开数据库文件：\n%1\n\n原因：%2")
                             .arg(QDir::toNativeSeparators(GetDatabasePath()), e.message()),
-                        QMessageBox::Ok);
-        box.exec();
+                        Prompter::Icon::Critical);
         return 1;
     }
     if (!loggedIn) {
-        QMessageBox box(QMessageBox::NoIcon, kCaption, QStringLiteral("无法正常登录系统"),
-                        QMessageBox::Ok);
-        box.exec();
+        prompter.notify(ProgramTitleWithVersion(), QStringLiteral("无法正常登录系统"),
+                        Prompter::Icon::None);
         return 0;
     }
 

@@ -272,7 +272,7 @@ int main(int argc, char *argv[]) {
         QString terms;
         for (int r = 1; r <= 10; ++r) {
             terms += QStringLiteral("%1addrow%2_%3")
-                         .arg(r == 1 ? "" : "+")
+                         .arg(r == 1 ? QString() : QStringLiteral("+"))
                          .arg(r)
                          .arg(QLatin1Char(unit));
         }

@@ -24,7 +24,7 @@ namespace {
 
 class SilentPrompter : public Prompter {
 public:
-    void message(const QString &) override {}
+    void notify(const QString &, const QString &, Icon) override {}
     bool confirm(const QString &, const QString &, Icon) override { return false; }
     bool question(const QString &, const QString &) override { return false; }
     int showModal(QDialog &) override { return 0; }

@@ -27,8 +27,8 @@ int main(int argc, char *argv[]) {
         };
         for (int i = 0; i < 5; ++i) {
             ScopedClock clock(QDateTime(today.addDays(-20 + i * 4), QTime(9, 30)));
-            AddCustomer(customers[i][0], customers[i][1], customers[i][2], customers[i][3],
-                        customers[i][4]);
+            const auto text = [&](int field) { return QString::fromUtf8(customers[i][field]); };
+            AddCustomer(text(0), text(1), text(2), text(3), text(4));
         }
         const char *colours[] = {"藏青", "大红", "米白", "墨绿", "浅灰", "天蓝"};
         const char *names[] = {"全棉府绸", "涤棉平布", "真丝双绉", "人棉印花布", "亚麻混纺"};
@@ -46,10 +46,10 @@ int main(int argc, char *argv[]) {
             for (int k = 0; k < 1 + i % 3; ++k) {
                 RollValues rolls;
                 for (int r = 0; r < 3 + (i + k) % 6; ++r) {
-                    rolls.metres[r] =
-                        *Quantity::parse(QString::number(95 + (i * 7 + r * 3) % 20) + ".5");
+                    rolls.metres[r] = *Quantity::parse(
+                        QString(QString::number(95 + (i * 7 + r * 3) % 20) + u".5"));
                     rolls.kilograms[r] =
-                        *Quantity::parse(QString::number(22 + (i + r) % 6) + ".25");
+                        *Quantity::parse(QString(QString::number(22 + (i + r) % 6) + u".25"));
                 }
                 AddOutwarehouseItem(i + 1, 1 + (i + k) % 27, rolls);
             }

@@ -2,7 +2,7 @@
 
 AppWindows::AppWindows(Prompter &prompter, PrintService &printer)
     : frmMain(prompter),
-      frmOutwarehouse(frmMain, prompter),
+      frmOutwarehouse(frmMain.actions(), prompter),
       frmOwPrint(prompter, printer),
       frmLabelPrint(prompter, printer),
       frmCustomQR(prompter) {

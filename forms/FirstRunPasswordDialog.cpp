@@ -2,6 +2,7 @@
 
 #include "InstallConfig.h"
 #include "MainImages.h"
+#include "Prompter.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -70,9 +71,9 @@ void FirstRunPasswordDialog::btnOkClick() {
     accept();
 }
 
-std::optional<QString> FirstRunPasswordDialog::ask() {
+std::optional<QString> FirstRunPasswordDialog::ask(Prompter &prompter) {
     FirstRunPasswordDialog dialog;
-    if (dialog.exec() != QDialog::Accepted) {
+    if (prompter.showModal(dialog) != QDialog::Accepted) {
         return std::nullopt;
     }
     return dialog.password();

@@ -8,6 +8,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Prompter;
 
 // Asked once, on the first start of an installation that configures no initial
 // password: the operator chooses the administrator password, typed twice.
@@ -20,7 +21,7 @@ public:
     void btnOkClick();
 
     // Shows the dialog modally; the chosen password, or none when cancelled.
-    static std::optional<QString> ask();
+    static std::optional<QString> ask(Prompter &prompter);
 
 private:
     QLineEdit *edtNewPassword = nullptr;
@@ -29,6 +30,5 @@ private:
 };
 
 // The password for a new database: the installation's initial_admin_password, or else
-// the one the operator chooses through ask (by default this dialog).
-std::optional<QString> InitialAdminPassword(
-    const std::function<std::optional<QString>()> &ask = &FirstRunPasswordDialog::ask);
+// the one the operator chooses through ask (the program passes this dialog).
+std::optional<QString> InitialAdminPassword(const std::function<std::optional<QString>()> &ask);

@@ -1,5 +1,6 @@
 #include "Prompter.h"
 
+#include "AppInfo.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -13,20 +14,39 @@ QWidget *owner() {
     return QApplication::activeWindow();
 }
 
+QMessageBox::Icon boxIcon(Prompter::Icon icon) {
+    switch (icon) {
+        case Prompter::Icon::None:
+            return QMessageBox::NoIcon;
+        case Prompter::Icon::Information:
+            return QMessageBox::Information;
+        case Prompter::Icon::Warning:
+            return QMessageBox::Warning;
+        case Prompter::Icon::Critical:
+            return QMessageBox::Critical;
+        case Prompter::Icon::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
 }  // namespace
 
 QString MessageCaption() {
-    return QStringLiteral("岚汀纺织印染公司管理系统");
+    return ProgramTitle();
 }
 
-void WidgetPrompter::message(const QString &text) {
-    QMessageBox box(QMessageBox::NoIcon, MessageCaption(), text, QMessageBox::Ok, owner());
+void Prompter::message(const QString &text) {
+    notify(MessageCaption(), text, Icon::None);
+}
+
+void WidgetPrompter::notify(const QString &caption, const QString &text, Icon icon) {
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, owner());
     box.exec();
 }
 
 bool WidgetPrompter::confirm(const QString &caption, const QString &text, Icon icon) {
-    QMessageBox box(icon == Icon::Question ? QMessageBox::Question : QMessageBox::Warning, caption,
-                    text, QMessageBox::Yes | QMessageBox::No, owner());
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, owner());
     // A deletion is never the default: Enter must not delete by accident.
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

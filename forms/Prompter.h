@@ -11,9 +11,11 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    // A modal message with one OK button.
-    virtual void message(const QString &text) = 0;
-    enum class Icon { Warning, Question };
+    enum class Icon { None, Information, Warning, Critical, Question };
+    // A modal message with one OK button, the program's title as caption and no icon.
+    void message(const QString &text);
+    // The same with a caption and an icon of its own (the start-up messages).
+    virtual void notify(const QString &caption, const QString &text, Icon icon) = 0;
     // A modal Yes/No confirmation, No by default so Enter never deletes; true for Yes.
     virtual bool confirm(const QString &caption, const QString &text,
                          Icon icon = Icon::Warning) = 0;
@@ -33,7 +35,7 @@ public:
 // The real prompts: Qt's message boxes and dialogs, over the active window.
 class WidgetPrompter : public Prompter {
 public:
-    void message(const QString &text) override;
+    void notify(const QString &caption, const QString &text, Icon icon) override;
     bool confirm(const QString &caption, const QString &text, Icon icon = Icon::Warning) override;
     bool question(const QString &caption, const QString &text) override;
     int showModal(QDialog &window) override;

@@ -1,5 +1,6 @@
 #include "uFrmCustomQR.h"
 
+#include "AppInfo.h"
 #include "MainImages.h"
 #include "QrWidget.h"
 #include "libcore.h"
@@ -10,7 +11,7 @@
 TfrmCustomQR::TfrmCustomQR(Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_prompter(prompter) {
     setObjectName(QStringLiteral("frmCustomQR"));
-    setWindowTitle(QStringLiteral("客户二维码 - 岚汀纺织印染公司管理系统"));
+    setWindowTitle(WindowTitle(QStringLiteral("客户二维码")));
     setWindowIcon(MainImages::windowIcon());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);

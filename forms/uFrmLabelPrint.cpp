@@ -1,11 +1,12 @@
 #include "uFrmLabelPrint.h"
 
+#include "AppInfo.h"
 #include "DateField.h"
 #include "umdlMain.h"
 
 TfrmLabelPrint::TfrmLabelPrint(Prompter &prompter, PrintService &printer, QWidget *parent)
     : ReportWindow({QStringLiteral("frmLabelPrint"),
-                    QStringLiteral("标签贴打印 - 岚汀纺织印染公司管理系统"),
+                    WindowTitle(QStringLiteral("标签贴打印")),
                     QSize(522, 489),
                     55,
                     QStringLiteral("打印标签贴"),

@@ -1,5 +1,6 @@
 #include "uFrmOutwarehouse.h"
 
+#include "AppInfo.h"
 #include "DateField.h"
 #include "Fonts.h"
 #include "HandlerGuard.h"
@@ -9,7 +10,6 @@
 #include "ProductPicker.h"
 #include "Prompter.h"
 #include "uFrmLabelPrint.h"
-#include "ufrmMain.h"
 #include "ufrmOwPrint.h"
 #include "umdlMain.h"
 
@@ -40,15 +40,14 @@ QString entryText(const TProduct &p) {
 
 }  // namespace
 
-TfrmOutwarehouse::TfrmOutwarehouse(TfrmMain &main, Prompter &prompter, QWidget *parent)
-    : QDialog(parent), m_main(main), m_prompter(prompter) {
+TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompter, QWidget *parent)
+    : QDialog(parent), m_actions(actions), m_prompter(prompter) {
     setObjectName(QStringLiteral("frmOutwarehouse"));
-    setWindowTitle(QStringLiteral("出库单编辑 - 岚汀纺织印染公司管理系统"));
+    setWindowTitle(WindowTitle(QStringLiteral("出库单编辑")));
     setWindowIcon(MainImages::windowIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(958, 778);
 
-    const MainActions &actions = main.actions();
     tbProduct1 = new QToolBar(this);
     tbProduct1->setObjectName(QStringLiteral("tbProduct1"));
     tbProduct1->setFixedHeight(44);
@@ -391,7 +390,7 @@ void TfrmOutwarehouse::ResetDataForm() {
 }
 
 void TfrmOutwarehouse::SetOhitemActionState() {
-    m_main.actions().acOhitemDel->setEnabled(!lvOhitem->selectionModel()->selectedRows().isEmpty());
+    m_actions.acOhitemDel->setEnabled(!lvOhitem->selectionModel()->selectedRows().isEmpty());
 }
 
 RollValues TfrmOutwarehouse::readRolls() const {
@@ -437,7 +436,7 @@ void TfrmOutwarehouse::lvOhitemExit() {
 void TfrmOutwarehouse::acOhitemAddExecute() {
     ResetDataForm();
     m_editingOutwarehouseItemId = 0;
-    m_main.actions().acOhitemDel->setEnabled(false);
+    m_actions.acOhitemDel->setEnabled(false);
 }
 
 void TfrmOutwarehouse::acOhitemDelExecute() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainActions.h"
 #include "Quantity.h"
 #include "TOutwareHouse.h"
 #include "TProduct.h"
@@ -20,7 +21,6 @@ class QTableWidget;
 class QTableWidgetItem;
 class QToolBar;
 class TfrmLabelPrint;
-class TfrmMain;
 class TfrmOwPrint;
 struct RollValues;
 
@@ -30,7 +30,7 @@ struct RollValues;
 class TfrmOutwarehouse : public QDialog {
     Q_OBJECT
 public:
-    TfrmOutwarehouse(TfrmMain &main, Prompter &prompter, QWidget *parent = nullptr);
+    TfrmOutwarehouse(const MainActions &actions, Prompter &prompter, QWidget *parent = nullptr);
     ~TfrmOutwarehouse() override;
 
     void setPrintWindows(TfrmOwPrint *orderSheet, TfrmLabelPrint *labels);
@@ -68,7 +68,7 @@ private:
     void addProductEntry(const TProduct &product);
     RollValues readRolls() const;
 
-    TfrmMain &m_main;
+    const MainActions &m_actions;
     Prompter &m_prompter;
     TfrmOwPrint *m_orderSheet = nullptr;
     TfrmLabelPrint *m_labels = nullptr;

@@ -1,5 +1,6 @@
 #include "uResourcelessLoginForm.h"
 
+#include "AppInfo.h"
 #include "HandlerGuard.h"
 
 #include "MainImages.h"
@@ -26,14 +27,14 @@ constexpr int kRowSpacing = 12;
 TResourcelessLoginForm::TResourcelessLoginForm(Prompter *prompter, QWidget *parent)
     : QDialog(parent), m_prompter(prompter) {
     setObjectName(QStringLiteral("ResourcelessLoginForm"));
-    setWindowTitle(QStringLiteral("岚汀纺织印染公司管理系统 v2.0"));
+    setWindowTitle(ProgramTitleWithVersion());
     setWindowIcon(MainImages::windowIcon());
     setFixedSize(kWidth, kHeight);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     OpenDatabase();
 
-    lblTitle = new QLabel(QStringLiteral("岚汀纺织印染公司管理系统"), this);
+    lblTitle = new QLabel(ProgramTitle(), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont titleFont = lblTitle->font();
     titleFont.setPointSize(16);

@@ -1,5 +1,6 @@
 #include "ufrmMain.h"
 
+#include "AppInfo.h"
 #include "CustomerPage.h"
 #include "HandlerGuard.h"
 #include "IndexPage.h"
@@ -23,7 +24,7 @@
 TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), m_prompter(prompter) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("岚汀纺织印染公司管理系统"));
+    setWindowTitle(ProgramTitle());
     setWindowIcon(MainImages::windowIcon());
     setMinimumSize(900, 700);
     resize(900, 700);
@@ -107,7 +108,7 @@ void TfrmMain::FormCreate() {
     RunHandler(m_prompter, "LoadOutwarehouses", [this] { LoadOutwarehouses(); });
     RunHandler(m_prompter, "LoadSettings", [this] { LoadSettings(); });
     RunHandler(m_prompter, "LoadTongji", [this] { LoadTongji(); });
-    setWindowTitle(windowTitle() + QStringLiteral(" v") + QString::fromLatin1(Version));
+    setWindowTitle(ProgramTitleWithVersion());
     RunHandler(m_prompter, "autoBackup", [this] {
         if (GetSetting(QStringLiteral("auto_backup")).value != u"0") {
             m_settings->autoBackup();

@@ -23,8 +23,6 @@ class TfrmOutwarehouse;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr auto Version = ProgramVersion;
-
     explicit TfrmMain(Prompter &prompter, QWidget *parent = nullptr);
     ~TfrmMain() override;
 

@@ -1,5 +1,6 @@
 #include "ufrmOwPrint.h"
 
+#include "AppInfo.h"
 #include "DateField.h"
 #include "umdlMain.h"
 
@@ -40,10 +41,10 @@ const std::map<QString, int> &rowColumns() {
 }  // namespace
 
 TfrmOwPrint::TfrmOwPrint(Prompter &prompter, PrintService &printer, QWidget *parent)
-    : ReportWindow({QStringLiteral("frmOwPrint"),
-                    QStringLiteral("出库单打印 - 岚汀纺织印染公司管理系统"), QSize(843, 572), 42,
-                    QStringLiteral("打印出库单"), columnNames(), QStringLiteral("出库单")},
-                   prompter, printer, parent) {}
+    : ReportWindow(
+          {QStringLiteral("frmOwPrint"), WindowTitle(QStringLiteral("出库单打印")), QSize(843, 572),
+           42, QStringLiteral("打印出库单"), columnNames(), QStringLiteral("出库单")},
+          prompter, printer, parent) {}
 
 void TfrmOwPrint::LoadReport(int owid) {
     m_allTotalW = Quantity{};

@@ -241,7 +241,7 @@ extern "C" TCoreResult Ping(void) try {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "lanting-update-check/2.0");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "lanting-update-check/" LANTING_VERSION);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
     const CURLcode rc = curl_easy_perform(curl);

@@ -1,5 +1,6 @@
 #include "ReportOutput.h"
 
+#include "AppInfo.h"
 #include "QrSymbol.h"
 #include "TextMeasure.h"
 
@@ -204,7 +205,7 @@ bool ExportPdf(const PreparedReport &report, const QString &path, QString *error
     }
     QPdfWriter writer(path);
     writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("岚汀纺织印染公司管理系统"));
+    writer.setCreator(ProgramTitle());
     writer.setPageLayout(layoutFor(report));
     QPainter painter;
     if (!painter.begin(&writer)) {

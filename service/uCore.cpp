@@ -1,5 +1,6 @@
 #include "uCore.h"
 
+#include "AppInfo.h"
 #include "libcore.h"
 
 #include <QJsonDocument>
@@ -57,7 +58,8 @@ bool CheckNewVersion(const QString &latest) {
         return false;
     }
     const QByteArray latestText = latest.toUtf8();
-    const TCoreResult rs = VersionLessThan(ProgramVersion, latestText.constData());
+    const QByteArray runningText = ProgramVersion().toUtf8();
+    const TCoreResult rs = VersionLessThan(runningText.constData(), latestText.constData());
     const QString data = rs.data ? QString::fromUtf8(rs.data) : QString();
     qCInfo(lcUpdate).noquote() << QStringLiteral("CheckNewVersion rs.code=") +
                                       QString::number(rs.code);

@@ -9,9 +9,6 @@ struct TPingResult {
     QString LatestVersion;
 };
 
-// The running program's version: also what follows " v" in the main window's caption.
-inline constexpr auto ProgramVersion = "2.0";
-
 // Asks the service library for the latest version (blocking: run it on a worker thread).
 // None on any failure: no feed, no answer, not JSON, no "result.version".
 std::optional<TPingResult> QueryLatestVersion();

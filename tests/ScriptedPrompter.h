@@ -25,7 +25,13 @@ public:
     QStringList openedUrls;
     std::function<int(QDialog &)> onShowModal;
 
-    void message(const QString &text) override { messages << text; }
+    void notify(const QString &caption, const QString &text, Icon icon) override {
+        messages << text;
+        notices << caption + u'|' + text;
+        noticeIcons << icon;
+    }
+    QStringList notices;  // "caption|text" of every message
+    QList<Icon> noticeIcons;
     bool confirm(const QString &caption, const QString &text, Icon icon = Icon::Warning) override {
         confirmations << caption + u'|' + text;
         confirmIcons << icon;
@@ -62,6 +68,8 @@ public:
 
     void clear() {
         messages.clear();
+        notices.clear();
+        noticeIcons.clear();
         confirmations.clear();
         questions.clear();
         shown.clear();

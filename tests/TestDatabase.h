@@ -13,7 +13,7 @@
 // Tests reach the raw file through a second connection (raw()) to check what was stored.
 class TestDatabase {
 public:
-    static constexpr auto Password = "Secret 1";
+    static constexpr char Password[] = "Secret 1";
 
     explicit TestDatabase(bool open = true) {
         SetProgramDirectory(m_dir.path());

@@ -126,7 +126,7 @@ void TestReport::loading_data() {
     QTest::newRow("not a template") << QByteArray("<html/>") << false << "line 1";
     // Sizes, counts and lengths outside sane ranges are errors with their line, never a
     // division by zero or a layout of undefined size.
-    auto page = [](const char *attributes) {
+    auto page = [](const char *attributes) -> QByteArray {
         return QByteArray("<report>\n<page ") + attributes +
                "/>\n<band type=\"MasterData\" height=\"5\"/></report>";
     };

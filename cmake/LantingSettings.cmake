@@ -1,0 +1,27 @@
+# Two small targets every target of the project links:
+#   lanting_settings - the compile settings, so no target can drift from them;
+#   lanting_config   - facts of the build itself (the version), from the project() line.
+
+option(LANTING_WARNINGS_AS_ERRORS "Treat compiler warnings as errors (CI turns this on)" OFF)
+
+add_library(lanting_settings INTERFACE)
+target_compile_options(lanting_settings INTERFACE
+    $<$<CXX_COMPILER_ID:MSVC>:/W4 /utf-8 /permissive->
+    $<$<NOT:$<CXX_COMPILER_ID:MSVC>>:-Wall -Wextra>
+    $<$<BOOL:${LANTING_WARNINGS_AS_ERRORS}>:$<IF:$<CXX_COMPILER_ID:MSVC>,/WX,-Werror>>)
+
+# Deprecated Qt API is switched off up to the Qt we build with, so a call that the next
+# Qt removes fails here first. Qt before 6.5 reads the older macro name.
+math(EXPR lanting_qt_hex "(${Qt6_VERSION_MAJOR} << 16) | (${Qt6_VERSION_MINOR} << 8)" OUTPUT_FORMAT HEXADECIMAL)
+# Program code builds no QString from a char pointer: every text says its encoding.
+# Tests may still compare with plain string literals (QCOMPARE(text, "…")), which are
+# UTF-8 at compile time; a target says so with the LANTING_LITERAL_STRINGS property.
+target_compile_definitions(lanting_settings INTERFACE
+    $<IF:$<BOOL:$<TARGET_PROPERTY:LANTING_LITERAL_STRINGS>>,QT_RESTRICTED_CAST_FROM_ASCII,QT_NO_CAST_FROM_ASCII>
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_USE_QSTRINGBUILDER
+    QT_DISABLE_DEPRECATED_UP_TO=${lanting_qt_hex}
+    $<$<VERSION_LESS:${Qt6_VERSION},6.5>:QT_DISABLE_DEPRECATED_BEFORE=${lanting_qt_hex}>)
+
+add_library(lanting_config INTERFACE)
+target_compile_definitions(lanting_config INTERFACE LANTING_VERSION="${PROJECT_VERSION}")
