@@ -5,6 +5,7 @@
 #include "AppPaths.h"
 #include "BenchTiming.h"
 #include "Clock.h"
+#include "StatementTexts.h"
 #include "umdlMain.h"
 
 #include <QCoreApplication>
@@ -74,7 +75,8 @@ void generate(const QString &path) {
         sqlite3_bind_text(c, 3, "张三", -1, SQLITE_STATIC);
         sqlite3_bind_text(c, 4, "13800000000", -1, SQLITE_STATIC);
         sqlite3_bind_text(c, 5, "sales@example.com", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(c, 6, now - qint64(kCustomers - i) * 86400 * fiveYears / kCustomers);
+        sqlite3_bind_int64(c, 6,
+                           now - qint64(kCustomers - i) * SecondsPerDay * fiveYears / kCustomers);
         sqlite3_bind_int64(c, 7, i % 50 == 0 ? now : 0);
         check(sqlite3_step(c), db, "customer");
         sqlite3_reset(c);
@@ -96,7 +98,8 @@ void generate(const QString &path) {
         sqlite3_bind_text(p, 3, colours[i % 6], -1, SQLITE_STATIC);
         sqlite3_bind_text(p, 4, lot.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(p, 5, contract.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(p, 6, now - qint64(kProducts - i) * 86400 * fiveYears / kProducts);
+        sqlite3_bind_int64(p, 6,
+                           now - qint64(kProducts - i) * SecondsPerDay * fiveYears / kProducts);
         sqlite3_bind_int64(p, 7, i % 50 == 0 ? now : 0);
         check(sqlite3_step(p), db, "product");
         sqlite3_reset(p);
@@ -184,23 +187,6 @@ int direct(sqlite3 *db, const QString &sql, const Binds &binds,
     return rows;
 }
 
-const char *kItemSql =
-    "select owi_id,owid,create_time,outwarehouses_items.pid,printf('%.2f', addrow1_m) as "
-    "addrow1_m,printf('%.2f', addrow1_w) as addrow1_w,printf('%.2f', addrow2_m) as "
-    "addrow2_m,printf('%.2f', addrow2_w) as addrow2_w,printf('%.2f', addrow3_m) as "
-    "addrow3_m,printf('%.2f', addrow3_w) as addrow3_w,printf('%.2f', addrow4_m) as "
-    "addrow4_m,printf('%.2f', addrow4_w) as addrow4_w,printf('%.2f', addrow5_m) as "
-    "addrow5_m,printf('%.2f', addrow5_w) as addrow5_w,printf('%.2f', addrow6_m) as "
-    "addrow6_m,printf('%.2f', addrow6_w) as addrow6_w,printf('%.2f', addrow7_m) as "
-    "addrow7_m,printf('%.2f', addrow7_w) as addrow7_w,printf('%.2f', addrow8_m) as "
-    "addrow8_m,printf('%.2f', addrow8_w) as addrow8_w,printf('%.2f', addrow9_m) as "
-    "addrow9_m,printf('%.2f', addrow9_w) as addrow9_w,printf('%.2f', addrow10_m) as "
-    "addrow10_m,printf('%.2f', addrow10_w) as addrow10_w,printf('%.2f', "
-    "addrow1_w+addrow2_w+addrow3_w+addrow4_w+addrow5_w+addrow6_w+addrow7_w+addrow8_w+addrow9_"
-    "w+addrow10_w) as total_w,printf('%.2f', "
-    "addrow1_m+addrow2_m+addrow3_m+addrow4_m+addrow5_m+addrow6_m+addrow7_m+addrow8_m+addrow9_"
-    "m+addrow10_m) as total_m from outwarehouses_items where owid=:owid  order by owi_id desc";
-
 // --- timing ---------------------------------------------------------------------------
 
 struct Row {
@@ -227,7 +213,7 @@ int main(int argc, char *argv[]) {
     QTemporaryDir temp;
     const QString dir = keep.isEmpty() ? temp.path() : keep;
     QDir().mkpath(dir);
-    SetProgramDirectory(dir);
+    const ScopedProgramDirectory home(dir);
     SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("bench")); });
     const bool fresh = !QFile::exists(QDir(dir).filePath("database"));
     OpenDatabase();  // schema (and indexes) as the program makes them
@@ -240,7 +226,7 @@ int main(int argc, char *argv[]) {
     sqlite3 *raw = openRaw(GetDatabasePath());
 
     const UnixTime now = UnixNow();
-    const UnixTime day = 86400;
+    const UnixTime day = SecondsPerDay;
     struct Window {
         UnixTime from, to;
     };
@@ -315,7 +301,7 @@ int main(int argc, char *argv[]) {
         "O.owid desc limit :start,:pagesize");
     auto sqlItems = [&] {
         std::vector<int> ids;
-        const QByteArray s = kItemSql;
+        const QByteArray s = StatementTexts::ItemsOfOutwarehouse().toUtf8();
         sqlite3_stmt *st = prepare(raw, s.constData());
         sqlite3_bind_int(st, 1, someOrder);
         std::vector<int> pids;

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 QString &templateDirectory() {
@@ -29,16 +31,22 @@ QString ProgramDirectory() {
     return home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
 }
 
-void SetProgramDirectory(const QString &directory) {
-    overrideDirectory() = directory;
+ScopedProgramDirectory::ScopedProgramDirectory(const QString &directory)
+    : m_previous(std::exchange(overrideDirectory(), directory)) {}
+
+ScopedProgramDirectory::~ScopedProgramDirectory() {
+    overrideDirectory() = m_previous;
 }
 
 QString InstallConfigPath() {
     return QDir(ProgramDirectory()).filePath(QStringLiteral("lanting.ini"));
 }
 
-void SetTemplateDirectory(const QString &directory) {
-    templateDirectory() = directory;
+ScopedTemplateDirectory::ScopedTemplateDirectory(const QString &directory)
+    : m_previous(std::exchange(templateDirectory(), directory)) {}
+
+ScopedTemplateDirectory::~ScopedTemplateDirectory() {
+    templateDirectory() = m_previous;
 }
 
 QString TemplatePath(const QString &relative) {

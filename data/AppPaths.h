@@ -4,13 +4,37 @@
 
 // Where the program keeps its files: the database and lanting.ini lie in the
 // program's own directory (or in $LANTING_HOME when set). Tests point it at a
-// temporary folder.
+// temporary folder with ScopedProgramDirectory.
 QString ProgramDirectory();
-void SetProgramDirectory(const QString &directory);  // empty: the executable's folder
-QString InstallConfigPath();                         // lanting.ini beside the program
+QString InstallConfigPath();  // lanting.ini beside the program
 
 // A report template by its relative path ("templates/label/normal.lrf"): looked up in
 // the working directory first, then beside the program, so an installed program started
-// from a menu still finds its templates. Tests point it at a folder of their own.
+// from a menu still finds its templates. Tests point it at a folder of their own with
+// ScopedTemplateDirectory.
 QString TemplatePath(const QString &relative);
-void SetTemplateDirectory(const QString &directory);  // empty: the lookup above
+
+// For the length of a scope the program's files (or its templates) are looked for in
+// the given folder; the end of the scope puts back what was there before, so one test
+// cannot leave its folder to the next. An empty folder means the normal lookup.
+class ScopedProgramDirectory {
+public:
+    explicit ScopedProgramDirectory(const QString &directory);
+    ~ScopedProgramDirectory();
+    ScopedProgramDirectory(const ScopedProgramDirectory &) = delete;
+    ScopedProgramDirectory &operator=(const ScopedProgramDirectory &) = delete;
+
+private:
+    QString m_previous;
+};
+
+class ScopedTemplateDirectory {
+public:
+    explicit ScopedTemplateDirectory(const QString &directory);
+    ~ScopedTemplateDirectory();
+    ScopedTemplateDirectory(const ScopedTemplateDirectory &) = delete;
+    ScopedTemplateDirectory &operator=(const ScopedTemplateDirectory &) = delete;
+
+private:
+    QString m_previous;
+};

@@ -3,6 +3,7 @@
 
 #include "Connection.h"
 #include "Statement.h"
+#include "StatementTexts.h"
 
 #include <QLoggingCategory>
 
@@ -420,7 +421,7 @@ std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id) {
 std::vector<TOutwareHouseItem> GetOutwarehouseItems(int owid) {
     ensureOpen();
     std::vector<TOutwareHouseItem> list;
-    Statement s(kItemSelect + QStringLiteral(" where owid=:owid  order by owi_id desc"));
+    Statement s(StatementTexts::ItemsOfOutwarehouse());
     s.bindInt(QStringLiteral(":owid"), owid);
     s.open();
     while (s.next()) {
@@ -433,4 +434,8 @@ std::vector<TOutwareHouseItem> GetOutwarehouseItems(int owid) {
         item.product = GetProduct(item.pid);
     }
     return list;
+}
+
+QString StatementTexts::ItemsOfOutwarehouse() {
+    return kItemSelect + QStringLiteral(" where owid=:owid  order by owi_id desc");
 }

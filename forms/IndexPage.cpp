@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr qint64 kDay = SecondsPerDay;
-
 const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 128, 0);
 
@@ -182,10 +180,10 @@ void IndexPage::LoadTongji() {
     // Equal periods, each second counted once: the 7 days before the last 24 hours
     // against the 7 days before those, and 15 against 15. Unequal ones made a business
     // with the same orders every day read as falling.
-    const UnixTime weekFrom = now - 8 * kDay + 1, weekTo = now - kDay;
-    const UnixTime beforeFrom = now - 15 * kDay + 1, beforeTo = now - 8 * kDay;
-    const UnixTime halfFrom = now - 16 * kDay + 1, halfTo = now - kDay;
-    const UnixTime earlierFrom = now - 31 * kDay + 1, earlierTo = now - 16 * kDay;
+    const UnixTime weekFrom = now - 8 * SecondsPerDay + 1, weekTo = now - SecondsPerDay;
+    const UnixTime beforeFrom = now - 15 * SecondsPerDay + 1, beforeTo = now - 8 * SecondsPerDay;
+    const UnixTime halfFrom = now - 16 * SecondsPerDay + 1, halfTo = now - SecondsPerDay;
+    const UnixTime earlierFrom = now - 31 * SecondsPerDay + 1, earlierTo = now - 16 * SecondsPerDay;
 
     const int orders = CountOutwarehousesBetween(weekFrom, weekTo);
     showChange(label("lblOhiPercent"),
@@ -210,7 +208,8 @@ void IndexPage::LoadTongji() {
     label("lblOhiValue4")->setText(QString::number(products));
 
     // The chart: the 16 calendar days before today.
-    const std::vector<TOhResult> points = GetDailyOutwarehouseCounts(now - 16 * kDay, halfTo);
+    const std::vector<TOhResult> points =
+        GetDailyOutwarehouseCounts(now - 16 * SecondsPerDay, halfTo);
     auto *axisX = qobject_cast<QCategoryAxis *>(m_chart->axes(Qt::Horizontal).value(0));
     auto *axisY = qobject_cast<QValueAxis *>(m_chart->axes(Qt::Vertical).value(0));
     int highest = 0;

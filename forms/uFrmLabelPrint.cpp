@@ -21,7 +21,7 @@ void TfrmLabelPrint::LoadReport(int owid) {
     m_outwarehouse = GetOutwarehouse(owid);
     clearRows();
     for (const TOutwareHouseItem &item : items) {
-        for (int roll = 1; roll <= 10; ++roll) {
+        for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
             if (item.metres(roll) > Quantity{} || item.kilograms(roll) > Quantity{}) {
                 addRow({item.product.pspec, item.product.ppro_no, item.product.pcolor_type,
                         item.product.plot_no, QuantityToText(item.kilograms(roll)),

@@ -31,7 +31,21 @@
 
 namespace {
 
-enum Column { ColId = 0, ColContract, ColColour, ColSpec, ColLot, ColRoll1, ColSubtotal = 15 };
+constexpr int kRolls = TOutwareHouseItem::RollCount;
+
+// The item list: the hidden item id, the four product texts, one column per roll and
+// the subtotal. Each item takes two rows, metres above kilograms.
+enum Column {
+    ColId = 0,
+    ColContract,
+    ColColour,
+    ColSpec,
+    ColLot,
+    ColRoll1,
+    ColSubtotal = ColRoll1 + kRolls,
+    ColCount
+};
+constexpr int kProductColumns = ColRoll1 - ColContract;
 
 QString entryText(const TProduct &p) {
     return QStringLiteral("[%1]%2-规格:%3-色别:%4-缸号:%5-合同编号:%6")
@@ -135,7 +149,7 @@ void TfrmOutwarehouse::buildEntryArea() {
         box->setMinimumWidth(110);
         return box;
     };
-    for (int roll = 1; roll <= 10; ++roll) {
+    for (int roll = 1; roll <= kRolls; ++roll) {
         auto *group = new QGroupBox(QStringLiteral("标签%1").arg(roll), gbOHitemEdit);
         group->setObjectName(QStringLiteral("gbAddrow%1").arg(roll));
         auto *row = new QHBoxLayout(group);
@@ -161,7 +175,7 @@ void TfrmOutwarehouse::buildEntryArea() {
     }
     // Tab order follows the rolls: metres, then kilograms, roll by roll.
     QWidget *previous = cbCustomers;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kRolls; ++i) {
         setTabOrder(previous, edtAddrowM[i]);
         setTabOrder(edtAddrowM[i], edtAddrowW[i]);
         previous = edtAddrowW[i];
@@ -172,7 +186,7 @@ void TfrmOutwarehouse::buildEntryArea() {
     btnOHSave->setFixedSize(75, 25);
     btnOHSave->setAutoDefault(false);
     setTabOrder(previous, btnOHSave);
-    grid->addWidget(btnOHSave, 6, 0, Qt::AlignLeft);
+    grid->addWidget(btnOHSave, 1 + (kRolls + 1) / 2, 0, Qt::AlignLeft);  // below the rolls
 }
 
 void TfrmOutwarehouse::buildOrderPanel() {
@@ -211,7 +225,7 @@ void TfrmOutwarehouse::buildOrderPanel() {
     info->addWidget(lblCreateTime, 1);
     layout->addLayout(info);
 
-    lvOhitem = new QTableWidget(0, 16, pnMain);
+    lvOhitem = new QTableWidget(0, ColCount, pnMain);
     lvOhitem->setObjectName(QStringLiteral("lvOhitem"));
     lvOhitem->setAccessibleName(QStringLiteral("出库项目列表"));
     lvOhitem->setShowGrid(true);
@@ -222,7 +236,7 @@ void TfrmOutwarehouse::buildOrderPanel() {
     lvOhitem->verticalHeader()->setDefaultSectionSize(22);
     QStringList captions{QStringLiteral("ID"), QStringLiteral("加工编号"), QStringLiteral("色别"),
                          QStringLiteral("规格"), QStringLiteral("缸号")};
-    for (int roll = 1; roll <= 10; ++roll) {
+    for (int roll = 1; roll <= kRolls; ++roll) {
         captions << QString::number(roll);
     }
     captions << QStringLiteral("小计");
@@ -236,7 +250,7 @@ void TfrmOutwarehouse::buildOrderPanel() {
     // Wide enough for the largest value a spin box takes (9999.99) and its subtotal, in
     // the list's own font: a figure is never shown as "100.…".
     lvOhitem->setColumnWidth(ColSubtotal, NumberColumnWidth(lvOhitem, QStringLiteral("99999.99")));
-    for (int c = ColRoll1; c < ColRoll1 + TOutwareHouseItem::RollCount; ++c) {
+    for (int c = ColRoll1; c < ColSubtotal; ++c) {
         lvOhitem->setColumnWidth(c, NumberColumnWidth(lvOhitem, QStringLiteral("9999.99")));
     }
     layout->addWidget(lvOhitem, 1);
@@ -327,19 +341,19 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
                                   item.product.pspec, item.product.plot_no};
         for (const bool metreRow : {true, false}) {
             lvOhitem->setItem(row, ColId, new QTableWidgetItem(id));
-            for (int c = 0; c < 4; ++c) {
+            for (int c = 0; c < kProductColumns; ++c) {
                 auto *cell = new QTableWidgetItem(metreRow ? product[c] : QString());
                 cell->setToolTip(cell->text());
                 lvOhitem->setItem(row, ColContract + c, cell);
             }
-            for (int roll = 1; roll <= 10; ++roll) {
+            for (int roll = 1; roll <= kRolls; ++roll) {
                 const Quantity v = metreRow ? item.metres(roll) : item.kilograms(roll);
                 lvOhitem->setItem(row, ColRoll1 + roll - 1, numberCell(v));
             }
             lvOhitem->setItem(row, ColSubtotal, numberCell(metreRow ? item.total_m : item.total_w));
             ++row;
         }
-        for (int roll = 1; roll <= 10; ++roll) {
+        for (int roll = 1; roll <= kRolls; ++roll) {
             if (item.metres(roll) > Quantity{}) {
                 ++rolls;
             }
@@ -368,7 +382,7 @@ void TfrmOutwarehouse::LoadOutwarehouseItem(int owi_id) {
         return;
     }
     m_editingOutwarehouseItemId = owi_id;
-    for (int roll = 1; roll <= 10; ++roll) {
+    for (int roll = 1; roll <= kRolls; ++roll) {
         edtAddrowM[roll - 1]->setValue(item->metres(roll).toDouble());
         edtAddrowW[roll - 1]->setValue(item->kilograms(roll).toDouble());
     }
@@ -381,7 +395,7 @@ void TfrmOutwarehouse::LoadOutwarehouseItem(int owi_id) {
 }
 
 void TfrmOutwarehouse::ResetDataForm() {
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kRolls; ++i) {
         edtAddrowM[i]->setValue(0);
         edtAddrowW[i]->setValue(0);
     }
@@ -396,7 +410,7 @@ void TfrmOutwarehouse::SetOhitemActionState() {
 RollValues TfrmOutwarehouse::readRolls() const {
     // Read from the texts as shown, digit by digit: never through floating point.
     RollValues rolls;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kRolls; ++i) {
         rolls.metres[i] = Quantity::fromText(edtAddrowM[i]->cleanText());
         rolls.kilograms[i] = Quantity::fromText(edtAddrowW[i]->cleanText());
     }

@@ -3,6 +3,7 @@
 #include "MainActions.h"
 #include "Quantity.h"
 #include "TOutwareHouse.h"
+#include "TOutwareHouseItem.h"
 #include "TProduct.h"
 
 #include <QDialog>
@@ -79,8 +80,8 @@ private:
     QToolBar *tbProduct1 = nullptr;
     QGroupBox *gbOHitemEdit = nullptr;
     ProductPicker *cbCustomers = nullptr;
-    std::array<QDoubleSpinBox *, 10> edtAddrowM{};
-    std::array<QDoubleSpinBox *, 10> edtAddrowW{};
+    std::array<QDoubleSpinBox *, TOutwareHouseItem::RollCount> edtAddrowM{};
+    std::array<QDoubleSpinBox *, TOutwareHouseItem::RollCount> edtAddrowW{};
     QPushButton *btnOHSave = nullptr;
     QLabel *lblCompanyName = nullptr;
     QLabel *lblOwID = nullptr;

@@ -8,14 +8,29 @@
 
 namespace {
 
+constexpr int kRolls = TOutwareHouseItem::RollCount;
+
+// The data table: four product texts, the metres of every roll and their subtotal, then
+// the kilograms likewise.
+enum Column {
+    ColProNo = 0,
+    ColColour,
+    ColSpec,
+    ColLot,
+    ColMetre1,
+    ColMetreSubtotal = ColMetre1 + kRolls,
+    ColWeight1,
+    ColWeightSubtotal = ColWeight1 + kRolls,
+};
+
 QStringList columnNames() {
     QStringList names{QStringLiteral("加工编号"), QStringLiteral("色别"), QStringLiteral("规格"),
                       QStringLiteral("缸号")};
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= kRolls; ++i) {
         names << QStringLiteral("%1M").arg(i);
     }
     names << QStringLiteral("小计M");
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= kRolls; ++i) {
         names << QStringLiteral("%1W").arg(i);
     }
     names << QStringLiteral("小计W");
@@ -25,13 +40,15 @@ QStringList columnNames() {
 // The per-row variables and their columns of the data table.
 const std::map<QString, int> &rowColumns() {
     static const std::map<QString, int> columns = [] {
-        std::map<QString, int> c{
-            {QStringLiteral("ppro_no"), 0},  {QStringLiteral("pcolor_type"), 1},
-            {QStringLiteral("pspec"), 2},    {QStringLiteral("plot_no"), 3},
-            {QStringLiteral("total_m"), 14}, {QStringLiteral("total_w"), 25}};
-        for (int i = 1; i <= 10; ++i) {
-            c[QStringLiteral("addrow%1_m").arg(i)] = 3 + i;
-            c[QStringLiteral("addrow%1_w").arg(i)] = 14 + i;
+        std::map<QString, int> c{{QStringLiteral("ppro_no"), ColProNo},
+                                 {QStringLiteral("pcolor_type"), ColColour},
+                                 {QStringLiteral("pspec"), ColSpec},
+                                 {QStringLiteral("plot_no"), ColLot},
+                                 {QStringLiteral("total_m"), ColMetreSubtotal},
+                                 {QStringLiteral("total_w"), ColWeightSubtotal}};
+        for (int i = 1; i <= kRolls; ++i) {
+            c[QStringLiteral("addrow%1_m").arg(i)] = ColMetre1 + i - 1;
+            c[QStringLiteral("addrow%1_w").arg(i)] = ColWeight1 + i - 1;
         }
         return c;
     }();
@@ -63,20 +80,20 @@ void TfrmOwPrint::LoadReport(int owid) {
                           item.product.plot_no};
         // Subtotals are summed here, exactly, from the two-decimal roll values.
         Quantity metres;
-        for (int roll = 1; roll <= 10; ++roll) {
+        for (int roll = 1; roll <= kRolls; ++roll) {
             cells << QuantityToText(item.metres(roll));
             metres += item.metres(roll);
         }
         cells << QuantityToText(metres);
         m_allTotalM += metres;
         Quantity kilograms;
-        for (int roll = 1; roll <= 10; ++roll) {
+        for (int roll = 1; roll <= kRolls; ++roll) {
             cells << QuantityToText(item.kilograms(roll));
             kilograms += item.kilograms(roll);
         }
         cells << QuantityToText(kilograms);
         m_allTotalW += kilograms;
-        for (int roll = 1; roll <= 10; ++roll) {
+        for (int roll = 1; roll <= kRolls; ++roll) {
             if (item.kilograms(roll) > Quantity{} || item.metres(roll) > Quantity{}) {
                 ++m_totalItem;
             }

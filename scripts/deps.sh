@@ -44,5 +44,9 @@ lanting_build() {
     if [ ! -f "$root/build/CMakeCache.txt" ]; then
         cmake -S "$root" -B "$root/build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
     fi
+    # CI sets LANTING_WARNINGS_AS_ERRORS=ON: a warning fails its build there.
+    if [ -n "${LANTING_WARNINGS_AS_ERRORS:-}" ]; then
+        cmake -S "$root" -B "$root/build" -DLANTING_WARNINGS_AS_ERRORS="$LANTING_WARNINGS_AS_ERRORS" || return 1
+    fi
     cmake --build "$root/build" --parallel "$(nproc)" || return 1
 }

@@ -16,7 +16,6 @@ public:
     static constexpr char Password[] = "Secret 1";
 
     explicit TestDatabase(bool open = true) {
-        SetProgramDirectory(m_dir.path());
         SetInitialPasswordProvider(
             [] { return std::optional<QString>(QString::fromLatin1(Password)); });
         if (open) {
@@ -29,7 +28,6 @@ public:
             QSqlDatabase::removeDatabase(QStringLiteral("raw"));
         }
         SetInitialPasswordProvider({});
-        SetProgramDirectory(QString());
     }
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -64,4 +62,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    ScopedProgramDirectory m_home{m_dir.path()};  // after m_dir: restored before it goes
 };

@@ -169,7 +169,7 @@ void TestDataStore::brokenFileRaisesDatabaseError() {
     QVERIFY(!IsDatabaseOpen());
     QVERIFY_THROWS_EXCEPTION(DatabaseError, GetSetting("company_name"));
 
-    SetProgramDirectory(db.dir() + "/no/such/folder");
+    const ScopedProgramDirectory elsewhere(db.dir() + "/no/such/folder");
     QVERIFY_THROWS_EXCEPTION(DatabaseError, OpenDatabase());
 }
 
@@ -536,7 +536,8 @@ void TestDataStore::dailySeries() {
 
     // Bounds fifteen days apart, taken at noon: sixteen points, first and last day included.
     const UnixTime from = UnixTimeOf(QDateTime(first, QTime(12, 0)));
-    const std::vector<TOhResult> points = GetDailyOutwarehouseCounts(from, from + 15 * 86400);
+    const std::vector<TOhResult> points =
+        GetDailyOutwarehouseCounts(from, from + 15 * SecondsPerDay);
     QCOMPARE(points.size(), size_t(16));
     QCOMPARE(points.front().DateLabel, "12-01");
     QCOMPARE(points.back().DateLabel, "12-16");
@@ -550,7 +551,7 @@ void TestDataStore::dailySeries() {
              (std::vector<TOhResult>{{"12-01", 0}}));
     // Across a year's end, labels keep month and day only.
     const UnixTime dec31 = UnixTimeOfDate(QDate(2026, 12, 31));
-    QCOMPARE(GetDailyOutwarehouseCounts(dec31, dec31 + 86400),
+    QCOMPARE(GetDailyOutwarehouseCounts(dec31, dec31 + SecondsPerDay),
              (std::vector<TOhResult>{{"12-31", 0}, {"01-01", 0}}));
 }
 

@@ -211,7 +211,7 @@ void TestLogin::layout() {
 
 void TestLogin::unopenableDatabaseEscapes() {
     TestDatabase db(false);
-    SetProgramDirectory(db.dir() + "/missing/folder");
+    const ScopedProgramDirectory elsewhere(db.dir() + "/missing/folder");
     QVERIFY_THROWS_EXCEPTION(DatabaseError, TResourcelessLoginForm());
 }
 

@@ -31,12 +31,7 @@ QString value(ReportWindow &window, const QString &expression) {
     return window.frptMain().evaluate(expression).toText();
 }
 
-void useTemplatesOfTheSource() {
-    SetTemplateDirectory(QStringLiteral(LANTING_SOURCE_DIR));
-}
-
 void seedCustomerAndOrders() {
-    useTemplatesOfTheSource();
     AddCustomer("江南印染有限公司", "江南", "", "", "");
     AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 3, 5)));  // order A
     AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 3, 6)));  // order B
@@ -129,7 +124,10 @@ void verifyTextsInsideTheirBoxes(const report::PreparedReport &prepared, int pag
 class TestPrinting : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { SetTemplateDirectory(QString()); }
+    // Every test prints from the templates of the source tree, whatever the build put
+    // beside the test binary.
+    void init() { m_templates.emplace(QStringLiteral(LANTING_SOURCE_DIR)); }
+    void cleanup() { m_templates.reset(); }
     void sheetRowsAndTotals();
     void sheetProductName_data();
     void sheetProductName();
@@ -144,6 +142,9 @@ private slots:
     void labels();
     void everyFigureFitsItsCell();
     void realOutput();
+
+private:
+    std::optional<ScopedTemplateDirectory> m_templates;
 };
 
 void TestPrinting::sheetRowsAndTotals() {
@@ -331,7 +332,7 @@ void TestPrinting::printChoices() {
 
 void TestPrinting::missingTemplate() {
     App app(seedCustomerAndOrders);
-    SetTemplateDirectory(app.db.dir());  // no templates there
+    const ScopedTemplateDirectory none(app.db.dir());  // no templates there
     TfrmOwPrint &sheet = app.windows->frmOwPrint;
     sheet.LoadReport(1);
     QCOMPARE(sheet.frPrwMain()->pageCount(), 0);

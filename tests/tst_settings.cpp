@@ -304,7 +304,8 @@ void TestSettings::automaticBackup_data() {
     const qint64 now = UnixTimeOf(kNow);
     QTest::newRow("never backed up") << "0"
                                      << "1" << true << true;
-    QTest::newRow("exactly a day ago") << QString::number(now - 86400) << "1" << true << false;
+    QTest::newRow("exactly a day ago")
+        << QString::number(now - SecondsPerDay) << "1" << true << false;
     QTest::newRow("a day and a second ago") << QString::number(now - 86401) << "1" << true << true;
     QTest::newRow("not a number") << "abc"
                                   << "1" << true << true;
