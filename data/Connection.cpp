@@ -3,9 +3,12 @@
 #include "DatabaseError.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QSqlError>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcConnection, "lanting.connection")
 
 const QString kName = QStringLiteral("lanting");
 
@@ -21,6 +24,15 @@ State &state() {
 
 QString noConnectionMessage() {
     return QCoreApplication::translate("Connection", "数据库未打开");
+}
+
+// A rollback runs when something has already failed; its own failure changes nothing
+// for the caller (SQLite drops an unfinished transaction with the connection), but the
+// log must show it.
+void rollback(QSqlDatabase &db, const char *when) {
+    if (!db.rollback()) {
+        qCWarning(lcConnection) << "rollback failed" << when << db.lastError().text();
+    }
 }
 
 }  // namespace
@@ -66,7 +78,7 @@ void close() {
     {
         QSqlDatabase db = QSqlDatabase::database(kName, false);
         if (state().inTransaction) {
-            db.rollback();
+            rollback(db, "on close:");
         }
         db.close();
     }
@@ -96,7 +108,8 @@ void commitWrite() {
     QSqlDatabase db = database();
     if (!db.commit()) {
         const QString message = db.lastError().text();
-        db.rollback();
+        qCWarning(lcConnection) << "commit failed:" << message;
+        rollback(db, "after the failed commit:");
         state().inTransaction = false;
         throw DatabaseError(message);
     }
@@ -107,7 +120,8 @@ void rollbackWrite() {
     if (!state().inTransaction) {
         return;
     }
-    database().rollback();
+    QSqlDatabase db = database();
+    rollback(db, "of a failed write:");
     state().inTransaction = false;
 }
 

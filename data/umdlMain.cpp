@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include <array>
 
@@ -103,13 +104,11 @@ bool IsDatabaseOpen() {
 
 bool OpenDatabase() {
     Connection::open(GetDatabasePath());
-    try {
-        CreateTables();
-    } catch (...) {
-        // Nothing half-made stays behind: the schema and the seeds are one transaction.
-        Connection::close();
-        throw;
-    }
+    // Nothing half-made stays behind: the schema and the seeds are one transaction, and
+    // a failure closes the file without committing it.
+    auto closeOnFailure = qScopeGuard([] { Connection::close(); });
+    CreateTables();
+    closeOnFailure.dismiss();
     return true;
 }
 

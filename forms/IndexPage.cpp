@@ -60,15 +60,15 @@ IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {
     auto *gbOhi = new QGroupBox(QStringLiteral("订单出库统计"), this);
     gbOhi->setObjectName(QStringLiteral("gbOhi"));
     auto *figures = new QHBoxLayout;
-    figures->addWidget(figurePanel(QStringLiteral("pnOhi1"), QStringLiteral("订单数量"),
+    figures->addWidget(figurePanel(m_orders, QStringLiteral("pnOhi1"), QStringLiteral("订单数量"),
                                    QStringLiteral("lblOhiValue"), QStringLiteral("lblOhiPercent"),
                                    false));
     figures->addWidget(bevel(gbOhi));
-    figures->addWidget(figurePanel(QStringLiteral("pnOhi3"), QStringLiteral("米数"),
+    figures->addWidget(figurePanel(m_metres, QStringLiteral("pnOhi3"), QStringLiteral("米数"),
                                    QStringLiteral("lblOhiValue2"), QStringLiteral("lblOhiPercent2"),
                                    false));
     figures->addWidget(bevel(gbOhi));
-    figures->addWidget(figurePanel(QStringLiteral("pnOhi2"), QStringLiteral("公斤数"),
+    figures->addWidget(figurePanel(m_kilograms, QStringLiteral("pnOhi2"), QStringLiteral("公斤数"),
                                    QStringLiteral("lblOhiValue1"), QStringLiteral("lblOhiPercent1"),
                                    true));
 
@@ -108,6 +108,8 @@ IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {
     m_chart->addAxis(axisY, Qt::AlignLeft);
     m_series->attachAxis(axisX);
     m_series->attachAxis(axisY);
+    m_axisX = axisX;
+    m_axisY = axisY;
     m_chartView = new QChartView(m_chart, gbOhi);
     m_chartView->setObjectName(QStringLiteral("chtIndexView"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
@@ -122,12 +124,12 @@ IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {
     gbAddon->setObjectName(QStringLiteral("gbAddon"));
     auto *addon = new QVBoxLayout(gbAddon);
     auto *addonFigures = new QHBoxLayout;
-    addonFigures->addWidget(figurePanel(QStringLiteral("pnOhi4"), QStringLiteral("客户数量"),
-                                        QStringLiteral("lblOhiValue3"),
+    addonFigures->addWidget(figurePanel(m_customers, QStringLiteral("pnOhi4"),
+                                        QStringLiteral("客户数量"), QStringLiteral("lblOhiValue3"),
                                         QStringLiteral("lblOhiPercent3"), false));
     addonFigures->addWidget(bevel(gbAddon));
-    addonFigures->addWidget(figurePanel(QStringLiteral("pnOhi5"), QStringLiteral("产品数量"),
-                                        QStringLiteral("lblOhiValue4"),
+    addonFigures->addWidget(figurePanel(m_products, QStringLiteral("pnOhi5"),
+                                        QStringLiteral("产品数量"), QStringLiteral("lblOhiValue4"),
                                         QStringLiteral("lblOhiPercent4"), false));
     addonFigures->addStretch(1);
     addon->addLayout(addonFigures);
@@ -141,7 +143,7 @@ IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {
     layout->addStretch(1);
 }
 
-QWidget *IndexPage::figurePanel(const QString &name, const QString &caption,
+QWidget *IndexPage::figurePanel(Figure &figure, const QString &name, const QString &caption,
                                 const QString &valueName, const QString &percentName,
                                 bool startsFalling) {
     auto *panel = new QWidget(this);
@@ -165,6 +167,7 @@ QWidget *IndexPage::figurePanel(const QString &name, const QString &caption,
     column->addWidget(title);
     column->addWidget(value);
     column->addWidget(percent);
+    figure = {value, percent};
     return panel;
 }
 
@@ -174,9 +177,6 @@ void IndexPage::setChartTitle(const QString &title) {
 
 void IndexPage::LoadTongji() {
     const UnixTime now = UnixNow();
-    auto label = [this](const char *name) {
-        return findChild<QLabel *>(QString::fromLatin1(name));
-    };
     // Equal periods, each second counted once: the 7 days before the last 24 hours
     // against the 7 days before those, and 15 against 15. Unequal ones made a business
     // with the same orders every day read as falling.
@@ -186,42 +186,39 @@ void IndexPage::LoadTongji() {
     const UnixTime earlierFrom = now - 31 * SecondsPerDay + 1, earlierTo = now - 16 * SecondsPerDay;
 
     const int orders = CountOutwarehousesBetween(weekFrom, weekTo);
-    showChange(label("lblOhiPercent"),
-               ChangeOf(orders, CountOutwarehousesBetween(beforeFrom, beforeTo)));
+    showChange(m_orders.percent, ChangeOf(orders, CountOutwarehousesBetween(beforeFrom, beforeTo)));
     const Quantity metres = SumLengthBetween(weekFrom, weekTo);
-    showChange(label("lblOhiPercent2"),
+    showChange(m_metres.percent,
                ChangeOf(metres.units(), SumLengthBetween(beforeFrom, beforeTo).units()));
     const Quantity kilograms = SumWeightBetween(weekFrom, weekTo);
-    showChange(label("lblOhiPercent1"),
+    showChange(m_kilograms.percent,
                ChangeOf(kilograms.units(), SumWeightBetween(beforeFrom, beforeTo).units()));
     const int customers = CountCustomersBetween(halfFrom, halfTo);
-    showChange(label("lblOhiPercent3"),
+    showChange(m_customers.percent,
                ChangeOf(customers, CountCustomersBetween(earlierFrom, earlierTo)));
     const int products = CountProductsBetween(halfFrom, halfTo);
-    showChange(label("lblOhiPercent4"),
+    showChange(m_products.percent,
                ChangeOf(products, CountProductsBetween(earlierFrom, earlierTo)));
 
-    label("lblOhiValue")->setText(QString::number(orders));
-    label("lblOhiValue2")->setText(QuantityToText(metres));
-    label("lblOhiValue1")->setText(QuantityToText(kilograms));
-    label("lblOhiValue3")->setText(QString::number(customers));
-    label("lblOhiValue4")->setText(QString::number(products));
+    m_orders.value->setText(QString::number(orders));
+    m_metres.value->setText(QuantityToText(metres));
+    m_kilograms.value->setText(QuantityToText(kilograms));
+    m_customers.value->setText(QString::number(customers));
+    m_products.value->setText(QString::number(products));
 
     // The chart: the 16 calendar days before today.
     const std::vector<TOhResult> points =
         GetDailyOutwarehouseCounts(now - 16 * SecondsPerDay, halfTo);
-    auto *axisX = qobject_cast<QCategoryAxis *>(m_chart->axes(Qt::Horizontal).value(0));
-    auto *axisY = qobject_cast<QValueAxis *>(m_chart->axes(Qt::Vertical).value(0));
     int highest = 0;
     for (int i = 0; i < int(points.size()); ++i) {
         m_series->append(10 * i, points[size_t(i)].Count);
         // Each point's "MM-DD" stands under its own x position.
-        axisX->append(points[size_t(i)].DateLabel, 10 * i);
+        m_axisX->append(points[size_t(i)].DateLabel, 10 * i);
         highest = std::max(highest, points[size_t(i)].Count);
     }
-    axisX->setRange(0, 10 * std::max<int>(1, int(points.size()) - 1));
+    m_axisX->setRange(0, 10 * std::max<int>(1, int(points.size()) - 1));
     // Whole numbers on the left axis: a top that four steps divide.
     const int top = std::max(4, (highest + 3) / 4 * 4);
-    axisY->setRange(0, top);
-    axisY->setTickCount(5);
+    m_axisY->setRange(0, top);
+    m_axisY->setTickCount(5);
 }

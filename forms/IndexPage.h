@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QLabel;
 class QLineSeries;
+class QValueAxis;
 
 // The statistics dashboard: five figures against an earlier period and a line chart of
 // outbound orders per day. Computed once, when the main window is created.
@@ -21,10 +23,22 @@ public:
     QLineSeries *chtILSOw() const { return m_series; }
 
 private:
-    QWidget *figurePanel(const QString &name, const QString &caption, const QString &valueName,
-                         const QString &percentName, bool startsFalling);
+    // One figure of the dashboard: its value and its change against the earlier period.
+    struct Figure {
+        QLabel *value = nullptr;
+        QLabel *percent = nullptr;
+    };
+    QWidget *figurePanel(Figure &figure, const QString &name, const QString &caption,
+                         const QString &valueName, const QString &percentName, bool startsFalling);
 
+    Figure m_orders;
+    Figure m_metres;
+    Figure m_kilograms;
+    Figure m_customers;
+    Figure m_products;
     QChart *m_chart = nullptr;
+    QCategoryAxis *m_axisX = nullptr;
+    QValueAxis *m_axisY = nullptr;
     QChartView *m_chartView = nullptr;
     QLineSeries *m_series = nullptr;
 };

@@ -10,7 +10,8 @@
 
 namespace PageWidgets {
 
-QToolBar *makeToolBar(QWidget *parent, const QString &name, QAction *add, QAction *del) {
+QToolBar *makeToolBar(QWidget *parent, const QString &name,
+                      std::initializer_list<ToolButton> buttons) {
     auto *bar = new QToolBar(parent);
     bar->setObjectName(name);
     bar->setFixedHeight(44);
@@ -19,16 +20,25 @@ QToolBar *makeToolBar(QWidget *parent, const QString &name, QAction *add, QActio
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(16, 16));
     bar->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
-    bar->addAction(add);
-    bar->addSeparator();
-    bar->addAction(del);
-    for (QAction *action : {add, del}) {
-        if (QWidget *button = bar->widgetForAction(action)) {
-            button->setMinimumHeight(42);
-            button->setObjectName(QStringLiteral("btn") + action->objectName().mid(2));
+    for (const ToolButton &button : buttons) {
+        if (!button.action) {
+            bar->addSeparator();
+            continue;
+        }
+        bar->addAction(button.action);
+        if (QWidget *widget = bar->widgetForAction(button.action)) {
+            widget->setMinimumHeight(42);
+            widget->setObjectName(button.name);
         }
     }
     return bar;
+}
+
+QToolBar *makeToolBar(QWidget *parent, const QString &name, QAction *add, QAction *del) {
+    const auto buttonName = [](const QAction *action) {
+        return QString(QStringLiteral("btn") + action->objectName().mid(2));
+    };
+    return makeToolBar(parent, name, {{add, buttonName(add)}, {}, {del, buttonName(del)}});
 }
 
 QGroupBox *makeEditGroup(QWidget *parent, const QString &name, int height) {

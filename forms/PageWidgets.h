@@ -16,7 +16,15 @@ class QWidget;
 namespace PageWidgets {
 
 // A borderless toolbar 44 pixels high whose buttons show the image with the caption
-// below: add, a separator, delete.
+// below, each button named for finding it (a null action is a separator).
+struct ToolButton {
+    QAction *action = nullptr;
+    QString name;
+};
+QToolBar *makeToolBar(QWidget *parent, const QString &name,
+                      std::initializer_list<ToolButton> buttons);
+// The list tabs' toolbar: add, a separator, delete; the buttons named after their
+// actions ("acCustomerAdd" gives "btnCustomerAdd").
 QToolBar *makeToolBar(QWidget *parent, const QString &name, QAction *add, QAction *del);
 
 // The "数据处理区域" group, of fixed height. Children are placed on its canvas (below

@@ -7,6 +7,7 @@
 #include "ListFocus.h"
 #include "ListViews.h"
 #include "MainImages.h"
+#include "PageWidgets.h"
 #include "ProductPicker.h"
 #include "Prompter.h"
 #include "uFrmLabelPrint.h"
@@ -62,37 +63,21 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(958, 778);
 
-    tbProduct1 = new QToolBar(this);
-    tbProduct1->setObjectName(QStringLiteral("tbProduct1"));
-    tbProduct1->setFixedHeight(44);
-    tbProduct1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbProduct1->setIconSize(QSize(16, 16));
-    tbProduct1->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
-    tbProduct1->addAction(actions.acOhitemAdd);
-    tbProduct1->addSeparator();
-    tbProduct1->addAction(actions.acOhitemDel);
-    tbProduct1->addSeparator();
-    tbProduct1->addAction(actions.acPrintOh);
-    tbProduct1->addAction(actions.acPrintLabel);
-    const std::pair<QAction *, const char *> buttons[] = {{actions.acOhitemAdd, "tbtnOhiAdd"},
-                                                          {actions.acOhitemDel, "tbtnOhiDel"},
-                                                          {actions.acPrintOh, "tbtnPrintOh"},
-                                                          {actions.acPrintLabel, "tbtnPrintLabel"}};
-    for (const auto &[action, name] : buttons) {
-        QWidget *button = tbProduct1->widgetForAction(action);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setMinimumHeight(42);
-    }
+    tbProduct1 =
+        PageWidgets::makeToolBar(this, QStringLiteral("tbProduct1"),
+                                 {{actions.acOhitemAdd, QStringLiteral("tbtnOhiAdd")},
+                                  {},
+                                  {actions.acOhitemDel, QStringLiteral("tbtnOhiDel")},
+                                  {},
+                                  {actions.acPrintOh, QStringLiteral("tbtnPrintOh")},
+                                  {actions.acPrintLabel, QStringLiteral("tbtnPrintLabel")}});
 
     buildEntryArea();
-    auto *pnMain = new QWidget(this);
-    pnMain->setObjectName(QStringLiteral("pnMain"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 8);
     layout->addWidget(tbProduct1);
     layout->addWidget(gbOHitemEdit);
-    layout->addWidget(pnMain, 1);
-    buildOrderPanel();
+    layout->addWidget(buildOrderPanel(), 1);
 
     connect(btnOHSave, &QPushButton::clicked, this,
             Guarded(prompter, "btnOHSaveClick", this, &TfrmOutwarehouse::btnOHSaveClick));
@@ -189,8 +174,9 @@ void TfrmOutwarehouse::buildEntryArea() {
     grid->addWidget(btnOHSave, 1 + (kRolls + 1) / 2, 0, Qt::AlignLeft);  // below the rolls
 }
 
-void TfrmOutwarehouse::buildOrderPanel() {
-    auto *pnMain = findChild<QWidget *>(QStringLiteral("pnMain"));
+QWidget *TfrmOutwarehouse::buildOrderPanel() {
+    auto *pnMain = new QWidget(this);
+    pnMain->setObjectName(QStringLiteral("pnMain"));
     auto *layout = new QVBoxLayout(pnMain);
     layout->setContentsMargins(0, 6, 0, 0);
 
@@ -270,6 +256,7 @@ void TfrmOutwarehouse::buildOrderPanel() {
     footer->addWidget(lblWarn, 1);
     footer->addWidget(lblTotal);
     layout->addLayout(footer);
+    return pnMain;
 }
 
 void TfrmOutwarehouse::setPrintWindows(TfrmOwPrint *orderSheet, TfrmLabelPrint *labels) {

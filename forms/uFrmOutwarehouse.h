@@ -65,7 +65,7 @@ private:
     static QTableWidgetItem *numberCell(Quantity value);
 
     void buildEntryArea();
-    void buildOrderPanel();
+    QWidget *buildOrderPanel();
     void addProductEntry(const TProduct &product);
     RollValues readRolls() const;
 

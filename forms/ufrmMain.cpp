@@ -86,7 +86,7 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
 }
 
 TfrmMain::~TfrmMain() {
-    // The worker writes into this window: it must have ended before the window goes.
+    // The worker calls into the service library, which must not be unloaded under it.
     m_ping.waitForFinished();
 }
 
@@ -118,22 +118,28 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::PingServer() {
-    auto *watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
+    using Watcher = QFutureWatcher<std::optional<TPingResult>>;
+    auto *watcher = new Watcher(this);
+    connect(watcher, &Watcher::finished, this, [this, watcher] {
         watcher->deleteLater();
+        m_pingResult = watcher->result();
         RunHandler(m_prompter, "OnPingServerEnd", [this] { OnPingServerEnd(); });
     });
-    m_ping = QtConcurrent::run([this] { OnPingServerDo(); });
+    m_ping = QtConcurrent::run(&TfrmMain::OnPingServerDo);
     watcher->setFuture(m_ping);
 }
 
-void TfrmMain::OnPingServerDo() {
-    // Nothing that happens here may reach the operator: any failure is no answer.
+std::optional<TPingResult> TfrmMain::OnPingServerDo() {
+    // Runs on a pool thread and touches nothing of the window. Nothing that happens here
+    // may reach the operator: any failure is no answer, and only the log says why.
     try {
-        m_pingResult = QueryLatestVersion();
+        return QueryLatestVersion();
+    } catch (const std::exception &e) {
+        qWarning() << "update check failed:" << e.what();
     } catch (...) {
-        m_pingResult.reset();
+        qWarning() << "update check failed: unknown error";
     }
+    return std::nullopt;
 }
 
 void TfrmMain::OnPingServerEnd() {

@@ -42,13 +42,14 @@ public:
     void LoadSettings();
     void LoadTongji();
 
-    // The update check: a worker asks the service library, the answer comes back here.
+    // The update check: a worker asks the service library and hands its answer back
+    // through the future; the window takes it on its own thread.
     void PingServer();
-    void OnPingServerDo();
+    static std::optional<TPingResult> OnPingServerDo();
     void OnPingServerEnd();
     const std::optional<TPingResult> &PingResult() const { return m_pingResult; }
     // Finished when the check started at creation has ended (for tests and shutdown).
-    QFuture<void> pingFuture() const { return m_ping; }
+    QFuture<void> pingFuture() const { return QFuture<void>(m_ping); }
 
     int CurrentCustomerId() const;
     int CurrentProductId() const;
@@ -80,5 +81,5 @@ private:
     TfrmOutwarehouse *m_editor = nullptr;
     TfrmCustomQR *m_customQR = nullptr;
     std::optional<TPingResult> m_pingResult;
-    QFuture<void> m_ping;
+    QFuture<std::optional<TPingResult>> m_ping;
 };

@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -194,6 +196,23 @@ bool parseVersion(const char *text, std::vector<unsigned long> &parts) {
     return true;
 }
 
+// Called inside a catch handler at an entry point: writes what was caught to standard
+// error, where a support person finds it, and never throws itself.
+void logUnexpected(const char *function) noexcept {
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "libcore %s: unexpected failure: %s\n", function, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "libcore %s: unexpected failure\n", function);
+    }
+}
+
+TCoreResult unexpected(const char *function) noexcept {
+    logUnexpected(function);
+    return TCoreResult{9, "unexpected failure"};
+}
+
 }  // namespace
 
 extern "C" const char *MakeVcard(const char *shortName, const char *phone, const char *email) try {
@@ -214,7 +233,9 @@ extern "C" const char *MakeVcard(const char *shortName, const char *phone, const
     appendLine(card, "END:VCARD");
     return card.c_str();
 } catch (...) {
-    // Nothing may cross the C boundary; out of memory gives an empty card.
+    // Nothing may cross the C boundary, and the signature has no code to fail with:
+    // the failure is written to the log and the card is empty.
+    logUnexpected("MakeVcard");
     return "";
 }
 
@@ -259,7 +280,7 @@ extern "C" TCoreResult Ping(void) try {
     }
     return result(0, download.body, buffer);
 } catch (...) {
-    return TCoreResult{9, "unexpected failure"};
+    return unexpected("Ping");
 }
 
 extern "C" TCoreResult VersionLessThan(const char *current, const char *latest) try {
@@ -274,5 +295,5 @@ extern "C" TCoreResult VersionLessThan(const char *current, const char *latest) 
     b.resize(n, 0);
     return result(0, a < b ? "true" : "false", buffer);
 } catch (...) {
-    return TCoreResult{9, "unexpected failure"};
+    return unexpected("VersionLessThan");
 }
