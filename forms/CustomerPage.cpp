@@ -27,51 +27,25 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
     tbCustomer = makeToolBar(this, QStringLiteral("tbCustomer"), actions.acCustomerAdd,
                              actions.acCustomerDel);
 
-    gbCustomerEdit = makeEditGroup(this, QStringLiteral("gbCustomerEdit"), 224);
-    auto field = [](const char *name) {
-        auto *edit = new QLineEdit;
-        edit->setObjectName(QString::fromLatin1(name));
-        return edit;
-    };
-    edtCnameFull = field("edtCnameFull");
-    edtCnameShort = field("edtCnameShort");
-    edtCustomerContact = field("edtCustomerContact");
-    edtCustomerPhone = field("edtCustomerPhone");
-    edtCustomerEmail = field("edtCustomerEmail");
-    const struct {
-        const char *label;
-        const char *text;
-        QLineEdit *edit;
-        int top;
-    } rows[] = {
-        {"lblCnameFull", "公司全名：", edtCnameFull, 10},
-        {"lblCnameShort", "公司简称：", edtCnameShort, 40},
-        {"lblCustomerContact", "联系人：", edtCustomerContact, 72},
-        {"lblCustomerPhone", "联系手机：", edtCustomerPhone, 104},
-        {"lblCustomerEmail", "邮箱：", edtCustomerEmail, 136},
-    };
-    auto label = [this](const auto &row) {
-        return makeLabel(gbCustomerEdit, QString::fromLatin1(row.label),
-                         QString::fromUtf8(row.text));
-    };
-    placeRows(gbCustomerEdit, {{label(rows[0]), rows[0].edit, rows[0].top},
-                               {label(rows[1]), rows[1].edit, rows[1].top},
-                               {label(rows[2]), rows[2].edit, rows[2].top},
-                               {label(rows[3]), rows[3].edit, rows[3].top},
-                               {label(rows[4]), rows[4].edit, rows[4].top}});
-
-    btnCustomerSave = makeButton(gbCustomerEdit, QStringLiteral("btnCustomerSave"),
-                                 QStringLiteral("保存"), edtCnameFull->x(), 168);
-    btnCustomerQRcode = makeButton(gbCustomerEdit, QStringLiteral("btnCustomerQRcode"),
-                                   QStringLiteral("二维码"), edtCnameFull->x() + 85, 168);
-    lblCustomerMode = makeModeLabel(gbCustomerEdit, QStringLiteral("lblCustomerMode"),
-                                    edtCnameFull->x() + 170, 168);
-    setTabOrder(edtCnameFull, edtCnameShort);
-    setTabOrder(edtCnameShort, edtCustomerContact);
-    setTabOrder(edtCustomerContact, edtCustomerPhone);
-    setTabOrder(edtCustomerPhone, edtCustomerEmail);
-    setTabOrder(edtCustomerEmail, btnCustomerSave);
-    setTabOrder(btnCustomerSave, btnCustomerQRcode);
+    edtCnameFull = makeLineEdit("edtCnameFull");
+    edtCnameShort = makeLineEdit("edtCnameShort");
+    edtCustomerContact = makeLineEdit("edtCustomerContact");
+    edtCustomerPhone = makeLineEdit("edtCustomerPhone");
+    edtCustomerEmail = makeLineEdit("edtCustomerEmail");
+    const EditForm form =
+        makeEditForm(this, {.groupName = "gbCustomerEdit",
+                            .height = 224,
+                            .rows = {{"lblCnameFull", "公司全名：", edtCnameFull, 10},
+                                     {"lblCnameShort", "公司简称：", edtCnameShort, 40},
+                                     {"lblCustomerContact", "联系人：", edtCustomerContact, 72},
+                                     {"lblCustomerPhone", "联系手机：", edtCustomerPhone, 104},
+                                     {"lblCustomerEmail", "邮箱：", edtCustomerEmail, 136}},
+                            .buttons = {{"btnCustomerSave", "保存", &btnCustomerSave},
+                                        {"btnCustomerQRcode", "二维码", &btnCustomerQRcode}},
+                            .buttonsTop = 168,
+                            .modeLabelName = "lblCustomerMode"});
+    gbCustomerEdit = form.group;
+    lblCustomerMode = form.modeLabel;
 
     lvCustomers = new QListWidget(this);
     lvCustomers->setObjectName(QStringLiteral("lvCustomers"));

@@ -34,26 +34,23 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
     tbProduct1 = makeToolBar(this, QStringLiteral("tbProduct1"), actions.acOutwarehouseAdd,
                              actions.acOutwarehouseDel);
 
-    gbOutwarehousesEdit = makeEditGroup(this, QStringLiteral("gbOutwarehousesEdit"), 126);
     cbCustomers = new QComboBox;
     cbCustomers->setObjectName(QStringLiteral("cbCustomers"));
     cbCustomers->setEditable(false);
     edtCreateTime = new DateField;
     edtCreateTime->setObjectName(QStringLiteral("edtCreateTime"));
-    placeRows(gbOutwarehousesEdit,
-              {{makeLabel(gbOutwarehousesEdit, QStringLiteral("lblCustomers"),
-                          QStringLiteral("选择客户：")),
-                cbCustomers, 8},
-               {makeLabel(gbOutwarehousesEdit, QStringLiteral("lblCreateTime"),
-                          QStringLiteral("出库时间：")),
-                edtCreateTime, 39}},
-              80, 249);
-    btnOHSave = makeButton(gbOutwarehousesEdit, QStringLiteral("btnOHSave"), QStringLiteral("保存"),
-                           20, 72);
-    lblOutwarehouseMode =
-        makeModeLabel(gbOutwarehousesEdit, QStringLiteral("lblOutwarehouseMode"), 110, 72);
-    setTabOrder(cbCustomers, edtCreateTime);
-    setTabOrder(edtCreateTime, btnOHSave);
+    const EditForm form =
+        makeEditForm(this, {.groupName = "gbOutwarehousesEdit",
+                            .height = 126,
+                            .rows = {{"lblCustomers", "选择客户：", cbCustomers, 8},
+                                     {"lblCreateTime", "出库时间：", edtCreateTime, 39}},
+                            .buttons = {{"btnOHSave", "保存", &btnOHSave}},
+                            .buttonsTop = 72,
+                            .modeLabelName = "lblOutwarehouseMode",
+                            .buttonsLeft = 20,
+                            .fieldWidth = 249});
+    gbOutwarehousesEdit = form.group;
+    lblOutwarehouseMode = form.modeLabel;
 
     lvOutwarehouses =
         MakeReportList(this, QStringLiteral("lvOutwarehouses"), QStringLiteral("出库单列表"),

@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace PageWidgets {
 
@@ -41,65 +44,23 @@ QToolBar *makeToolBar(QWidget *parent, const QString &name, QAction *add, QActio
     return makeToolBar(parent, name, {{add, buttonName(add)}, {}, {del, buttonName(del)}});
 }
 
-QGroupBox *makeEditGroup(QWidget *parent, const QString &name, int height) {
-    auto *group = new QGroupBox(QStringLiteral("数据处理区域"), parent);
-    group->setObjectName(name);
-    group->setFixedHeight(height);
-    auto *layout = new QVBoxLayout(group);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *canvas = new QWidget(group);
-    canvas->setObjectName(name + QStringLiteral("Canvas"));
-    layout->addWidget(canvas);
-    return group;
+QLineEdit *makeLineEdit(const char *name) {
+    auto *edit = new QLineEdit;
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
 }
 
-QWidget *canvasOf(QGroupBox *group) {
-    return group->findChild<QWidget *>(group->objectName() + QStringLiteral("Canvas"),
-                                       Qt::FindDirectChildrenOnly);
-}
+namespace {
 
-QLabel *makeLabel(QGroupBox *group, const QString &name, const QString &text) {
-    auto *label = new QLabel(text, canvasOf(group));
-    label->setObjectName(name);
-    return label;
-}
+constexpr int kLabelLeft = 20;
+constexpr int kRowHeight = 25;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonStep = 85;
 
-void placeRows(QGroupBox *group, std::initializer_list<Row> rows, int fieldLeft, int fieldWidth) {
-    constexpr int labelLeft = 20;
-    constexpr int height = 25;
-    int left = fieldLeft;
-    for (const Row &row : rows) {
-        left = std::max(left, labelLeft + row.label->sizeHint().width() + 6);
-    }
-    for (const Row &row : rows) {
-        row.field->setParent(canvasOf(group));
-        const int labelWidth = row.label->sizeHint().width();
-        if (row.labelTop < 0) {
-            row.label->setGeometry(labelLeft, row.top, labelWidth, height);
-            row.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        } else {
-            row.label->setGeometry(labelLeft, row.labelTop, labelWidth,
-                                   row.label->sizeHint().height());
-        }
-        row.field->setGeometry(left, row.top, fieldWidth, height);
-        row.label->setBuddy(row.field);
-        row.field->setAccessibleName(row.label->text().remove(u'：'));
-    }
-}
-
-QPushButton *makeButton(QGroupBox *group, const QString &name, const QString &text, int left,
-                        int top) {
-    auto *button = new QPushButton(text, canvasOf(group));
-    button->setObjectName(name);
-    button->setGeometry(left, top, 75, 25);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel *makeModeLabel(QGroupBox *group, const QString &name, int left, int top) {
-    auto *label = new QLabel(canvasOf(group));
-    label->setObjectName(name);
-    label->setGeometry(left, top, 420, 25);
+QLabel *makeModeLabel(QWidget *canvas, const char *name, int left, int top) {
+    auto *label = new QLabel(canvas);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(left, top, 420, kRowHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setTextFormat(Qt::PlainText);
     QFont bold = label->font();
@@ -107,6 +68,63 @@ QLabel *makeModeLabel(QGroupBox *group, const QString &name, int left, int top) 
     label->setFont(bold);
     label->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
     return label;
+}
+
+}  // namespace
+
+EditForm makeEditForm(QWidget *parent, const EditFormSpec &spec) {
+    auto *group = new QGroupBox(QStringLiteral("数据处理区域"), parent);
+    group->setObjectName(QString::fromLatin1(spec.groupName));
+    group->setFixedHeight(spec.height);
+    // Children are placed on a canvas below the caption, with fixed coordinates.
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(0, 0, 0, 0);
+    auto *canvas = new QWidget(group);
+    canvas->setObjectName(group->objectName() + QStringLiteral("Canvas"));
+    groupLayout->addWidget(canvas);
+
+    std::vector<QLabel *> labels;
+    int fieldLeft = spec.fieldLeft;
+    for (const FieldRow &row : spec.rows) {
+        auto *label = new QLabel(QString::fromUtf8(row.labelText), canvas);
+        label->setObjectName(QString::fromLatin1(row.labelName));
+        fieldLeft = std::max(fieldLeft, kLabelLeft + label->sizeHint().width() + 6);
+        labels.push_back(label);
+    }
+    QWidget *previous = nullptr;
+    for (size_t i = 0; i < spec.rows.size(); ++i) {
+        const FieldRow &row = spec.rows[i];
+        QLabel *label = labels[i];
+        row.field->setParent(canvas);
+        label->setGeometry(kLabelLeft, row.top, label->sizeHint().width(), kRowHeight);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        row.field->setGeometry(fieldLeft, row.top, spec.fieldWidth, kRowHeight);
+        label->setBuddy(row.field);
+        row.field->setAccessibleName(label->text().remove(u'：'));
+        if (previous) {
+            QWidget::setTabOrder(previous, row.field);
+        }
+        previous = row.field;
+    }
+
+    int left = spec.buttonsLeft < 0 ? fieldLeft : spec.buttonsLeft;
+    for (const FormButton &entry : spec.buttons) {
+        auto *button = new QPushButton(QString::fromUtf8(entry.text), canvas);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        button->setGeometry(left, spec.buttonsTop, kButtonWidth, kRowHeight);
+        button->setAutoDefault(false);
+        if (entry.visible) {
+            left += kButtonStep;
+        } else {
+            button->hide();
+        }
+        if (previous) {
+            QWidget::setTabOrder(previous, button);
+        }
+        previous = button;
+        *entry.made = button;
+    }
+    return {group, makeModeLabel(canvas, spec.modeLabelName, left, spec.buttonsTop)};
 }
 
 }  // namespace PageWidgets

@@ -3,16 +3,18 @@
 #include <QString>
 
 #include <initializer_list>
+#include <vector>
 
 class QAction;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QToolBar;
 class QWidget;
 
-// Building blocks shared by the list tabs of the main window: the toolbar, the edit
-// group with its fixed rows, and the buttons below the rows.
+// Building blocks shared by the list tabs of the main window and the order editor: the
+// toolbar, and the edit group described as a table of rows and buttons.
 namespace PageWidgets {
 
 // A borderless toolbar 44 pixels high whose buttons show the image with the caption
@@ -27,28 +29,46 @@ QToolBar *makeToolBar(QWidget *parent, const QString &name,
 // actions ("acCustomerAdd" gives "btnCustomerAdd").
 QToolBar *makeToolBar(QWidget *parent, const QString &name, QAction *add, QAction *del);
 
-// The "数据处理区域" group, of fixed height. Children are placed on its canvas (below
-// the caption) with the coordinates of the fixed layout.
-QGroupBox *makeEditGroup(QWidget *parent, const QString &name, int height);
-QWidget *canvasOf(QGroupBox *group);
+// A line edit with its object name, for the rows below.
+QLineEdit *makeLineEdit(const char *name);
 
-// Labels and their fields, a row each: the labels 20 pixels from the left, the fields
-// one below the other at fieldLeft (moved right, all alike, when a label's text would
-// not fit before it). Each label is its field's buddy, so the field carries the
-// label's text as its accessible name.
-struct Row {
-    QLabel *label;
+// The "数据处理区域" group of a list tab, as a table. Texts are UTF-8.
+//
+// Rows: a label and its field each, top to bottom at the given y. The labels stand 20
+// pixels from the left; the fields one below the other at fieldLeft (moved right, all
+// alike, when a label's text would not fit before it). Each label is its field's buddy,
+// so the field carries the label's text as its accessible name.
+struct FieldRow {
+    const char *labelName;
+    const char *labelText;
     QWidget *field;
     int top;
-    int labelTop = -1;  // -1: centred on the field
 };
-void placeRows(QGroupBox *group, std::initializer_list<Row> rows, int fieldLeft = 80,
-               int fieldWidth = 248);
-QLabel *makeLabel(QGroupBox *group, const QString &name, const QString &text);
-QPushButton *makeButton(QGroupBox *group, const QString &name, const QString &text, int left,
-                        int top);
-// The line beside the buttons that says what a save will do: add a new record, or
-// change which one.
-QLabel *makeModeLabel(QGroupBox *group, const QString &name, int left, int top);
+// Buttons: 75×25, in a line at buttonsTop, from buttonsLeft (-1: under the fields) 85
+// pixels apart; a hidden button leaves its place to the next. After the last visible
+// one stands the mode label, the line that says what a save will do.
+struct FormButton {
+    const char *name;
+    const char *text;
+    QPushButton **made;
+    bool visible = true;
+};
+struct EditFormSpec {
+    const char *groupName;
+    int height;
+    std::vector<FieldRow> rows;
+    std::vector<FormButton> buttons;
+    int buttonsTop;
+    const char *modeLabelName;
+    int buttonsLeft = -1;
+    int fieldLeft = 80;
+    int fieldWidth = 248;
+};
+struct EditForm {
+    QGroupBox *group;
+    QLabel *modeLabel;
+};
+// Builds the group on parent; the tab order runs down the rows, then along the buttons.
+EditForm makeEditForm(QWidget *parent, const EditFormSpec &spec);
 
 }  // namespace PageWidgets

@@ -34,49 +34,26 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
     tbProduct =
         makeToolBar(this, QStringLiteral("tbProduct"), actions.acProductAdd, actions.acProductDel);
 
-    gbProductEdit = makeEditGroup(this, QStringLiteral("gbProductEdit"), 230);
-    auto field = [](const char *name) {
-        auto *edit = new QLineEdit;
-        edit->setObjectName(QString::fromLatin1(name));
-        return edit;
-    };
-    edtPname = field("edtPname");
-    edtPspec = field("edtPspec");
-    edtPcolorType = field("edtPcolorType");
-    edtPlotNO = field("edtPlotNO");
-    edtPproNO = field("edtPproNO");
-    const struct {
-        const char *label;
-        const char *text;
-        QLineEdit *edit;
-        int top;
-    } rows[] = {
-        {"lblPname", "产品名称：", edtPname, 10},       {"lblPspec", "规格：", edtPspec, 40},
-        {"lblPcolorType", "色别：", edtPcolorType, 72}, {"lblPlotNO", "缸号：", edtPlotNO, 104},
-        {"lblPproNO", "合同编号：", edtPproNO, 136},
-    };
-    auto label = [this](const auto &row) {
-        return makeLabel(gbProductEdit, QString::fromLatin1(row.label),
-                         QString::fromUtf8(row.text));
-    };
-    placeRows(gbProductEdit, {{label(rows[0]), rows[0].edit, rows[0].top},
-                              {label(rows[1]), rows[1].edit, rows[1].top},
-                              {label(rows[2]), rows[2].edit, rows[2].top},
-                              {label(rows[3]), rows[3].edit, rows[3].top},
-                              {label(rows[4]), rows[4].edit, rows[4].top}});
-
-    btnProductSave = makeButton(gbProductEdit, QStringLiteral("btnProductSave"),
-                                QStringLiteral("保存"), edtPname->x(), 168);
-    btnProductSearch = makeButton(gbProductEdit, QStringLiteral("btnProductSearch"),
-                                  QStringLiteral("搜索"), edtPname->x() + 85, 168);
-    btnProductSearch->setVisible(false);
-    lblProductMode =
-        makeModeLabel(gbProductEdit, QStringLiteral("lblProductMode"), edtPname->x() + 85, 168);
-    setTabOrder(edtPname, edtPspec);
-    setTabOrder(edtPspec, edtPcolorType);
-    setTabOrder(edtPcolorType, edtPlotNO);
-    setTabOrder(edtPlotNO, edtPproNO);
-    setTabOrder(edtPproNO, btnProductSave);
+    edtPname = makeLineEdit("edtPname");
+    edtPspec = makeLineEdit("edtPspec");
+    edtPcolorType = makeLineEdit("edtPcolorType");
+    edtPlotNO = makeLineEdit("edtPlotNO");
+    edtPproNO = makeLineEdit("edtPproNO");
+    const EditForm form =
+        makeEditForm(this, {.groupName = "gbProductEdit",
+                            .height = 230,
+                            .rows = {{"lblPname", "产品名称：", edtPname, 10},
+                                     {"lblPspec", "规格：", edtPspec, 40},
+                                     {"lblPcolorType", "色别：", edtPcolorType, 72},
+                                     {"lblPlotNO", "缸号：", edtPlotNO, 104},
+                                     {"lblPproNO", "合同编号：", edtPproNO, 136}},
+                            // The search button is there but not shown.
+                            .buttons = {{"btnProductSave", "保存", &btnProductSave},
+                                        {"btnProductSearch", "搜索", &btnProductSearch, false}},
+                            .buttonsTop = 168,
+                            .modeLabelName = "lblProductMode"});
+    gbProductEdit = form.group;
+    lblProductMode = form.modeLabel;
 
     lvProducts = MakeReportList(this, QStringLiteral("lvProducts"), QStringLiteral("产品列表"),
                                 {{QStringLiteral("ID"), 0},
