@@ -57,21 +57,48 @@ FigureChange ChangeOf(qint64 current, qint64 earlier) {
 }
 
 IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {
+    // The week's figures, with the chart of orders per day below them.
     auto *gbOhi = new QGroupBox(QStringLiteral("订单出库统计"), this);
     gbOhi->setObjectName(QStringLiteral("gbOhi"));
-    auto *figures = new QHBoxLayout;
-    figures->addWidget(figurePanel(m_orders, QStringLiteral("pnOhi1"), QStringLiteral("订单数量"),
-                                   QStringLiteral("lblOhiValue"), QStringLiteral("lblOhiPercent"),
-                                   false));
-    figures->addWidget(bevel(gbOhi));
-    figures->addWidget(figurePanel(m_metres, QStringLiteral("pnOhi3"), QStringLiteral("米数"),
-                                   QStringLiteral("lblOhiValue2"), QStringLiteral("lblOhiPercent2"),
-                                   false));
-    figures->addWidget(bevel(gbOhi));
-    figures->addWidget(figurePanel(m_kilograms, QStringLiteral("pnOhi2"), QStringLiteral("公斤数"),
-                                   QStringLiteral("lblOhiValue1"), QStringLiteral("lblOhiPercent1"),
-                                   true));
+    auto *ohi = new QVBoxLayout(gbOhi);
+    ohi->addLayout(figureRow(
+        gbOhi, {{m_orders, "pnOhi1", "订单数量", "lblOhiValue", "lblOhiPercent", false},
+                {m_metres, "pnOhi3", "米数", "lblOhiValue2", "lblOhiPercent2", false},
+                {m_kilograms, "pnOhi2", "公斤数", "lblOhiValue1", "lblOhiPercent1", true}}));
+    ohi->addWidget(greyNote(QStringLiteral("lblOhiInfo"), QStringLiteral("与过去7天相比"), gbOhi));
+    ohi->addWidget(buildChart(gbOhi));
 
+    // The half month's new customers and products.
+    auto *gbAddon = new QGroupBox(QStringLiteral("系统统计"), this);
+    gbAddon->setObjectName(QStringLiteral("gbAddon"));
+    auto *addon = new QVBoxLayout(gbAddon);
+    QHBoxLayout *addonFigures = figureRow(
+        gbAddon, {{m_customers, "pnOhi4", "客户数量", "lblOhiValue3", "lblOhiPercent3", false},
+                  {m_products, "pnOhi5", "产品数量", "lblOhiValue4", "lblOhiPercent4", false}});
+    addonFigures->addStretch(1);
+    addon->addLayout(addonFigures);
+    addon->addWidget(
+        greyNote(QStringLiteral("lblOhiInfo1"), QStringLiteral("与过去15天相比"), gbAddon));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(gbOhi);
+    layout->addWidget(gbAddon);
+    layout->addStretch(1);
+}
+
+QHBoxLayout *IndexPage::figureRow(QWidget *group, std::initializer_list<FigureSpec> figures) {
+    auto *row = new QHBoxLayout;
+    for (const FigureSpec &spec : figures) {
+        if (row->count() > 0) {
+            row->addWidget(bevel(group));
+        }
+        row->addWidget(figurePanel(spec));
+    }
+    return row;
+}
+
+QChartView *IndexPage::buildChart(QWidget *group) {
     m_series = new QLineSeries;
     m_series->setObjectName(QStringLiteral("chtILSOw"));
     m_series->setName(QStringLiteral("订单增长"));
@@ -88,72 +115,43 @@ IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {
     m_chart->layout()->setContentsMargins(0, 0, 0, 0);
     m_chart->setBackgroundRoundness(0);
     m_chart->addSeries(m_series);
-    auto *axisX = new QCategoryAxis;
-    axisX->setObjectName(QStringLiteral("chtIndexAxisX"));
-    axisX->setTitleText(QStringLiteral("日期"));
-    axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    auto *axisY = new QValueAxis;
-    axisY->setObjectName(QStringLiteral("chtIndexAxisY"));
-    axisY->setTitleText(QStringLiteral("数量"));  // drawn vertically beside the axis
-    axisY->setLabelFormat(QStringLiteral("%d"));
-    QFont small = axisX->labelsFont();
+    m_axisX = new QCategoryAxis;
+    m_axisX->setObjectName(QStringLiteral("chtIndexAxisX"));
+    m_axisX->setTitleText(QStringLiteral("日期"));
+    m_axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_axisY = new QValueAxis;
+    m_axisY->setObjectName(QStringLiteral("chtIndexAxisY"));
+    m_axisY->setTitleText(QStringLiteral("数量"));  // drawn vertically beside the axis
+    m_axisY->setLabelFormat(QStringLiteral("%d"));
+    QFont small = m_axisX->labelsFont();
     small.setPointSizeF(7.5);
-    axisX->setLabelsFont(small);
+    m_axisX->setLabelsFont(small);
     // A named CJK face: with the default one the rotated title measures too wide and is
     // cut down to "…".
     const QFont axisTitle = Fonts::heiTi(12);
-    axisX->setTitleFont(axisTitle);
-    axisY->setTitleFont(axisTitle);
-    m_chart->addAxis(axisX, Qt::AlignBottom);
-    m_chart->addAxis(axisY, Qt::AlignLeft);
-    m_series->attachAxis(axisX);
-    m_series->attachAxis(axisY);
-    m_axisX = axisX;
-    m_axisY = axisY;
-    m_chartView = new QChartView(m_chart, gbOhi);
+    m_axisX->setTitleFont(axisTitle);
+    m_axisY->setTitleFont(axisTitle);
+    m_chart->addAxis(m_axisX, Qt::AlignBottom);
+    m_chart->addAxis(m_axisY, Qt::AlignLeft);
+    m_series->attachAxis(m_axisX);
+    m_series->attachAxis(m_axisY);
+    m_chartView = new QChartView(m_chart, group);
     m_chartView->setObjectName(QStringLiteral("chtIndexView"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setFixedHeight(258);
-
-    auto *ohi = new QVBoxLayout(gbOhi);
-    ohi->addLayout(figures);
-    ohi->addWidget(greyNote(QStringLiteral("lblOhiInfo"), QStringLiteral("与过去7天相比"), gbOhi));
-    ohi->addWidget(m_chartView);
-
-    auto *gbAddon = new QGroupBox(QStringLiteral("系统统计"), this);
-    gbAddon->setObjectName(QStringLiteral("gbAddon"));
-    auto *addon = new QVBoxLayout(gbAddon);
-    auto *addonFigures = new QHBoxLayout;
-    addonFigures->addWidget(figurePanel(m_customers, QStringLiteral("pnOhi4"),
-                                        QStringLiteral("客户数量"), QStringLiteral("lblOhiValue3"),
-                                        QStringLiteral("lblOhiPercent3"), false));
-    addonFigures->addWidget(bevel(gbAddon));
-    addonFigures->addWidget(figurePanel(m_products, QStringLiteral("pnOhi5"),
-                                        QStringLiteral("产品数量"), QStringLiteral("lblOhiValue4"),
-                                        QStringLiteral("lblOhiPercent4"), false));
-    addonFigures->addStretch(1);
-    addon->addLayout(addonFigures);
-    addon->addWidget(
-        greyNote(QStringLiteral("lblOhiInfo1"), QStringLiteral("与过去15天相比"), gbAddon));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->addWidget(gbOhi);
-    layout->addWidget(gbAddon);
-    layout->addStretch(1);
+    return m_chartView;
 }
 
-QWidget *IndexPage::figurePanel(Figure &figure, const QString &name, const QString &caption,
-                                const QString &valueName, const QString &percentName,
-                                bool startsFalling) {
+QWidget *IndexPage::figurePanel(const FigureSpec &spec) {
     auto *panel = new QWidget(this);
-    panel->setObjectName(name);
+    panel->setObjectName(QString::fromLatin1(spec.panelName));
     panel->setMinimumWidth(200);
     auto *column = new QVBoxLayout(panel);
+    const QString caption = QString::fromUtf8(spec.caption);
     auto *title = new QLabel(caption, panel);
     title->setAlignment(Qt::AlignHCenter);
     auto *value = new QLabel(QStringLiteral("0"), panel);
-    value->setObjectName(valueName);
+    value->setObjectName(QString::fromLatin1(spec.valueName));
     value->setFont(Fonts::songTi(29));
     QPalette black = value->palette();
     black.setColor(QPalette::WindowText, Qt::black);
@@ -161,13 +159,13 @@ QWidget *IndexPage::figurePanel(Figure &figure, const QString &name, const QStri
     // The figure itself is what a screen reader reads; the caption says what it counts.
     value->setAccessibleDescription(caption);
     auto *percent = new QLabel(panel);
-    percent->setObjectName(percentName);
-    showChange(percent, startsFalling ? FigureChange{QStringLiteral("↓0%"), false}
-                                      : FigureChange{QStringLiteral("↑0%"), true});
+    percent->setObjectName(QString::fromLatin1(spec.percentName));
+    showChange(percent, spec.startsFalling ? FigureChange{QStringLiteral("↓0%"), false}
+                                           : FigureChange{QStringLiteral("↑0%"), true});
     column->addWidget(title);
     column->addWidget(value);
     column->addWidget(percent);
-    figure = {value, percent};
+    spec.figure = {value, percent};
     return panel;
 }
 

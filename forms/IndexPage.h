@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
+#include <initializer_list>
+
 class QCategoryAxis;
 class QChart;
 class QChartView;
+class QHBoxLayout;
 class QLabel;
 class QLineSeries;
 class QValueAxis;
@@ -28,8 +31,18 @@ private:
         QLabel *value = nullptr;
         QLabel *percent = nullptr;
     };
-    QWidget *figurePanel(Figure &figure, const QString &name, const QString &caption,
-                         const QString &valueName, const QString &percentName, bool startsFalling);
+    // A figure's panel: its caption, the value and the change below, by object name.
+    struct FigureSpec {
+        Figure &figure;
+        const char *panelName;
+        const char *caption;  // UTF-8
+        const char *valueName;
+        const char *percentName;
+        bool startsFalling;
+    };
+    QHBoxLayout *figureRow(QWidget *group, std::initializer_list<FigureSpec> figures);
+    QWidget *figurePanel(const FigureSpec &spec);
+    QChartView *buildChart(QWidget *group);
 
     Figure m_orders;
     Figure m_metres;

@@ -48,6 +48,14 @@ enum Column {
 };
 constexpr int kProductColumns = ColRoll1 - ColContract;
 
+QLabel *namedLabel(QWidget *parent, const char *name, const QString &text,
+                   Qt::Alignment alignment) {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(alignment);
+    return label;
+}
+
 QString entryText(const TProduct &p) {
     return QStringLiteral("[%1]%2-规格:%3-色别:%4-缸号:%5-合同编号:%6")
         .arg(QString::number(p.pid), p.pname, p.pspec, p.pcolor_type, p.plot_no, p.ppro_no);
@@ -179,38 +187,45 @@ QWidget *TfrmOutwarehouse::buildOrderPanel() {
     pnMain->setObjectName(QStringLiteral("pnMain"));
     auto *layout = new QVBoxLayout(pnMain);
     layout->setContentsMargins(0, 6, 0, 0);
+    layout->addLayout(buildOrderHeader(pnMain));
+    layout->addWidget(buildItemList(pnMain), 1);
+    layout->addLayout(buildOrderFooter(pnMain));
+    return pnMain;
+}
 
-    auto *title = new QHBoxLayout;
-    lblCompanyName = new QLabel(pnMain);
-    lblCompanyName->setObjectName(QStringLiteral("lblCompanyName"));
+QLayout *TfrmOutwarehouse::buildOrderHeader(QWidget *pnMain) {
+    // The company name centred over the window, the order number on the right.
+    lblCompanyName = namedLabel(pnMain, "lblCompanyName", QString(), Qt::AlignCenter);
     lblCompanyName->setFont(Fonts::heiTi(21));
-    lblCompanyName->setAlignment(Qt::AlignCenter);
-    lblOwID = new QLabel(pnMain);
-    lblOwID->setObjectName(QStringLiteral("lblOwID"));
+    lblOwID = namedLabel(pnMain, "lblOwID", QString(), Qt::AlignRight | Qt::AlignVCenter);
     lblOwID->setFont(Fonts::heiTi(19));
-    lblOwID->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblOwID->setMinimumWidth(140);
-    auto *balance = new QWidget(pnMain);  // keeps the company name centred on the window
+    auto *balance = new QWidget(pnMain);  // as wide as the number, so the name stays centred
     balance->setFixedWidth(140);
+    auto *title = new QHBoxLayout;
     title->addWidget(balance);
     title->addWidget(lblCompanyName, 1);
     title->addWidget(lblOwID);
-    layout->addLayout(title);
 
+    // The customer on the left, the product name in the middle, the date on the right.
+    lblCustomer = namedLabel(pnMain, "lblCustomer", QStringLiteral("客户："),
+                             Qt::AlignLeft | Qt::AlignVCenter);
+    lblProductName =
+        namedLabel(pnMain, "lblProductName", QStringLiteral("品名："), Qt::AlignCenter);
+    lblCreateTime =
+        namedLabel(pnMain, "lblCreateTime", QString(), Qt::AlignRight | Qt::AlignVCenter);
     auto *info = new QHBoxLayout;
-    lblCustomer = new QLabel(QStringLiteral("客户："), pnMain);
-    lblCustomer->setObjectName(QStringLiteral("lblCustomer"));
-    lblProductName = new QLabel(QStringLiteral("品名："), pnMain);
-    lblProductName->setObjectName(QStringLiteral("lblProductName"));
-    lblProductName->setAlignment(Qt::AlignCenter);
-    lblCreateTime = new QLabel(pnMain);
-    lblCreateTime->setObjectName(QStringLiteral("lblCreateTime"));
-    lblCreateTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    info->addWidget(lblCustomer, 1);
-    info->addWidget(lblProductName, 1);
-    info->addWidget(lblCreateTime, 1);
-    layout->addLayout(info);
+    for (QLabel *label : {lblCustomer, lblProductName, lblCreateTime}) {
+        info->addWidget(label, 1);
+    }
 
+    auto *header = new QVBoxLayout;
+    header->addLayout(title);
+    header->addLayout(info);
+    return header;
+}
+
+QWidget *TfrmOutwarehouse::buildItemList(QWidget *pnMain) {
     lvOhitem = new QTableWidget(0, ColCount, pnMain);
     lvOhitem->setObjectName(QStringLiteral("lvOhitem"));
     lvOhitem->setAccessibleName(QStringLiteral("出库项目列表"));
@@ -230,7 +245,7 @@ QWidget *TfrmOutwarehouse::buildOrderPanel() {
     lvOhitem->setColumnHidden(ColId, true);
     // The product columns give way to the figures, so the subtotal stays in view; their
     // whole text is in the cell's tooltip.
-    for (int c : {int(ColContract), int(ColColour), int(ColSpec), int(ColLot)}) {
+    for (int c = ColContract; c < ColRoll1; ++c) {
         lvOhitem->setColumnWidth(c, 64);
     }
     // Wide enough for the largest value a spin box takes (9999.99) and its subtotal, in
@@ -239,24 +254,23 @@ QWidget *TfrmOutwarehouse::buildOrderPanel() {
     for (int c = ColRoll1; c < ColSubtotal; ++c) {
         lvOhitem->setColumnWidth(c, NumberColumnWidth(lvOhitem, QStringLiteral("9999.99")));
     }
-    layout->addWidget(lvOhitem, 1);
+    return lvOhitem;
+}
 
-    auto *footer = new QHBoxLayout;
-    lblWarn = new QLabel(
+QLayout *TfrmOutwarehouse::buildOrderFooter(QWidget *pnMain) {
+    lblWarn = namedLabel(
+        pnMain, "lblWarn",
         QStringLiteral(
             "备注：客户收货后若发现质量问题，应在七天内向我司书面通知或退货及换货，请分批分缸"
             "使用，一经开剪，恕我司一概不负责，谢谢合作！"),
-        pnMain);
-    lblWarn->setObjectName(QStringLiteral("lblWarn"));
+        Qt::AlignLeft | Qt::AlignVCenter);
     lblWarn->setWordWrap(true);
-    lblTotal = new QLabel(pnMain);
-    lblTotal->setObjectName(QStringLiteral("lblTotal"));
-    lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotal = namedLabel(pnMain, "lblTotal", QString(), Qt::AlignRight | Qt::AlignVCenter);
     lblTotal->setMinimumWidth(220);
+    auto *footer = new QHBoxLayout;
     footer->addWidget(lblWarn, 1);
     footer->addWidget(lblTotal);
-    layout->addLayout(footer);
-    return pnMain;
+    return footer;
 }
 
 void TfrmOutwarehouse::setPrintWindows(TfrmOwPrint *orderSheet, TfrmLabelPrint *labels) {

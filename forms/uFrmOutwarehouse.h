@@ -16,6 +16,7 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QItemSelection;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QAbstractItemView;
 class QTableWidget;
@@ -66,6 +67,9 @@ private:
 
     void buildEntryArea();
     QWidget *buildOrderPanel();
+    QLayout *buildOrderHeader(QWidget *pnMain);
+    QWidget *buildItemList(QWidget *pnMain);
+    QLayout *buildOrderFooter(QWidget *pnMain);
     void addProductEntry(const TProduct &product);
     RollValues readRolls() const;
 
