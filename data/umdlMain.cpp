@@ -177,3 +177,11 @@ TSetting UpdateSetting(const QString &key, const QString &value) {
     s.execWrite();
     return GetSetting(key);
 }
+
+bool IsAdminPassword(const QString &typed) {
+    return !typed.isEmpty() && Md5Text(typed) == GetSetting(QStringLiteral("admin_pwd")).value;
+}
+
+void SetAdminPassword(const QString &password) {
+    UpdateSetting(QStringLiteral("admin_pwd"), Md5Text(password));
+}

@@ -42,6 +42,11 @@ std::vector<TSetting> GetSettings();
 TSetting GetSetting(const QString &key);  // empty record for a missing key
 TSetting UpdateSetting(const QString &key, const QString &value);
 
+// The administrator password, kept as the MD5 digest in admin_pwd. The login and the
+// password change both check it here; an empty text is never the password.
+bool IsAdminPassword(const QString &typed);
+void SetAdminPassword(const QString &password);
+
 // --- customers -----------------------------------------------------------------------
 
 TCustomer AddCustomer(const QString &cname_full, const QString &cname_short, const QString &contact,

@@ -2,7 +2,6 @@
 
 #include "DatabaseBackup.h"
 #include "HandlerGuard.h"
-#include "Md5Text.h"
 #include "Prompter.h"
 #include "umdlMain.h"
 
@@ -176,7 +175,7 @@ void SettingPage::btnBaseSaveClick() {
 }
 
 void SettingPage::btnPwdSaveClick() {
-    if (Md5Text(edtSetOldPwd->text()) != GetSetting(QStringLiteral("admin_pwd")).value) {
+    if (!IsAdminPassword(edtSetOldPwd->text())) {
         m_prompter.message(QStringLiteral("原密码错误,无法继续修改"));
         return;
     }
@@ -188,7 +187,7 @@ void SettingPage::btnPwdSaveClick() {
         m_prompter.message(QStringLiteral("两次密码不一致"));
         return;
     }
-    UpdateSetting(QStringLiteral("admin_pwd"), Md5Text(edtSetNewPwd->text()));
+    SetAdminPassword(edtSetNewPwd->text());
     m_prompter.message(QStringLiteral("成功设置管理密码"));
 }
 

@@ -4,7 +4,6 @@
 #include "HandlerGuard.h"
 
 #include "MainImages.h"
-#include "Md5Text.h"
 #include "Prompter.h"
 #include "umdlMain.h"
 
@@ -117,13 +116,7 @@ void TResourcelessLoginForm::btnLoginClick() {
 }
 
 void TResourcelessLoginForm::checkPassword() {
-    const QString typed = edtPassword->text();
-    if (typed.isEmpty()) {
-        reject();
-        return;
-    }
-    const QString stored = GetSetting(QStringLiteral("admin_pwd")).value;
-    if (Md5Text(typed) == stored) {
+    if (IsAdminPassword(edtPassword->text())) {
         accept();
     } else {
         reject();

@@ -47,6 +47,7 @@ private slots:
     void freshFileHasSchemaAndSeeds();
     void existingSettingsAreNeverReseeded();
     void emptySettingsTableIsReseeded();
+    void adminPasswordCheck();
     void existingTableWithOtherColumnsIsKept();
     void missingInitialPasswordLeavesNothingBehind();
     void brokenFileRaisesDatabaseError();
@@ -612,6 +613,20 @@ void TestDataStore::everyStatementRunsWithoutDoubleQuotedTexts() {
     DeleteProduct(1);
     DeleteCustomer(1);
     CreateTables();  // the schema and index statements again
+}
+
+// One check for the login and the password change: the digest, and never an empty text,
+// even where a damaged row holds the digest of one.
+void TestDataStore::adminPasswordCheck() {
+    TestDatabase db;
+    QVERIFY(IsAdminPassword(TestDatabase::Password));
+    QVERIFY(!IsAdminPassword("secret 1"));
+    SetAdminPassword("新的 2");
+    QVERIFY(IsAdminPassword("新的 2"));
+    QVERIFY(!IsAdminPassword(TestDatabase::Password));
+    QCOMPARE(GetSetting("admin_pwd").value, Md5Text("新的 2"));
+    db.raw("update settings set value='" + Md5Text(QString()) + "' where [key]='admin_pwd'");
+    QVERIFY(!IsAdminPassword(QString()));
 }
 
 QTEST_GUILESS_MAIN(TestDataStore)

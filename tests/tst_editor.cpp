@@ -1,3 +1,4 @@
+#include "AppInfo.h"
 #include "RollValuesFixture.h"
 #include "AppFixture.h"
 #include "ProductPicker.h"
@@ -86,7 +87,7 @@ private slots:
 void TestEditor::layout() {
     App app(seedOrders);
     Editor editor(app, 1);
-    QCOMPARE(editor.window.windowTitle(), "出库单编辑 - 岚汀纺织印染公司管理系统");
+    QCOMPARE(editor.window.windowTitle(), WindowTitle("出库单编辑"));
     QCOMPARE(editor.window.size(), QSize(958, 778));
     for (int roll = 1; roll <= 10; ++roll) {
         for (char unit : {'m', 'w'}) {

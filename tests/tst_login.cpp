@@ -1,3 +1,4 @@
+#include "AppInfo.h"
 #include "FirstRunPasswordDialog.h"
 #include "Md5Text.h"
 #include "ScriptedPrompter.h"
@@ -21,6 +22,7 @@ private slots:
     void firstStartWithConfiguredPassword();
     void firstStartWithoutPasswordAsks_data();
     void firstStartWithoutPasswordAsks();
+    void firstRunDialogGoesThroughThePrompter();
     void installationPasswordComesFirst();
     void layout();
     void unopenableDatabaseEscapes();
@@ -169,6 +171,22 @@ void TestLogin::firstStartWithoutPasswordAsks() {
     }
 }
 
+// The first-run dialog is shown through the prompter like every other window, so the
+// password chosen there is what the new database gets; cancelled, there is none.
+void TestLogin::firstRunDialogGoesThroughThePrompter() {
+    ScriptedPrompter prompter;
+    prompter.onShowModal = [](QDialog &dialog) {
+        child<QLineEdit>(&dialog, "edtNewPassword")->setText("织染 3");
+        child<QLineEdit>(&dialog, "edtConfirmPassword")->setText("织染 3");
+        dialog.accept();
+        return dialog.result();
+    };
+    QCOMPARE(FirstRunPasswordDialog::ask(prompter), std::optional<QString>("织染 3"));
+    QCOMPARE(prompter.shown.size(), 1);
+    prompter.onShowModal = {};  // closed without a choice
+    QCOMPARE(FirstRunPasswordDialog::ask(prompter), std::nullopt);
+}
+
 void TestLogin::installationPasswordComesFirst() {
     TestDatabase db(false);
     int asked = 0;
@@ -189,10 +207,10 @@ void TestLogin::installationPasswordComesFirst() {
 void TestLogin::layout() {
     TestDatabase db(false);
     TResourcelessLoginForm form;
-    QCOMPARE(form.windowTitle(), "岚汀纺织印染公司管理系统 v2.0");
+    QCOMPARE(form.windowTitle(), ProgramTitleWithVersion());
     QCOMPARE(form.size(), QSize(400, 350));
     auto *title = child<QLabel>(&form, "lblTitle");
-    QCOMPARE(title->text(), "岚汀纺织印染公司管理系统");
+    QCOMPARE(title->text(), ProgramTitle());
     QCOMPARE(title->font().pointSize(), 16);
     QVERIFY(title->font().bold());
     QCOMPARE(child<QLabel>(&form, "lblSlogan")->text(), "致力于为中小型纺织印染企业提供信息化服务");

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "AppInfo.h"
 #include "CustomerPage.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
@@ -83,7 +84,7 @@ void TestMainWindow::firstShow() {
         }
         DeleteProduct(1);
     });
-    QCOMPARE(app.main().windowTitle(), "岚汀纺织印染公司管理系统 v2.0");
+    QCOMPARE(app.main().windowTitle(), ProgramTitleWithVersion());
     auto *tabs = app.find<QTabWidget>("pcnMain");
     QCOMPARE(tabs->currentWidget()->objectName(), "tsIndex");
     for (const char *name : {"acCustomerDel", "acProductDel", "acOutwarehouseDel", "acOhitemDel"}) {

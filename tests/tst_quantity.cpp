@@ -1,3 +1,4 @@
+#include "AppInfo.h"
 #include "InstallConfig.h"
 #include "Md5Text.h"
 #include "Quantity.h"
@@ -6,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestValues : public QObject {
@@ -23,6 +25,7 @@ private slots:
     void installConfig();
     void installPasswordIsLiteral_data();
     void installPasswordIsLiteral();
+    void programTitle();
 };
 
 void TestValues::parse_data() {
@@ -174,6 +177,16 @@ void TestValues::installPasswordIsLiteral() {
     const InstallConfig config = InstallConfig::load(path);
     QCOMPARE(config.initialAdminPassword, password);
     QCOMPARE(config.downloadUrl, "https://example.org/dl");
+}
+
+// The captions every window builds from: said once, here and nowhere else in the tests.
+void TestValues::programTitle() {
+    QCOMPARE(ProgramTitle(), "岚汀纺织印染公司管理系统");
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9]+(\\.[0-9]+)+$"))
+                .match(ProgramVersion())
+                .hasMatch());
+    QCOMPARE(ProgramTitleWithVersion(), "岚汀纺织印染公司管理系统 v" + ProgramVersion());
+    QCOMPARE(WindowTitle("出库单编辑"), "出库单编辑 - 岚汀纺织印染公司管理系统");
 }
 
 QTEST_GUILESS_MAIN(TestValues)

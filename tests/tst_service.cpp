@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "AppInfo.h"
 #include "QrWidget.h"
 #include "libcore.h"
 #include "uCore.h"
@@ -321,7 +322,7 @@ void TestService::qrCard() {
     QTest::mouseClick(app.find<QPushButton>("btnCustomerQRcode"), Qt::LeftButton);
     TfrmCustomQR &dialog = app.windows->frmCustomQR;
     QCOMPARE(app.prompter.shown, QList<QDialog *>{&dialog});
-    QCOMPARE(dialog.windowTitle(), "客户二维码 - 岚汀纺织印染公司管理系统");
+    QCOMPARE(dialog.windowTitle(), WindowTitle("客户二维码"));
     QCOMPARE(dialog.size(), QSize(281, 314));
     QrWidget *qr = dialog.qrMain();
     QCOMPARE(qr->geometry(), QRect(15, 10, 248, 248));
@@ -358,7 +359,9 @@ void TestService::updateCheck_data() {
         << "json" << QByteArray(R"({"result":{"version":"2.1"}})") << true << 3;
     QTest::newRow("newer, as a number")
         << "json" << QByteArray(R"({"result":{"version":2.5}})") << true << 3;
-    QTest::newRow("same version") << "json" << QByteArray(R"({"result":{"version":"2.0"}})")
+    QTest::newRow("same version") << "json"
+                                  << QByteArray(R"({"result":{"version":")" +
+                                                ProgramVersion().toUtf8() + R"("}})")
                                   << false << 3;
     QTest::newRow("older version")
         << "json" << QByteArray(R"({"result":{"version":"1.9"}})") << false << 3;
