@@ -94,6 +94,45 @@ TOutwareHouseItem readItem(const Statement &s) {
     return item;
 }
 
+// Customers, products and orders are never removed: a deletion stamps delete_time, and
+// every list leaves stamped rows out. The statement binds :delete_time and :id.
+bool markDeleted(const QString &statement, int id) {
+    Statement s(statement);
+    s.bindInt(QStringLiteral(":delete_time"), UnixNow()).bindInt(QStringLiteral(":id"), id);
+    s.execWrite();
+    return true;
+}
+
+// The texts a customer's insert and update both write.
+void bindCustomerTexts(Statement &s, const TCustomer &c) {
+    s.bindText(QStringLiteral(":cname_full"), c.cname_full)
+        .bindText(QStringLiteral(":cname_short"), c.cname_short)
+        .bindText(QStringLiteral(":contact"), c.contact)
+        .bindText(QStringLiteral(":phone"), c.phone)
+        .bindText(QStringLiteral(":email"), c.email);
+}
+
+TProduct productOf(int pid, const QString &pname, const QString &pspec, const QString &pcolor_type,
+                   const QString &plot_no, const QString &ppro_no) {
+    TProduct p;
+    p.pid = pid;
+    p.pname = pname;
+    p.pspec = pspec;
+    p.pcolor_type = pcolor_type;
+    p.plot_no = plot_no;
+    p.ppro_no = ppro_no;
+    return p;
+}
+
+// The texts a product's insert and update both write.
+void bindProductTexts(Statement &s, const TProduct &p) {
+    s.bindText(QStringLiteral(":pname"), p.pname)
+        .bindText(QStringLiteral(":pspec"), p.pspec)
+        .bindText(QStringLiteral(":pcolor_type"), p.pcolor_type)
+        .bindText(QStringLiteral(":plot_no"), p.plot_no)
+        .bindText(QStringLiteral(":ppro_no"), p.ppro_no);
+}
+
 }  // namespace
 
 // --- customers -----------------------------------------------------------------------
@@ -104,12 +143,8 @@ TCustomer AddCustomer(const QString &cname_full, const QString &cname_short, con
     Statement s(QStringLiteral(
         "INSERT INTO customers (cname_full,cname_short,contact,phone,email,create_time) VALUES "
         "(:cname_full, :cname_short,:contact,:phone,:email,:create_time);"));
-    s.bindText(QStringLiteral(":cname_full"), c.cname_full)
-        .bindText(QStringLiteral(":cname_short"), c.cname_short)
-        .bindText(QStringLiteral(":contact"), c.contact)
-        .bindText(QStringLiteral(":phone"), c.phone)
-        .bindText(QStringLiteral(":email"), c.email)
-        .bindInt(QStringLiteral(":create_time"), UnixNow());
+    bindCustomerTexts(s, c);
+    s.bindInt(QStringLiteral(":create_time"), UnixNow());
     s.execWrite();
     return c;
 }
@@ -120,21 +155,15 @@ TCustomer UpdateCustomer(int cid, const QString &cname_full, const QString &cnam
     Statement s(
         QStringLiteral("UPDATE customers SET cname_full = :cname_full, cname_short = "
                        ":cname_short,contact=:contact,phone=:phone,email=:email WHERE cid = :cid"));
-    s.bindText(QStringLiteral(":cname_full"), c.cname_full)
-        .bindText(QStringLiteral(":cname_short"), c.cname_short)
-        .bindText(QStringLiteral(":contact"), c.contact)
-        .bindText(QStringLiteral(":phone"), c.phone)
-        .bindText(QStringLiteral(":email"), c.email)
-        .bindInt(QStringLiteral(":cid"), cid);
+    bindCustomerTexts(s, c);
+    s.bindInt(QStringLiteral(":cid"), cid);
     s.execWrite();
     return c;
 }
 
 bool DeleteCustomer(int cid) {
-    Statement s(QStringLiteral("UPDATE customers SET delete_time=:delete_time WHERE cid = :cid"));
-    s.bindInt(QStringLiteral(":delete_time"), UnixNow()).bindInt(QStringLiteral(":cid"), cid);
-    s.execWrite();
-    return true;
+    return markDeleted(
+        QStringLiteral("UPDATE customers SET delete_time=:delete_time WHERE cid = :id"), cid);
 }
 
 static TCustomer readCustomerTexts(const Statement &s, int cid) {
@@ -171,53 +200,32 @@ std::vector<TCustomer> GetCustomers(int page, int pageSize) {
 
 TProduct AddProduct(const QString &pname, const QString &pspec, const QString &pcolor_type,
                     const QString &plot_no, const QString &ppro_no) {
-    TProduct p;
-    p.pname = pname;
-    p.pspec = pspec;
-    p.pcolor_type = pcolor_type;
-    p.plot_no = plot_no;
-    p.ppro_no = ppro_no;
+    TProduct p = productOf(0, pname, pspec, pcolor_type, plot_no, ppro_no);
     p.create_time = UnixNow();
     Statement s(QStringLiteral(
         "INSERT INTO products (pname,pspec,pcolor_type,plot_no,ppro_no,create_time) VALUES "
         "(:pname,:pspec,:pcolor_type,:plot_no,:ppro_no,:create_time);"));
-    s.bindText(QStringLiteral(":pname"), pname)
-        .bindText(QStringLiteral(":pspec"), pspec)
-        .bindText(QStringLiteral(":pcolor_type"), pcolor_type)
-        .bindText(QStringLiteral(":plot_no"), plot_no)
-        .bindText(QStringLiteral(":ppro_no"), ppro_no)
-        .bindInt(QStringLiteral(":create_time"), p.create_time);
+    bindProductTexts(s, p);
+    s.bindInt(QStringLiteral(":create_time"), p.create_time);
     s.execWrite();
     return p;
 }
 
 TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
                        const QString &pcolor_type, const QString &plot_no, const QString &ppro_no) {
+    const TProduct p = productOf(pid, pname, pspec, pcolor_type, plot_no, ppro_no);
     Statement s(QStringLiteral(
         "UPDATE products SET  pname = :pname,pspec = :pspec,pcolor_type = :pcolor_type,plot_no = "
         ":plot_no,ppro_no = :ppro_no WHERE pid = :pid"));
-    s.bindText(QStringLiteral(":pname"), pname)
-        .bindText(QStringLiteral(":pspec"), pspec)
-        .bindText(QStringLiteral(":pcolor_type"), pcolor_type)
-        .bindText(QStringLiteral(":plot_no"), plot_no)
-        .bindText(QStringLiteral(":ppro_no"), ppro_no)
-        .bindInt(QStringLiteral(":pid"), pid);
+    bindProductTexts(s, p);
+    s.bindInt(QStringLiteral(":pid"), pid);
     s.execWrite();
-    TProduct p;
-    p.pid = pid;
-    p.pname = pname;
-    p.pspec = pspec;
-    p.pcolor_type = pcolor_type;
-    p.plot_no = plot_no;
-    p.ppro_no = ppro_no;
     return p;
 }
 
 bool DeleteProduct(int pid) {
-    Statement s(QStringLiteral("UPDATE products SET delete_time=:delete_time WHERE pid = :pid"));
-    s.bindInt(QStringLiteral(":delete_time"), UnixNow()).bindInt(QStringLiteral(":pid"), pid);
-    s.execWrite();
-    return true;
+    return markDeleted(
+        QStringLiteral("UPDATE products SET delete_time=:delete_time WHERE pid = :id"), pid);
 }
 
 TProduct GetProduct(int pid) {
@@ -302,11 +310,9 @@ TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
 }
 
 bool DeleteOutwarehouse(int owid) {
-    Statement s(
-        QStringLiteral("UPDATE outwarehouses SET delete_time = :delete_time WHERE owid = :owid"));
-    s.bindInt(QStringLiteral(":delete_time"), UnixNow()).bindInt(QStringLiteral(":owid"), owid);
-    s.execWrite();
-    return true;
+    return markDeleted(
+        QStringLiteral("UPDATE outwarehouses SET delete_time = :delete_time WHERE owid = :id"),
+        owid);
 }
 
 TOutwareHouse GetOutwarehouse(int owid) {
