@@ -42,22 +42,52 @@ QPushButton *button(const char *name, const QString &text) {
     return b;
 }
 
-// A row whose label has the same width in every group, so the three groups' fields line
-// up one below the other.
-void addRow(QFormLayout *layout, const QString &text, QWidget *field) {
-    auto *label = new QLabel(text);
-    label->setMinimumWidth(80);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setBuddy(field);
-    layout->addRow(label, field);
-}
-
-QFormLayout *form(QGroupBox *group) {
+// A group of the page as a table: a label (UTF-8; none for a row of buttons) and its
+// field, top to bottom. The labels have the same width in every group, so the three
+// groups' fields line up one below the other; each label is the buddy of its field (or
+// of the part of it that takes the text).
+struct FormRow {
+    const char *label;
+    QWidget *field;
+    QWidget *buddy = nullptr;
+};
+QGroupBox *formGroup(QWidget *parent, const char *name, const char *title,
+                     std::initializer_list<FormRow> rows) {
+    auto *group = new QGroupBox(QString::fromUtf8(title), parent);
+    group->setObjectName(QString::fromLatin1(name));
     auto *layout = new QFormLayout(group);
     layout->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     layout->setContentsMargins(20, 10, 20, 10);
-    return layout;
+    for (const FormRow &row : rows) {
+        if (!row.label) {
+            layout->addRow(QString(), row.field);
+            continue;
+        }
+        auto *label = new QLabel(QString::fromUtf8(row.label));
+        label->setMinimumWidth(80);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(row.buddy ? row.buddy : row.field);
+        layout->addRow(label, row.field);
+    }
+    return group;
+}
+
+// Widgets side by side as one field of a form row.
+QWidget *inLine(std::initializer_list<QWidget *> widgets, int spacing = -1, bool stretch = false) {
+    auto *line = new QWidget;
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (spacing >= 0) {
+        layout->setSpacing(spacing);
+    }
+    for (QWidget *widget : widgets) {
+        layout->addWidget(widget);
+    }
+    if (stretch) {
+        layout->addStretch(1);
+    }
+    return line;
 }
 
 // A backup_at that is not a whole number counts as never: a backup is due.
@@ -71,34 +101,28 @@ qint64 lastBackup() {
 
 SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
     : QWidget(parent), m_prompter(prompter) {
-    gbCommon = new QGroupBox(QStringLiteral("基本设置"), this);
-    gbCommon->setObjectName(QStringLiteral("gbCommon"));
     edtSetCompanyName = field("edtSetCompanyName");
     edtSetContact = field("edtSetContact");
     edtSetPhone = field("edtSetPhone");
     edtSetEmail = field("edtSetEmail");
     btnBaseSave = button("btnBaseSave", QStringLiteral("保存"));
-    QFormLayout *common = form(gbCommon);
-    addRow(common, QStringLiteral("公司名称："), edtSetCompanyName);
-    addRow(common, QStringLiteral("联系人："), edtSetContact);
-    addRow(common, QStringLiteral("联系电话："), edtSetPhone);
-    addRow(common, QStringLiteral("E-Mail："), edtSetEmail);
-    common->addRow(QString(), btnBaseSave);
+    gbCommon = formGroup(this, "gbCommon", "基本设置",
+                         {{"公司名称：", edtSetCompanyName},
+                          {"联系人：", edtSetContact},
+                          {"联系电话：", edtSetPhone},
+                          {"E-Mail：", edtSetEmail},
+                          {nullptr, btnBaseSave}});
 
-    gbAdmin = new QGroupBox(QStringLiteral("管理设置"), this);
-    gbAdmin->setObjectName(QStringLiteral("gbAdmin"));
     edtSetOldPwd = field("edtSetOldPwd", true);
     edtSetNewPwd = field("edtSetNewPwd", true);
     edtSetRePwd = field("edtSetRePwd", true);
     btnPwdSave = button("btnPwdSave", QStringLiteral("保存"));
-    QFormLayout *admin = form(gbAdmin);
-    addRow(admin, QStringLiteral("原密码："), edtSetOldPwd);
-    addRow(admin, QStringLiteral("新密码："), edtSetNewPwd);
-    addRow(admin, QStringLiteral("确认密码："), edtSetRePwd);
-    admin->addRow(QString(), btnPwdSave);
+    gbAdmin = formGroup(this, "gbAdmin", "管理设置",
+                        {{"原密码：", edtSetOldPwd},
+                         {"新密码：", edtSetNewPwd},
+                         {"确认密码：", edtSetRePwd},
+                         {nullptr, btnPwdSave}});
 
-    gbDatabackup = new QGroupBox(QStringLiteral("数据备份"), this);
-    gbDatabackup->setObjectName(QStringLiteral("gbDatabackup"));
     edtDBSrc = field("edtDBSrc");
     edtDBSrc->setReadOnly(true);
     edtDBSrc->setMinimumWidth(420);
@@ -109,26 +133,14 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
     chooseFolder->setObjectName(QStringLiteral("btnChooseFolder"));
     chooseFolder->setText(QStringLiteral("选择…"));
     chooseFolder->setAccessibleName(QStringLiteral("选择备份目录"));
-    auto *folderRow = new QHBoxLayout;
-    folderRow->setContentsMargins(0, 0, 0, 0);
-    folderRow->addWidget(dedtDBTo);
-    folderRow->addWidget(chooseFolder);
     btnDBExport = button("btnDBExport", QStringLiteral("备份数据库"));
     btnDBExport->setMinimumWidth(100);
     cbAutoBackup = new QCheckBox(QStringLiteral("定期备份数据库"));
     cbAutoBackup->setObjectName(QStringLiteral("cbAutoBackup"));
-    auto *backupRow = new QHBoxLayout;
-    backupRow->addWidget(btnDBExport);
-    backupRow->addSpacing(20);
-    backupRow->addWidget(cbAutoBackup);
-    backupRow->addStretch(1);
-    QFormLayout *backup = form(gbDatabackup);
-    addRow(backup, QStringLiteral("数据库："), edtDBSrc);
-    auto *folderField = new QWidget;
-    folderField->setLayout(folderRow);
-    addRow(backup, QStringLiteral("备份到："), folderField);
-    backup->addRow(QString(), backupRow);
-    qobject_cast<QLabel *>(backup->labelForField(folderField))->setBuddy(dedtDBTo);
+    gbDatabackup = formGroup(this, "gbDatabackup", "数据备份",
+                             {{"数据库：", edtDBSrc},
+                              {"备份到：", inLine({dedtDBTo, chooseFolder}), dedtDBTo},
+                              {nullptr, inLine({btnDBExport, cbAutoBackup}, 20, true)}});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);

@@ -131,40 +131,9 @@ void TfrmOutwarehouse::buildEntryArea() {
     pickerRow->addStretch(1);
     grid->addLayout(pickerRow, 0, 0, 1, 2);
 
-    auto spin = [this](const QString &name, const QString &accessible) {
-        auto *box = new QDoubleSpinBox(gbOHitemEdit);
-        box->setObjectName(name);
-        box->setRange(0, 9999);
-        box->setDecimals(2);
-        box->setSingleStep(1);
-        box->setValue(0);
-        box->setAccessibleName(accessible);
-        box->setMinimumWidth(110);
-        return box;
-    };
     for (int roll = 1; roll <= kRolls; ++roll) {
-        auto *group = new QGroupBox(QStringLiteral("标签%1").arg(roll), gbOHitemEdit);
-        group->setObjectName(QStringLiteral("gbAddrow%1").arg(roll));
-        auto *row = new QHBoxLayout(group);
-        row->setContentsMargins(8, 2, 8, 4);
-        edtAddrowM[roll - 1] =
-            spin(QStringLiteral("edtAddrow%1_m").arg(roll), QStringLiteral("标签%1米数").arg(roll));
-        edtAddrowW[roll - 1] = spin(QStringLiteral("edtAddrow%1_w").arg(roll),
-                                    QStringLiteral("标签%1公斤数").arg(roll));
-        auto *metres = new QLabel(QStringLiteral("米数："), group);
-        auto *kilograms = new QLabel(QStringLiteral("公斤数："), group);
-        metres->setBuddy(edtAddrowM[roll - 1]);
-        kilograms->setBuddy(edtAddrowW[roll - 1]);
-        edtAddrowM[roll - 1]->setParent(group);
-        edtAddrowW[roll - 1]->setParent(group);
-        row->addWidget(metres);
-        row->addWidget(edtAddrowM[roll - 1]);
-        row->addSpacing(16);
-        row->addWidget(kilograms);
-        row->addWidget(edtAddrowW[roll - 1]);
-        row->addStretch(1);
-        // Odd rolls on the left, even rolls on the right, five rows.
-        grid->addWidget(group, 1 + (roll - 1) / 2, (roll - 1) % 2);
+        // Odd rolls on the left, even rolls on the right, in rows below the picker.
+        grid->addWidget(buildRollGroup(roll), 1 + (roll - 1) / 2, (roll - 1) % 2);
     }
     // Tab order follows the rolls: metres, then kilograms, roll by roll.
     QWidget *previous = cbCustomers;
@@ -180,6 +149,40 @@ void TfrmOutwarehouse::buildEntryArea() {
     btnOHSave->setAutoDefault(false);
     setTabOrder(previous, btnOHSave);
     grid->addWidget(btnOHSave, 1 + (kRolls + 1) / 2, 0, Qt::AlignLeft);  // below the rolls
+}
+
+QGroupBox *TfrmOutwarehouse::buildRollGroup(int roll) {
+    // A roll's two figures: metres and kilograms, up to 9999.99 each, two decimals.
+    auto *group = new QGroupBox(QStringLiteral("标签%1").arg(roll), gbOHitemEdit);
+    group->setObjectName(QStringLiteral("gbAddrow%1").arg(roll));
+    auto spin = [group](const QString &name, const QString &accessible) {
+        auto *box = new QDoubleSpinBox(group);
+        box->setObjectName(name);
+        box->setRange(0, 9999);
+        box->setDecimals(2);
+        box->setSingleStep(1);
+        box->setValue(0);
+        box->setAccessibleName(accessible);
+        box->setMinimumWidth(110);
+        return box;
+    };
+    QDoubleSpinBox *metreBox = edtAddrowM[size_t(roll - 1)] =
+        spin(QStringLiteral("edtAddrow%1_m").arg(roll), QStringLiteral("标签%1米数").arg(roll));
+    QDoubleSpinBox *weightBox = edtAddrowW[size_t(roll - 1)] =
+        spin(QStringLiteral("edtAddrow%1_w").arg(roll), QStringLiteral("标签%1公斤数").arg(roll));
+    auto *metres = new QLabel(QStringLiteral("米数："), group);
+    auto *kilograms = new QLabel(QStringLiteral("公斤数："), group);
+    metres->setBuddy(metreBox);
+    kilograms->setBuddy(weightBox);
+    auto *row = new QHBoxLayout(group);
+    row->setContentsMargins(8, 2, 8, 4);
+    row->addWidget(metres);
+    row->addWidget(metreBox);
+    row->addSpacing(16);
+    row->addWidget(kilograms);
+    row->addWidget(weightBox);
+    row->addStretch(1);
+    return group;
 }
 
 QWidget *TfrmOutwarehouse::buildOrderPanel() {

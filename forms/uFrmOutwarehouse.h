@@ -66,6 +66,7 @@ private:
     static QTableWidgetItem *numberCell(Quantity value);
 
     void buildEntryArea();
+    QGroupBox *buildRollGroup(int roll);
     QWidget *buildOrderPanel();
     QLayout *buildOrderHeader(QWidget *pnMain);
     QWidget *buildItemList(QWidget *pnMain);
