@@ -8,6 +8,8 @@ function(lanting_add_test name)
     # Built in, so a test binary run by hand finds the shipped templates too.
     target_compile_definitions(${name} PRIVATE LANTING_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_test(NAME ${name} COMMAND ${name})
+    # The screen of an office laptop, 1366×768 less a task bar; per-user settings of a
+    # window's size never reach the account running the tests.
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/screen-1366x728.json;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config")
 endfunction()

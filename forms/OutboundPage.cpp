@@ -7,6 +7,7 @@
 #include "PageWidgets.h"
 #include "PagingBox.h"
 #include "Prompter.h"
+#include "WindowPlacement.h"
 #include "umdlMain.h"
 
 #include <QAction>
@@ -57,6 +58,7 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
                        {{QStringLiteral("单号"), 80},
                         {QStringLiteral("出库时间"), 200},
                         {QStringLiteral("客户公司"), 250}});
+    WindowPlacement::restoreColumns(*lvOutwarehouses->header(), QStringLiteral("orders"));
     gbOutwarehouseList =
         new PagingBox({QStringLiteral("gbOutwarehouseList"), QStringLiteral("btnOhlPageOne"),
                        QStringLiteral("btnOhlPagePre"), QStringLiteral("btnOhlPageNext"),
@@ -273,4 +275,8 @@ void OutboundPage::startNewOrder() {
     edtCreateTime->clear();
     m_currentOutwarehouseId = 0;
     lblOutwarehouseMode->setText(QStringLiteral("新建出库单"));
+}
+
+void OutboundPage::saveLayout() const {
+    WindowPlacement::saveColumns(*lvOutwarehouses->header(), QStringLiteral("orders"));
 }

@@ -26,6 +26,9 @@ class OutboundPage : public QWidget {
 public:
     OutboundPage(const MainActions &actions, Prompter &prompter, QWidget *parent = nullptr);
 
+    // The list's column widths, as the operator left them (per user).
+    void saveLayout() const;
+
     int CurrentOutwarehouseId() const { return m_currentOutwarehouseId; }
     int OutwarehousePageIndex() const;
     int OutwarehouseTotal() const;

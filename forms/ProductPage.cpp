@@ -6,6 +6,7 @@
 #include "PageWidgets.h"
 #include "PagingBox.h"
 #include "Prompter.h"
+#include "WindowPlacement.h"
 #include "umdlMain.h"
 
 #include <QAction>
@@ -62,6 +63,7 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
                                  {QStringLiteral("色别"), 100},
                                  {QStringLiteral("缸号"), 100},
                                  {QStringLiteral("合同编号"), 150}});
+    WindowPlacement::restoreColumns(*lvProducts->header(), QStringLiteral("products"));
     gbProductList = new PagingBox({QStringLiteral("gbProductList"), QStringLiteral("btnPlPageOne"),
                                    QStringLiteral("btnPlPagePre"), QStringLiteral("btnPlPageNext"),
                                    QStringLiteral("edtPlPage"), QStringLiteral("btnPlPageGo"),
@@ -252,4 +254,8 @@ void ProductPage::emptyFields() {
     for (QLineEdit *edit : {edtPname, edtPspec, edtPcolorType, edtPlotNO, edtPproNO}) {
         edit->clear();
     }
+}
+
+void ProductPage::saveLayout() const {
+    WindowPlacement::saveColumns(*lvProducts->header(), QStringLiteral("products"));
 }

@@ -22,6 +22,9 @@ class ProductPage : public QWidget {
 public:
     ProductPage(const MainActions &actions, Prompter &prompter, QWidget *parent = nullptr);
 
+    // The list's column widths, as the operator left them (per user).
+    void saveLayout() const;
+
     int CurrentProductId() const { return m_currentProductId; }
     int ProductPageIndex() const;
     int ProductTotal() const;

@@ -9,6 +9,9 @@
 #include "MainImages.h"
 #include "PageWidgets.h"
 #include "ProductPicker.h"
+#include "WindowPlacement.h"
+
+#include <QScrollArea>
 #include "Prompter.h"
 #include "uFrmLabelPrint.h"
 #include "ufrmOwPrint.h"
@@ -69,7 +72,8 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
     setWindowTitle(WindowTitle(QStringLiteral("出库单编辑")));
     setWindowIcon(MainImages::windowIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(958, 778);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
 
     tbProduct1 =
         PageWidgets::makeToolBar(this, QStringLiteral("tbProduct1"),
@@ -80,12 +84,22 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
                                   {actions.acPrintOh, QStringLiteral("tbtnPrintOh")},
                                   {actions.acPrintLabel, QStringLiteral("tbtnPrintLabel")}});
 
+    // Below the toolbar everything scrolls when the screen is too small for it; when the
+    // window grows, the item list takes the room and the entry area keeps its size.
     buildEntryArea();
+    gbOHitemEdit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(gbOHitemEdit);
+    contentLayout->addWidget(buildOrderPanel(), 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 8);
     layout->addWidget(tbProduct1);
-    layout->addWidget(gbOHitemEdit);
-    layout->addWidget(buildOrderPanel(), 1);
+    layout->addWidget(WindowPlacement::scrollable(content, this), 1);
+    setMinimumSize(kMinimumSize);
+    WindowPlacement::restoreSize(*this, QStringLiteral("editor"), kPreferredSize);
+    WindowPlacement::restoreColumns(*lvOhitem->horizontalHeader(), QStringLiteral("editor"));
 
     connect(btnOHSave, &QPushButton::clicked, this,
             Guarded(prompter, "btnOHSaveClick", this, &TfrmOutwarehouse::btnOHSaveClick));
@@ -504,5 +518,7 @@ void TfrmOutwarehouse::FormClose() {
 
 void TfrmOutwarehouse::done(int result) {
     RunHandler(m_prompter, "FormClose", [this] { FormClose(); });
+    WindowPlacement::saveSize(*this, QStringLiteral("editor"));
+    WindowPlacement::saveColumns(*lvOhitem->horizontalHeader(), QStringLiteral("editor"));
     QDialog::done(result);
 }

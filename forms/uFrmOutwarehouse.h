@@ -62,6 +62,11 @@ public:
 
     void done(int result) override;
 
+    // The window opens at the first size when the screen has room and no size was left
+    // from the last time; it can be made as small as the second, and then scrolls.
+    static constexpr QSize kPreferredSize{958, 778};
+    static constexpr QSize kMinimumSize{560, 340};
+
 private:
     static QTableWidgetItem *numberCell(Quantity value);
 

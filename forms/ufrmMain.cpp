@@ -12,6 +12,9 @@
 #include "SettingPage.h"
 #include "uFrmCustomQR.h"
 #include "uFrmOutwarehouse.h"
+#include "WindowPlacement.h"
+
+#include <QScrollArea>
 #include "umdlMain.h"
 
 #include <QAction>
@@ -26,8 +29,7 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ProgramTitle());
     setWindowIcon(MainImages::windowIcon());
-    setMinimumSize(900, 700);
-    resize(900, 700);
+    setMinimumSize(kMinimumSize);
 
     m_actions.acCustomerAdd = makeAction("acCustomerAdd", "新建客户", MainImages::Add, true);
     m_actions.acCustomerDel = makeAction("acCustomerDel", "删除客户", MainImages::Delete, false);
@@ -46,9 +48,10 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(10, 10, 10, 10);
-    pcnMain = new QTabWidget(central);
+    pcnMain = new QTabWidget;
     pcnMain->setObjectName(QStringLiteral("pcnMain"));
-    layout->addWidget(pcnMain);
+    // On a screen too small for the tabs (a large scale factor) the window scrolls.
+    layout->addWidget(WindowPlacement::scrollable(pcnMain, central));
     setCentralWidget(central);
 
     m_index = new IndexPage(pcnMain);
@@ -79,15 +82,20 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
         m_index->setChartTitle(name + QStringLiteral("数据统计"));
     });
 
-    if (const QScreen *screen = this->screen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    WindowPlacement::restoreSize(*this, QStringLiteral("main"), kPreferredSize);
     FormCreate();
 }
 
 TfrmMain::~TfrmMain() {
     // The worker calls into the service library, which must not be unloaded under it.
     m_ping.waitForFinished();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event) {
+    WindowPlacement::saveSize(*this, QStringLiteral("main"));
+    m_products->saveLayout();
+    m_outbound->saveLayout();
+    QMainWindow::closeEvent(event);
 }
 
 QAction *TfrmMain::makeAction(const char *name, const char *caption, int image, bool enabled) {

@@ -24,6 +24,11 @@ class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmMain(Prompter &prompter, QWidget *parent = nullptr);
+
+    // Opens at the first size where the screen has room and no size was left from the
+    // last time; it can be made as small as the second, and then scrolls.
+    static constexpr QSize kPreferredSize{900, 700};
+    static constexpr QSize kMinimumSize{560, 340};
     ~TfrmMain() override;
 
     // The windows this one opens; they are created after it.
@@ -64,6 +69,9 @@ public:
     OutboundPage *outboundPage() const { return m_outbound; }
     IndexPage *indexPage() const { return m_index; }
     SettingPage *settingPage() const { return m_settings; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QAction *makeAction(const char *name, const char *caption, int image, bool enabled);

@@ -5,6 +5,7 @@
 #include "FakePrintService.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,8 @@
 struct App {
     explicit App(const std::function<void()> &prepare = {}) : db(true) {
         UseChineseEverywhere();
+        // Window sizes and column widths start from the program's own, every test.
+        WindowPlacement::setUserSettingsFolder(db.dir());
         if (prepare) {
             prepare();
         }
@@ -26,6 +29,12 @@ struct App {
         QApplication::setActiveWindow(&main());
         QVERIFY(QTest::qWaitForWindowActive(&main()));
     }
+    ~App() {
+        windows.reset();
+        WindowPlacement::setUserSettingsFolder(QString());
+    }
+    App(const App &) = delete;
+    App &operator=(const App &) = delete;
     TfrmMain &main() { return windows->frmMain; }
     template <class T>
     T *find(const char *name) {

@@ -97,7 +97,8 @@ void TestMainWindow::firstShow() {
     QCOMPARE(app.main().CurrentCustomerId(), 0);
     QCOMPARE(app.main().CurrentProductId(), 0);
     QCOMPARE(app.main().CurrentOutwarehouseId(), 0);
-    QCOMPARE(app.main().minimumSize(), QSize(900, 700));
+    // 900×700 on a screen with room; the tests' screen is 1366×728, less the frame.
+    QCOMPARE(app.main().size(), QSize(900, 688));
 }
 
 void TestMainWindow::frame() {
