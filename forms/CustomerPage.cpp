@@ -1,6 +1,7 @@
 #include "CustomerPage.h"
 
 #include "HandlerGuard.h"
+#include "Keys.h"
 #include "ListFocus.h"
 #include "ListViews.h"
 #include "MainImages.h"
@@ -89,6 +90,9 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
         popmCustomer->popup(lvCustomers->viewport()->mapToGlobal(pos));
     });
     FollowSelection(lvCustomers, [this] { SetCustomerActionState(); });
+    Keys::bindSave(gbCustomerEdit, this, btnCustomerSave);
+    Keys::bindAction(this, actions.acCustomerAdd, {QKeySequence::New});
+    Keys::bindAction(lvCustomers, actions.acCustomerDel, {QKeySequence(Qt::Key_Delete)});
     new ListFocus(
         lvCustomers, [this] { lvCustomersClick(); }, [this] { lvCustomersEnter(); },
         [this] { RunHandler(m_prompter, "lvCustomersExit", [this] { lvCustomersExit(); }); });

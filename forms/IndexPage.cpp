@@ -204,7 +204,11 @@ void IndexPage::LoadTongji() {
     m_customers.value->setText(QString::number(customers));
     m_products.value->setText(QString::number(products));
 
-    // The chart: the 16 calendar days before today.
+    // The chart: the 16 calendar days before today, drawn anew on every load.
+    m_series->clear();
+    for (const QString &label : m_axisX->categoriesLabels()) {
+        m_axisX->remove(label);
+    }
     const std::vector<TOhResult> points =
         GetDailyOutwarehouseCounts(now - 16 * SecondsPerDay, halfTo);
     int highest = 0;

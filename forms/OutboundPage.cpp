@@ -2,6 +2,7 @@
 
 #include "DateField.h"
 #include "HandlerGuard.h"
+#include "Keys.h"
 #include "ListFocus.h"
 #include "ListViews.h"
 #include "PageWidgets.h"
@@ -115,6 +116,17 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
         popmOutwareHouse->popup(lvOutwarehouses->viewport()->mapToGlobal(pos));
     });
     FollowSelection(lvOutwarehouses, [this] { SetOutwarehouseActionState(); });
+    Keys::bindSave(gbOutwarehousesEdit, this, btnOHSave);
+    Keys::bindAction(this, actions.acOutwarehouseAdd, {QKeySequence::New});
+    Keys::bindAction(lvOutwarehouses, actions.acOutwarehouseDel, {QKeySequence(Qt::Key_Delete)});
+    // Enter on a selected order opens it, as a double click does.
+    Keys::bindAction(lvOutwarehouses, actions.acOutwarehouseEdit,
+                     {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+                  Guarded(prompter, "btnOhlPagePreClick", this, &OutboundPage::btnOhlPagePreClick));
+    Keys::bindKey(
+        this, QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+        Guarded(prompter, "btnOhlPageNextClick", this, &OutboundPage::btnOhlPageNextClick));
     new ListFocus(
         lvOutwarehouses, [this] { lvOutwarehousesClick(); }, [this] { lvOutwarehousesEnter(); },
         [this] { lvOutwarehousesExit(); },

@@ -1,6 +1,7 @@
 #include "ProductPage.h"
 
 #include "HandlerGuard.h"
+#include "Keys.h"
 #include "ListFocus.h"
 #include "ListViews.h"
 #include "PageWidgets.h"
@@ -108,6 +109,13 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
         popmProduct->popup(lvProducts->viewport()->mapToGlobal(pos));
     });
     FollowSelection(lvProducts, [this] { SetProductActionState(); });
+    Keys::bindSave(gbProductEdit, this, btnProductSave);
+    Keys::bindAction(this, actions.acProductAdd, {QKeySequence::New});
+    Keys::bindAction(lvProducts, actions.acProductDel, {QKeySequence(Qt::Key_Delete)});
+    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+                  Guarded(prompter, "btnPlPagePreClick", this, &ProductPage::btnPlPagePreClick));
+    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+                  Guarded(prompter, "btnPlPageNextClick", this, &ProductPage::btnPlPageNextClick));
     new ListFocus(
         lvProducts, [this] { lvProductsClick(); }, [this] { lvProductsEnter(); },
         [this] { RunHandler(m_prompter, "lvProductsExit", [this] { lvProductsExit(); }); });
@@ -204,6 +212,7 @@ void ProductPage::acProductAddExecute() {
     lvProducts->clearSelection();
     startNewProduct();
     m_actions.acProductDel->setEnabled(false);
+    edtPname->setFocus();
 }
 
 void ProductPage::acProductDelExecute() {

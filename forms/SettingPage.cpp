@@ -2,6 +2,7 @@
 
 #include "DatabaseBackup.h"
 #include "HandlerGuard.h"
+#include "Keys.h"
 #include "Prompter.h"
 #include "umdlMain.h"
 
@@ -148,6 +149,9 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
     layout->addWidget(gbAdmin);
     layout->addWidget(gbDatabackup);
     layout->addStretch(1);
+
+    Keys::bindSave(gbCommon, gbCommon, btnBaseSave);
+    Keys::bindSave(gbAdmin, gbAdmin, btnPwdSave);
 
     connect(btnBaseSave, &QPushButton::clicked, this,
             Guarded(prompter, "btnBaseSaveClick", this, &SettingPage::btnBaseSaveClick));

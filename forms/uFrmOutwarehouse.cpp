@@ -4,6 +4,7 @@
 #include "DateField.h"
 #include "Fonts.h"
 #include "HandlerGuard.h"
+#include "Keys.h"
 #include "ListFocus.h"
 #include "ListViews.h"
 #include "MainImages.h"
@@ -113,6 +114,19 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
             Guarded(prompter, "acPrintOhExecute", this, &TfrmOutwarehouse::acPrintOhExecute));
     connect(actions.acPrintLabel, &QAction::triggered, this,
             Guarded(prompter, "acPrintLabelExecute", this, &TfrmOutwarehouse::acPrintLabelExecute));
+    // In the product picker Enter opens the list of products that match the text typed;
+    // everywhere else in the entry area it saves the item.
+    Keys::bindSave(gbOHitemEdit, this, btnOHSave, [this] {
+        if (!cbCustomers->isAncestorOf(focusWidget()) && focusWidget() != cbCustomers) {
+            return false;
+        }
+        cbCustomers->showPopup();
+        return true;
+    });
+    Keys::bindAction(this, actions.acOhitemAdd, {QKeySequence::New});
+    Keys::bindAction(lvOhitem, actions.acOhitemDel, {QKeySequence(Qt::Key_Delete)});
+    Keys::bindAction(this, actions.acPrintOh, {QKeySequence::Print});
+    Keys::bindAction(this, actions.acPrintLabel, {QKeySequence(Qt::CTRL | Qt::Key_L)});
     OnRowSelection(lvOhitem, prompter, "lvOhitemSelectItem",
                    [this](int row, bool selected) { lvOhitemSelectItem(row, selected); });
     new ListFocus(
@@ -453,6 +467,7 @@ void TfrmOutwarehouse::btnOHSaveClick() {
     LoadOutwarehouseItems(m_editingOutwarehouseId);
     ResetDataForm();
     m_prompter.message(QStringLiteral("成功添加一个出库项目"));
+    cbCustomers->setFocus();  // the next item starts with its product
 }
 
 void TfrmOutwarehouse::lvOhitemClick() {
@@ -466,9 +481,11 @@ void TfrmOutwarehouse::lvOhitemExit() {
 }
 
 void TfrmOutwarehouse::acOhitemAddExecute() {
+    lvOhitem->clearSelection();  // the fields stand for a new item, not the row
     ResetDataForm();
     m_editingOutwarehouseItemId = 0;
     m_actions.acOhitemDel->setEnabled(false);
+    cbCustomers->setFocus();
 }
 
 void TfrmOutwarehouse::acOhitemDelExecute() {

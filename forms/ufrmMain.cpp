@@ -4,6 +4,7 @@
 #include "CustomerPage.h"
 #include "HandlerGuard.h"
 #include "IndexPage.h"
+#include "Keys.h"
 #include "InstallConfig.h"
 #include "MainImages.h"
 #include "OutboundPage.h"
@@ -18,6 +19,7 @@
 #include "umdlMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFutureWatcher>
 #include <QtConcurrent>
 #include <QScreen>
@@ -74,6 +76,12 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
     }
     pcnMain->setCurrentIndex(0);
 
+    // F5 loads the tab in front again (on the dashboard: the figures and the chart).
+    Keys::bindKey(this, QKeySequence::Refresh, [this] { reloadCurrentTab(); });
+    // A tab brought to the front takes the focus, so its keys (Ctrl+N, Ctrl+S, …) work
+    // at once, whether it came by a click or by Ctrl+Tab.
+    connect(pcnMain, &QTabWidget::currentChanged, this, [this] { focusCurrentTab(); });
+
     connect(m_customers, &CustomerPage::customersLoaded, m_outbound, &OutboundPage::setCustomers);
     connect(m_customers, &CustomerPage::customerQRRequested, this, &TfrmMain::showCustomerQR);
     connect(m_outbound, &OutboundPage::outwarehouseEditRequested, this,
@@ -89,6 +97,37 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
 TfrmMain::~TfrmMain() {
     // The worker calls into the service library, which must not be unloaded under it.
     m_ping.waitForFinished();
+}
+
+void TfrmMain::focusCurrentTab() {
+    QWidget *page = pcnMain->currentWidget();
+    if (!page || page->isAncestorOf(QApplication::focusWidget())) {
+        return;
+    }
+    for (QWidget *w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w)) {
+            break;
+        }
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void TfrmMain::reloadCurrentTab() {
+    QWidget *page = pcnMain->currentWidget();
+    if (page == m_customers) {
+        RunHandler(m_prompter, "LoadCustomers", [this] { LoadCustomers(); });
+    } else if (page == m_products) {
+        RunHandler(m_prompter, "LoadProducts", [this] { LoadProducts(); });
+    } else if (page == m_outbound) {
+        RunHandler(m_prompter, "LoadOutwarehouses", [this] { LoadOutwarehouses(); });
+    } else if (page == m_settings) {
+        RunHandler(m_prompter, "LoadSettings", [this] { LoadSettings(); });
+    } else if (page == m_index) {
+        RunHandler(m_prompter, "LoadTongji", [this] { LoadTongji(); });
+    }
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event) {

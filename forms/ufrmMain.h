@@ -74,6 +74,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void reloadCurrentTab();
+    void focusCurrentTab();
     QAction *makeAction(const char *name, const char *caption, int image, bool enabled);
     void showCustomerQR(int cid);
     void editOutwarehouse(int owid);

@@ -1,0 +1,263 @@
+#include "AppFixture.h"
+#include "Clock.h"
+#include "IndexPage.h"
+#include "DateField.h"
+#include "ProductPicker.h"
+
+#include <QComboBox>
+#include <QLineSeries>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+void seed() {
+    AddCustomer("甲公司", "甲", "", "", "");
+    for (int i = 1; i <= 25; ++i) {
+        AddProduct(QStringLiteral("布%1").arg(i), "40x40", "藏青", QStringLiteral("G%1").arg(i),
+                   QStringLiteral("HT-%1").arg(i));
+    }
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2024, 3, 5)));
+}
+
+// Gives the control the focus in its active window and presses the key there, as the
+// operator's keyboard does (shortcuts included).
+void press(QWidget *control, QKeySequence key) {
+    QApplication::setActiveWindow(control->window());
+    control->setFocus();
+    QApplication::processEvents();
+    QTest::keySequence(control, key);
+    QApplication::processEvents();
+}
+
+// The control, or a part of it (a combo box's text field), has the keyboard focus.
+bool focused(const QWidget *control) {
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == control || control->isAncestorOf(focus));
+}
+
+}  // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+private slots:
+    void enterSavesEachForm_data();
+    void enterSavesEachForm();
+    void ctrlSSavesFromAnywhereInTheTab();
+    void newKeyStartsARecordWhereTheOperatorTypes_data();
+    void newKeyStartsARecordWhereTheOperatorTypes();
+    void deleteKeyAsksLikeTheButton();
+    void refreshReloadsTheTabInFront();
+    void pagesTurnWithCtrlPage();
+    void tabsTurnWithCtrlTab();
+    void enterOpensTheSelectedOrder();
+    void editorKeys();
+    void escapeClosesDialogs();
+    void tooltipsShowTheKeys();
+};
+
+// Enter in each form does what its save button does: the message of a save (or of the
+// check that refused it) proves the button's handler ran.
+void TestKeyboard::enterSavesEachForm_data() {
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("customer") << "tsCustomer"
+                              << "edtCustomerEmail"
+                              << "公司全名不能为空";
+    QTest::newRow("product") << "tsProduct"
+                             << "edtPproNO"
+                             << "产品名称不能为空";
+    QTest::newRow("order") << "tsOutbound"
+                           << "edtCreateTime"
+                           << "请选择一个客户";
+    QTest::newRow("basic settings") << "tsSetting"
+                                    << "edtSetEmail"
+                                    << "成功保存基本设置";
+    QTest::newRow("password") << "tsSetting"
+                              << "edtSetRePwd"
+                              << "原密码错误,无法继续修改";
+}
+
+void TestKeyboard::enterSavesEachForm() {
+    QFETCH(QString, tab);
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    App app(seed);
+    app.showTab(qPrintable(tab));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        app.prompter.clear();
+        press(app.find<QWidget>(qPrintable(field)), QKeySequence(key));
+        QCOMPARE(app.prompter.messages, QStringList{message});
+    }
+}
+
+void TestKeyboard::ctrlSSavesFromAnywhereInTheTab() {
+    App app(seed);
+    app.showTab("tsCustomer");
+    app.find<QLineEdit>("edtCnameFull")->setText("乙公司");
+    press(app.find<QListWidget>("lvCustomers"), QKeySequence::Save);
+    QCOMPARE(app.prompter.messages, QStringList{"保存客户成功"});
+    QCOMPARE(GetCustomers(1, 20).size(), size_t(2));
+}
+
+void TestKeyboard::newKeyStartsARecordWhereTheOperatorTypes_data() {
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("firstField");
+    QTest::newRow("customer") << "tsCustomer"
+                              << "lvCustomers"
+                              << "edtCnameFull";
+    QTest::newRow("product") << "tsProduct"
+                             << "lvProducts"
+                             << "edtPname";
+    QTest::newRow("order") << "tsOutbound"
+                           << "lvOutwarehouses"
+                           << "cbCustomers";
+}
+
+void TestKeyboard::newKeyStartsARecordWhereTheOperatorTypes() {
+    QFETCH(QString, tab);
+    QFETCH(QString, list);
+    QFETCH(QString, firstField);
+    App app(seed);
+    app.showTab(qPrintable(tab));
+    auto *view = app.find<QAbstractItemView>(qPrintable(list));
+    view->setCurrentIndex(view->model()->index(0, 0));
+    press(view, QKeySequence::New);
+    QVERIFY(view->selectionModel()->selectedIndexes().isEmpty());
+    QVERIFY(focused(app.find<QWidget>(qPrintable(firstField))));
+}
+
+void TestKeyboard::deleteKeyAsksLikeTheButton() {
+    App app(seed);
+    app.showTab("tsProduct");
+    auto *list = app.find<QTreeWidget>("lvProducts");
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(0));
+    app.prompter.answers = {false};
+    press(list, QKeySequence(Qt::Key_Delete));
+    QCOMPARE(app.prompter.confirmations.size(), 1);
+    QCOMPARE(GetProducts(1, 100).size(), size_t(25));
+    // In a text field Delete deletes a character, never the record.
+    auto *name = app.find<QLineEdit>("edtPname");
+    name->setText("ab");
+    name->setCursorPosition(0);
+    press(name, QKeySequence(Qt::Key_Delete));
+    QCOMPARE(name->text(), "b");
+    QCOMPARE(app.prompter.confirmations.size(), 1);
+}
+
+void TestKeyboard::refreshReloadsTheTabInFront() {
+    App app(seed);
+    app.showTab("tsCustomer");
+    AddCustomer("乙公司", "乙", "", "", "");
+    press(app.find<QListWidget>("lvCustomers"), QKeySequence::Refresh);
+    QCOMPARE(app.find<QListWidget>("lvCustomers")->count(), 2);
+
+    // The dashboard computes its figures and its chart anew, without doubling the chart.
+    app.showTab("tsIndex");
+    const int points = app.main().indexPage()->chtILSOw()->count();
+    {
+        ScopedClock clock(QDateTime::currentDateTime().addDays(-3));
+        AddOutwarehouse(1, UnixNow());
+    }
+    QTest::keySequence(&app.main(), QKeySequence::Refresh);
+    QCOMPARE(app.main().indexPage()->chtILSOw()->count(), points);
+    QCOMPARE(app.find<QLabel>("lblOhiValue")->text(), "1");
+}
+
+void TestKeyboard::pagesTurnWithCtrlPage() {
+    App app(seed);  // 25 products: two pages
+    app.showTab("tsProduct");
+    auto *list = app.find<QTreeWidget>("lvProducts");
+    press(list, QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    QCOMPARE(app.main().ProductPageIndex(), 2);
+    press(list, QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    QCOMPARE(app.main().ProductPageIndex(), 1);
+}
+
+void TestKeyboard::tabsTurnWithCtrlTab() {
+    App app(seed);
+    app.showTab("tsOutbound");
+    auto *tabs = app.find<QTabWidget>("pcnMain");
+    press(app.find<QTreeWidget>("lvOutwarehouses"), QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    QCOMPARE(tabs->currentWidget(), app.find<QWidget>("tsProduct"));
+    // The tab in front has the focus, so its own keys work at once.
+    QVERIFY(tabs->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestKeyboard::enterOpensTheSelectedOrder() {
+    App app(seed);
+    app.showTab("tsOutbound");
+    auto *list = app.find<QTreeWidget>("lvOutwarehouses");
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(0));
+    press(list, QKeySequence(Qt::Key_Return));
+    QCOMPARE(app.prompter.shown.size(), 1);
+    QCOMPARE(app.prompter.shown.first(), &app.windows->frmOutwarehouse);
+}
+
+void TestKeyboard::editorKeys() {
+    App app(seed);
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    editor.LoadOutwarehouse(1);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    auto *picker = child<ProductPicker>(&editor, "cbCustomers");
+    auto *metres = child<QDoubleSpinBox>(&editor, "edtAddrow1_m");
+    picker->setCurrentIndex(0);
+    metres->findChild<QLineEdit *>()->setText("12.5");
+    // Enter in a roll's field saves the item; the picker takes the focus for the next.
+    press(metres, QKeySequence(Qt::Key_Return));
+    QCOMPARE(app.prompter.messages, QStringList{"成功添加一个出库项目"});
+    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(1));
+    QVERIFY(focused(picker));
+    // In the picker Enter opens the list of matching products; it saves nothing.
+    app.prompter.clear();
+    press(picker->lineEdit(), QKeySequence(Qt::Key_Return));
+    QVERIFY(app.prompter.messages.isEmpty());
+    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(1));
+    picker->hidePopup();
+    // Ctrl+P and Ctrl+L open the print windows; Ctrl+N starts a new item.
+    press(metres, QKeySequence::Print);
+    press(metres, QKeySequence(Qt::CTRL | Qt::Key_L));
+    QCOMPARE(app.prompter.shown.size(), 2);
+    QCOMPARE(app.prompter.shown.at(0), &app.windows->frmOwPrint);
+    QCOMPARE(app.prompter.shown.at(1), &app.windows->frmLabelPrint);
+    metres->findChild<QLineEdit *>()->setText("3");
+    press(metres, QKeySequence::New);
+    QCOMPARE(metres->text(), "0.00");
+    QVERIFY(focused(picker));
+    editor.close();
+}
+
+void TestKeyboard::escapeClosesDialogs() {
+    App app(seed);
+    QList<QDialog *> dialogs{&app.windows->frmOutwarehouse, &app.windows->frmOwPrint,
+                             &app.windows->frmLabelPrint, &app.windows->frmCustomQR};
+    for (QDialog *dialog : dialogs) {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
+    }
+}
+
+void TestKeyboard::tooltipsShowTheKeys() {
+    App app(seed);
+    QCOMPARE(app.action("acCustomerAdd")->toolTip(), "新建客户（Ctrl+N）");
+    QCOMPARE(app.action("acProductDel")->toolTip(), "删除产品（Del）");
+    QCOMPARE(app.action("acPrintOh")->toolTip(), "打印出库单（Ctrl+P）");
+    QCOMPARE(app.action("acPrintLabel")->toolTip(), "打印标签贴（Ctrl+L）");
+    QCOMPARE(app.find<QPushButton>("btnCustomerSave")->toolTip(), "保存（Enter 或 Ctrl+S）");
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
