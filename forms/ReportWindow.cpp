@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "HandlerGuard.h"
 #include "MainImages.h"
+#include "WindowPlacement.h"
 #include "PrintService.h"
 #include "Prompter.h"
 #include "ReportOutput.h"
@@ -29,7 +30,7 @@ ReportWindow::ReportWindow(const Setup &setup, Prompter &prompter, PrintService 
     setWindowTitle(setup.caption);
     setWindowIcon(MainImages::windowIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    resize(setup.clientSize);
+    WindowPlacement::restoreSize(*this, setup.objectName, setup.clientSize);
 
     m_preview = new report::ReportPreview(this);
     m_preview->setObjectName(QStringLiteral("frPrwMain"));
@@ -173,4 +174,9 @@ void ReportWindow::btnExportPdfClick() {
         return;
     }
     m_prompter.message(QStringLiteral("已导出PDF文件：%1").arg(QDir::toNativeSeparators(path)));
+}
+
+void ReportWindow::done(int result) {
+    WindowPlacement::saveSize(*this, objectName());
+    QDialog::done(result);
 }

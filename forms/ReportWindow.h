@@ -42,6 +42,7 @@ public:
 
     void btnPrintClick();
     void btnCancelClick() { reject(); }
+    void done(int result) override;
     void btnExportPdfClick();
 
 protected:

@@ -65,7 +65,7 @@ public:
     // The window opens at the first size when the screen has room and no size was left
     // from the last time; it can be made as small as the second, and then scrolls.
     static constexpr QSize kPreferredSize{958, 778};
-    static constexpr QSize kMinimumSize{560, 340};
+    static constexpr QSize kMinimumSize{520, 300};
 
 private:
     static QTableWidgetItem *numberCell(Quantity value);

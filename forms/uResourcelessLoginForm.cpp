@@ -4,6 +4,7 @@
 #include "HandlerGuard.h"
 
 #include "MainImages.h"
+#include "WindowPlacement.h"
 #include "Prompter.h"
 #include "umdlMain.h"
 
@@ -20,6 +21,7 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 350;
 constexpr int kBandGap = 20;
 constexpr int kRowSpacing = 12;
+constexpr int kPictureHeight = 150;
 
 }  // namespace
 
@@ -28,7 +30,12 @@ TResourcelessLoginForm::TResourcelessLoginForm(Prompter *prompter, QWidget *pare
     setObjectName(QStringLiteral("ResourcelessLoginForm"));
     setWindowTitle(ProgramTitleWithVersion());
     setWindowIcon(MainImages::windowIcon());
-    setFixedSize(kWidth, kHeight);
+    // On a screen without room for the whole window (a large scale factor) the picture
+    // is left out; title, slogan and password row stay.
+    const bool withPicture =
+        WindowPlacement::fitOnScreen(*this, QSize(kWidth, kHeight)).height() >= kHeight;
+    const int pictureHeight = withPicture ? kPictureHeight + kBandGap : 0;
+    setFixedSize(kWidth, kHeight - (withPicture ? 0 : kPictureHeight + kBandGap));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     OpenDatabase();
@@ -59,12 +66,13 @@ TResourcelessLoginForm::TResourcelessLoginForm(Prompter *prompter, QWidget *pare
     const QPixmap earth(QStringLiteral(":/images/earth.png"));
     imgEarth->setPixmap(earth);
     const int imageTop = lblSlogan->geometry().bottom() + 1 + kBandGap;
-    imgEarth->setGeometry(120, imageTop, earth.width(), 150);
+    imgEarth->setGeometry(120, imageTop, earth.width(), kPictureHeight);
+    imgEarth->setVisible(withPicture);
 
     pnlLogin = new QWidget(this);
     pnlLogin->setObjectName(QStringLiteral("pnlLogin"));
-    const int panelTop = imageTop + 150 + kBandGap;
-    pnlLogin->setGeometry(60, panelTop, kWidth - 60, kHeight - panelTop);
+    const int panelTop = imageTop + pictureHeight;
+    pnlLogin->setGeometry(60, panelTop, kWidth - 60, height() - panelTop);
 
     lblPassword = new QLabel(QStringLiteral("密码："), pnlLogin);
     lblPassword->setObjectName(QStringLiteral("lblPassword"));

@@ -28,7 +28,7 @@ public:
     // Opens at the first size where the screen has room and no size was left from the
     // last time; it can be made as small as the second, and then scrolls.
     static constexpr QSize kPreferredSize{900, 700};
-    static constexpr QSize kMinimumSize{560, 340};
+    static constexpr QSize kMinimumSize{520, 300};
     ~TfrmMain() override;
 
     // The windows this one opens; they are created after it.

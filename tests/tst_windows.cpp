@@ -1,0 +1,109 @@
+#include "AppFixture.h"
+#include "FirstRunPasswordDialog.h"
+#include "uResourcelessLoginForm.h"
+
+#include <QHeaderView>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTableWidget>
+
+namespace {
+
+// Title bar and borders around a window's own size, as on an office desktop.
+const QSize kFrame(16, 40);
+
+// The smallest size the window can take: fixed windows their size, others what their
+// minimum and their layout allow.
+QSize smallest(const QWidget &window) {
+    QSize size = window.minimumSize();
+    if (window.layout() && window.maximumSize() != window.minimumSize()) {
+        size = size.expandedTo(window.layout()->totalMinimumSize());
+    }
+    return size;
+}
+
+}  // namespace
+
+// Run at 100 %, 150 % and 200 % (QT_SCALE_FACTOR) on a 1366×728 screen: every window
+// opens inside the screen and can be made no larger than it.
+class TestWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void everyWindowFitsTheScreen();
+    void listsTakeTheRoomOfALargerWindow();
+    void sizesAreRemembered();
+};
+
+void TestWindows::everyWindowFitsTheScreen() {
+    App app;
+    TResourcelessLoginForm login;
+    FirstRunPasswordDialog firstRun;
+    const QList<QWidget *> windows{&login,
+                                   &firstRun,
+                                   &app.main(),
+                                   &app.windows->frmOutwarehouse,
+                                   &app.windows->frmOwPrint,
+                                   &app.windows->frmLabelPrint,
+                                   &app.windows->frmCustomQR};
+    const QSize room = app.main().screen()->availableGeometry().size();
+    qInfo() << "screen" << room << "scale" << qgetenv("QT_SCALE_FACTOR");
+    for (QWidget *window : windows) {
+        window->show();
+        const QString name = window->objectName();
+        QVERIFY2((smallest(*window) + kFrame).boundedTo(room) == smallest(*window) + kFrame,
+                 qPrintable(name + QStringLiteral(" cannot be made small enough")));
+        QVERIFY2((window->size() + kFrame).boundedTo(room) == window->size() + kFrame,
+                 qPrintable(name + QStringLiteral(" opens larger than the screen")));
+        window->hide();
+    }
+}
+
+void TestWindows::listsTakeTheRoomOfALargerWindow() {
+    App app;
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    editor.LoadOutwarehouse(0);
+    editor.resize(1000, 900);  // above what the content needs: nothing scrolls
+    editor.show();
+    QApplication::processEvents();
+    auto *list = child<QTableWidget>(&editor, "lvOhitem");
+    auto *entry = child<QWidget>(&editor, "gbOHitemEdit");
+    const int listHeight = list->height();
+    const int entryHeight = entry->height();
+    editor.resize(1200, 1200);
+    QApplication::processEvents();
+    QVERIFY(list->height() > listHeight);
+    QCOMPARE(entry->height(), entryHeight);
+    editor.showMaximized();
+    QApplication::processEvents();
+    QVERIFY(editor.isMaximized());
+    editor.hide();
+}
+
+void TestWindows::sizesAreRemembered() {
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() - kFrame;
+    const QSize chosen = QSize(600, 400).boundedTo(room);
+    {
+        App app;
+        app.main().resize(chosen);
+        app.main().close();
+        TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+        editor.show();
+        editor.resize(chosen);
+        auto *list = child<QTableWidget>(&editor, "lvOhitem");
+        list->horizontalHeader()->resizeSection(1, 123);
+        editor.reject();
+        // The next start reads them back from the same per-user place.
+        WindowPlacement::setUserSettingsFolder(app.db.dir());
+        AppWindows again(app.prompter, app.printer);
+        QCOMPARE(again.frmMain.size(), chosen);
+        QCOMPARE(again.frmOutwarehouse.size(), chosen);
+        QCOMPARE(child<QTableWidget>(&again.frmOutwarehouse, "lvOhitem")
+                     ->horizontalHeader()
+                     ->sectionSize(1),
+                 123);
+    }
+}
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"
