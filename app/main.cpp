@@ -63,6 +63,7 @@ public:
 }  // namespace
 
 int main(int argc, char *argv[]) {
+    UseChineseSystemLocale();
     LantingApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle());
     QApplication::setApplicationDisplayName(ProgramTitle());

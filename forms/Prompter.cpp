@@ -66,14 +66,51 @@ int WidgetPrompter::showModal(QDialog &window) {
     return window.exec();
 }
 
+namespace {
+
+// The platform's own dialog where it has one (Windows); elsewhere Qt's, made Chinese by
+// the translations and the locale (see ChineseEverywhere).
+void useNativeWhereThereIsOne(QFileDialog &dialog) {
+#ifndef Q_OS_WIN
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#else
+    Q_UNUSED(dialog);
+#endif
+}
+
+QString chosen(QFileDialog &dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> NewFolderDialog(QWidget *owner, const QString &caption,
+                                             const QString &start) {
+    auto dialog = std::make_unique<QFileDialog>(owner, caption, start);
+    dialog->setFileMode(QFileDialog::Directory);
+    // Hidden folders are not offered (QFileDialog's default without the Hidden filter).
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    useNativeWhereThereIsOne(*dialog);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> NewSaveFileDialog(QWidget *owner, const QString &caption,
+                                               const QString &start, const QString &filter) {
+    auto dialog = std::make_unique<QFileDialog>(owner, caption, start, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    useNativeWhereThereIsOne(*dialog);
+    return dialog;
+}
+
 QString WidgetPrompter::chooseFolder(const QString &caption, const QString &start) {
-    // Hidden folders are not offered (that is QFileDialog's default without the Hidden filter).
-    return QFileDialog::getExistingDirectory(
-        owner(), caption, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    return chosen(*NewFolderDialog(owner(), caption, start));
 }
 
 QString WidgetPrompter::chooseSaveFile(const QString &caption, const QString &start,
                                        const QString &filter) {
-    return QFileDialog::getSaveFileName(owner(), caption, start, filter, nullptr,
-                                        QFileDialog::DontUseNativeDialog);
+    return chosen(*NewSaveFileDialog(owner(), caption, start, filter));
 }

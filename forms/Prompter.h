@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 // Every message box, confirmation, file or folder choice and modal showing of another
@@ -44,6 +47,13 @@ public:
     QString chooseSaveFile(const QString &caption, const QString &start,
                            const QString &filter) override;
 };
+
+// The folder and save-file dialogs WidgetPrompter shows, made here so a test can open
+// them and read what they say.
+std::unique_ptr<QFileDialog> NewFolderDialog(QWidget *owner, const QString &caption,
+                                             const QString &start);
+std::unique_ptr<QFileDialog> NewSaveFileDialog(QWidget *owner, const QString &caption,
+                                               const QString &start, const QString &filter);
 
 // The caption of plain messages: the application's title.
 QString MessageCaption();
