@@ -37,7 +37,8 @@ QString FileErrorText(const QFileDevice &file) {
     return system;
 }
 
-bool CopyDatabaseFile(const QString &source, const QString &target, QString *error) {
+bool CopyDatabaseFile(const QString &source, const QString &target, QString *error,
+                      const CopyProgress &progress) {
     auto fail = [error](const QString &why) {
         if (error) {
             *error = why;
@@ -60,6 +61,8 @@ bool CopyDatabaseFile(const QString &source, const QString &target, QString *err
         return fail(FileErrorText(out));
     }
     char buffer[1 << 16];
+    const qint64 total = in.size();
+    qint64 copied = 0;
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
         if (n < 0) {
@@ -79,6 +82,11 @@ bool CopyDatabaseFile(const QString &source, const QString &target, QString *err
                 return fail(why);
             }
             done += written;
+        }
+        copied += n;
+        if (progress && !progress(copied, total)) {
+            out.cancelWriting();
+            return fail(QStringLiteral("已取消备份"));
         }
     }
     if (!out.commit()) {

@@ -53,6 +53,6 @@ bool QtPrintService::runDialog(PrintChoice &choice) {
 }
 
 bool QtPrintService::print(const report::PreparedReport &report, const QString &pages, int copies,
-                           QString *error) {
-    return report::PrintReport(report, *m_printer, pages, copies, error);
+                           QString *error, const report::PageProgress &progress) {
+    return report::PrintReport(report, *m_printer, pages, copies, error, progress);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportModel.h"
+#include "ReportOutput.h"
 
 #include <QString>
 
@@ -39,8 +40,10 @@ public:
         Q_UNUSED(to);
         return true;
     }
+    // May run on a worker thread (painting on a printer is allowed there); progress is
+    // told after every page and stops the job when it says false.
     virtual bool print(const report::PreparedReport &report, const QString &pages, int copies,
-                       QString *error) = 0;
+                       QString *error, const report::PageProgress &progress) = 0;
 };
 
 // The real one: the system's printers and Qt's print dialog (in Chinese).
@@ -54,7 +57,7 @@ public:
     bool setPaper(const QString &name) override;
     bool runDialog(PrintChoice &choice) override;
     bool print(const report::PreparedReport &report, const QString &pages, int copies,
-               QString *error) override;
+               QString *error, const report::PageProgress &progress) override;
 
 private:
     std::unique_ptr<QPrinter> m_printer;

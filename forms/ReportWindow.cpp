@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "HandlerGuard.h"
+#include "LongWork.h"
 #include "MainImages.h"
 #include "WindowPlacement.h"
 #include "PrintService.h"
@@ -10,6 +11,8 @@
 #include "ReportPreview.h"
 
 #include <QDir>
+#include <QUrl>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -150,8 +153,13 @@ void ReportWindow::btnPrintClick() {
     const int from = choice.rangeChosen ? choice.fromPage : 1;
     const int to = choice.rangeChosen ? choice.toPage : pageCount;
     QString error;
-    if (!m_printer.print(m_report.prepared(), QStringLiteral("%1-%2").arg(from).arg(to),
-                         choice.copies, &error)) {
+    const QString pages = QStringLiteral("%1-%2").arg(from).arg(to);
+    const bool printed =
+        LongWork::run(this, QStringLiteral("正在打印…"), true, [&](const LongWork::Report &report) {
+            return m_printer.print(m_report.prepared(), pages, choice.copies, &error,
+                                   [&report](int done, int total) { return report(done, total); });
+        });
+    if (!printed) {
         m_prompter.message(QStringLiteral("打印失败：%1").arg(error));
     }
 }
@@ -169,11 +177,21 @@ void ReportWindow::btnExportPdfClick() {
         return;
     }
     QString error;
-    if (!report::ExportPdf(m_report.prepared(), path, &error)) {
+    const bool written = LongWork::run(
+        this, QStringLiteral("正在导出PDF…"), true, [&](const LongWork::Report &report) {
+            return report::ExportPdf(
+                m_report.prepared(), path, &error,
+                [&report](int done, int total) { return report(done, total); });
+        });
+    if (!written) {
         m_prompter.message(QStringLiteral("导出PDF失败：%1").arg(error));
         return;
     }
-    m_prompter.message(QStringLiteral("已导出PDF文件：%1").arg(QDir::toNativeSeparators(path)));
+    if (m_prompter.question(QStringLiteral("导出PDF"),
+                            QStringLiteral("已导出PDF文件：%1\n\n是否打开所在的文件夹？")
+                                .arg(QDir::toNativeSeparators(path)))) {
+        m_prompter.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString());
+    }
 }
 
 void ReportWindow::done(int result) {

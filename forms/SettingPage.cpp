@@ -3,6 +3,7 @@
 #include "DatabaseBackup.h"
 #include "HandlerGuard.h"
 #include "Keys.h"
+#include "LongWork.h"
 #include "Prompter.h"
 #include "umdlMain.h"
 
@@ -207,10 +208,7 @@ void SettingPage::btnPwdSaveClick() {
     m_prompter.message(QStringLiteral("成功设置管理密码"));
 }
 
-bool SettingPage::backupTo(const QString &folder, bool logPaths, QString *error) {
-    // A large file takes a moment to copy: the operator sees that the program is busy.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+QString SettingPage::backupTo(const QString &folder, bool logPaths, QString *error) {
     const QString source = GetDatabasePath();
     CloseDatabase();
     const QString target = BackupTargetPath(folder, DateOfUnix(UnixNow()));
@@ -219,8 +217,13 @@ bool SettingPage::backupTo(const QString &folder, bool logPaths, QString *error)
             << QStringLiteral("TfrmMain.btnDBExportClick from:") + QDir::toNativeSeparators(source);
         qCInfo(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick to:") + target;
     }
+    // A large file takes a moment to copy: it is copied on a worker thread (the database
+    // is closed meanwhile), with a progress dialog that can cancel it safely.
     QString why;
-    const bool copied = CopyDatabaseFile(source, target, &why);
+    const bool copied = LongWork::run(this, QStringLiteral("正在备份数据库…"), true,
+                                      [&](const LongWork::Report &report) {
+                                          return CopyDatabaseFile(source, target, &why, report);
+                                      });
     if (!copied) {
         qCWarning(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick Error:") + why;
         if (error) {
@@ -229,7 +232,7 @@ bool SettingPage::backupTo(const QString &folder, bool logPaths, QString *error)
     }
     // Reopened whatever happened: the program must go on with its database.
     OpenDatabase();
-    return copied;
+    return copied ? target : QString();
 }
 
 void SettingPage::btnDBExportClick() {
@@ -239,12 +242,13 @@ void SettingPage::btnDBExportClick() {
         return;
     }
     QString error;
-    if (!backupTo(folder, true, &error)) {
+    const QString written = backupTo(folder, true, &error);
+    if (written.isEmpty()) {
         // The cause, in the operator's words: a full disk is something they can mend.
         m_prompter.message(QStringLiteral("备份数据库失败：") + error);
         return;
     }
-    m_prompter.message(QStringLiteral("成功备份数据库"));
+    m_prompter.message(QStringLiteral("成功备份数据库\n备份文件：%1").arg(written));
     UpdateSetting(QStringLiteral("backup_at"), QString::number(UnixNow()));
     UpdateSetting(QStringLiteral("backup_to"), folder);
 }
@@ -265,7 +269,7 @@ void SettingPage::autoBackup() {
     if (folder.isEmpty()) {
         return;  // never a backup into whatever the working folder happens to be
     }
-    if (backupTo(folder, false)) {
+    if (!backupTo(folder, false).isEmpty()) {
         UpdateSetting(QStringLiteral("backup_at"), QString::number(UnixNow()));
     }
 }

@@ -29,7 +29,8 @@ signals:
 
 private:
     // Closes the database, copies it into the folder as today's file, reopens it.
-    bool backupTo(const QString &folder, bool logPaths, QString *error = nullptr);
+    // Copies the database into folder; the file written, or empty (error says why).
+    QString backupTo(const QString &folder, bool logPaths, QString *error = nullptr);
 
     Prompter &m_prompter;
     QGroupBox *gbCommon = nullptr;

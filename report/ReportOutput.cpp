@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -151,7 +152,7 @@ static QPageLayout layoutFor(const PreparedReport &report) {
 }
 
 bool PrintReport(const PreparedReport &report, QPrinter &printer, const QString &pages, int copies,
-                 QString *error) {
+                 QString *error, const PageProgress &progress) {
     const std::optional<PageRange> range = ParsePageRange(pages, int(report.pages.size()));
     if (!range) {
         if (error) {
@@ -181,6 +182,8 @@ bool PrintReport(const PreparedReport &report, QPrinter &printer, const QString 
         return false;
     }
     bool first = true;
+    const int total = copyLoops * (range->to - range->from + 1) * pageRepeats;
+    int done = 0;
     for (int c = 0; c < copyLoops; ++c) {
         for (int i = range->from; i <= range->to; ++i) {
             for (int r = 0; r < pageRepeats; ++r) {
@@ -189,6 +192,15 @@ bool PrintReport(const PreparedReport &report, QPrinter &printer, const QString 
                 }
                 first = false;
                 PaintPage(painter, report, i - 1);
+                if (progress && !progress(++done, total)) {
+                    // What is painted is dropped, not sent half.
+                    printer.abort();
+                    painter.end();
+                    if (error) {
+                        *error = QStringLiteral("已取消打印");
+                    }
+                    return false;
+                }
             }
         }
     }
@@ -196,7 +208,8 @@ bool PrintReport(const PreparedReport &report, QPrinter &printer, const QString 
     return true;
 }
 
-bool ExportPdf(const PreparedReport &report, const QString &path, QString *error) {
+bool ExportPdf(const PreparedReport &report, const QString &path, QString *error,
+               const PageProgress &progress) {
     if (report.pages.empty()) {
         if (error) {
             *error = QStringLiteral("没有可导出的页面");
@@ -214,11 +227,20 @@ bool ExportPdf(const PreparedReport &report, const QString &path, QString *error
         }
         return false;
     }
-    for (int i = 0; i < int(report.pages.size()); ++i) {
+    const int total = int(report.pages.size());
+    for (int i = 0; i < total; ++i) {
         if (i > 0) {
             writer.newPage();
         }
         PaintPage(painter, report, i);
+        if (progress && !progress(i + 1, total)) {
+            painter.end();
+            QFile::remove(path);  // no half document left behind
+            if (error) {
+                *error = QStringLiteral("已取消导出");
+            }
+            return false;
+        }
     }
     painter.end();
     return true;

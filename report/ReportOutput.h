@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QPainter;
@@ -22,13 +23,18 @@ struct PageRange {
 // "2-3" or "2" within 1..pageCount; none for anything else (reversed, out of range).
 std::optional<PageRange> ParsePageRange(const QString &text, int pageCount);
 
+// Told after every page how many of how many are done; false stops the work (the
+// operator cancelled). Both functions may run on a worker thread.
+using PageProgress = std::function<bool(int done, int total)>;
+
 // Prints the pages of the range text with the number of copies: the printer's own
 // copies when it makes them, else our own collated loop, never both.
 bool PrintReport(const PreparedReport &report, QPrinter &printer, const QString &pages, int copies,
-                 QString *error);
+                 QString *error, const PageProgress &progress = {});
 
 // Writes every page to a PDF file with the fonts embedded. No file for a report
-// without pages.
-bool ExportPdf(const PreparedReport &report, const QString &path, QString *error);
+// without pages; none either when cancelled.
+bool ExportPdf(const PreparedReport &report, const QString &path, QString *error,
+               const PageProgress &progress = {});
 
 }  // namespace report

@@ -39,9 +39,12 @@ public:
         choice.copies = chosenCopies;
         return true;
     }
-    bool print(const report::PreparedReport &report, const QString &pages, int copies,
-               QString *) override {
+    bool print(const report::PreparedReport &report, const QString &pages, int copies, QString *,
+               const report::PageProgress &progress) override {
         jobs << Job{pages, copies, int(report.pages.size())};
+        if (progress) {
+            progress(1, 1);
+        }
         return true;
     }
 };

@@ -4,6 +4,7 @@
 #include "ReportPreview.h"
 
 #include <QDir>
+#include <QUrl>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -432,9 +433,13 @@ void TestPrinting::realOutput() {
     TfrmOwPrint &sheet = app.windows->frmOwPrint;
     sheet.LoadReport(1);
     app.prompter.saveFiles = {dir.filePath("sheet.pdf")};
+    app.prompter.answers = {true};  // open the folder
     QTest::mouseClick(child<QPushButton>(&sheet, "btnExportPdf"), Qt::LeftButton);
-    QVERIFY2(app.prompter.messages.last().startsWith("已导出PDF文件"),
-             qPrintable(app.prompter.messages.last()));
+    // The message names the file and offers its folder.
+    QCOMPARE(app.prompter.questions.last(),
+             "导出PDF|已导出PDF文件：" + QDir::toNativeSeparators(dir.filePath("sheet.pdf")) +
+                 "\n\n是否打开所在的文件夹？");
+    QCOMPARE(app.prompter.openedUrls, QStringList{QUrl::fromLocalFile(dir.path()).toString()});
     const int sheetPages = sheet.frPrwMain()->pageCount();
     QVERIFY(sheetPages >= 2);
     QVERIFY(run("pdfinfo", {dir.filePath("sheet.pdf")})
@@ -458,7 +463,9 @@ void TestPrinting::realOutput() {
     QCOMPARE(labels.sgdMain()->rowCount(), 300);
     QCOMPARE(labels.frPrwMain()->pageCount(), 30);
     app.prompter.saveFiles = {dir.filePath("labels.pdf")};
+    app.prompter.answers = {false};  // the folder stays closed
     QTest::mouseClick(child<QPushButton>(&labels, "btnExportPdf"), Qt::LeftButton);
+    QCOMPARE(app.prompter.openedUrls.size(), 1);
     QVERIFY(run("pdfinfo", {dir.filePath("labels.pdf")}).contains("Pages:           30"));
     const QString lastLabels =
         run("pdftotext", {"-f", "30", "-l", "30", dir.filePath("labels.pdf"), "-"}).remove(u' ');

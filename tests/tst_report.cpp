@@ -494,6 +494,17 @@ void TestReport::pdfOutput() {
     // pdftotext does not see the narrow spaces between the words.
     QVERIFY(QString(text).remove(u' ').contains("第2页/共2页"));
 
+    // Cancelled after the first page (the operator's 取消): no half document is left.
+    QList<int> told;
+    const QString cancelled = dir.filePath("cancelled.pdf");
+    QVERIFY(!ExportPdf(f.report.prepared(), cancelled, &error, [&told](int done, int total) {
+        told << done << total;
+        return false;
+    }));
+    QCOMPARE(told, (QList<int>{1, 2}));
+    QCOMPARE(error, "已取消导出");
+    QVERIFY(!QFile::exists(cancelled));
+
     // No pages: no file.
     Report empty;
     QVERIFY(!ExportPdf(empty.prepared(), dir.filePath("none.pdf"), &error));

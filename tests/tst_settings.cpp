@@ -169,7 +169,9 @@ void TestSettings::manualBackup() {
     QTest::ignoreMessage(QtInfoMsg, qPrintable("TfrmMain.btnDBExportClick to:" +
                                                BackupTargetPath(folder.path(), kNow.date())));
     clickBackup(app);
-    QCOMPARE(app.prompter.messages, QStringList{"成功备份数据库"});
+    // The message names the file written.
+    QCOMPARE(app.prompter.messages, QStringList{"成功备份数据库\n备份文件：" +
+                                                BackupTargetPath(folder.path(), kNow.date())});
     const QString today = backupFile(folder.path(), kNow.date());
     QVERIFY(QFile::exists(today));
     QCOMPARE(customersIn(today), 1);
@@ -258,9 +260,28 @@ void TestSettings::copyKeepsTheModificationTime() {
     in.close();
     const QString target = dir.filePath("copy.backup");
     QString error;
-    QVERIFY2(CopyDatabaseFile(source, target, &error), qPrintable(error));
+    qint64 lastTold = -1;
+    qint64 toldTotal = -1;
+    QVERIFY2(CopyDatabaseFile(source, target, &error,
+                              [&](qint64 copied, qint64 total) {
+                                  toldTotal = total;
+                                  lastTold = copied;
+                                  return true;
+                              }),
+             qPrintable(error));
+    QCOMPARE(toldTotal, size);
     QCOMPARE(QFileInfo(target).size(), size);
     QCOMPARE(QFileInfo(target).lastModified(), old);
+    QCOMPARE(lastTold, size);
+
+    // Cancelled half-way: the copy made before stays as it was.
+    if (size > (1 << 16)) {
+        QVERIFY(!CopyDatabaseFile(source, target, &error,
+                                  [](qint64 copied, qint64) { return copied < (1 << 16); }));
+        QCOMPARE(error, "已取消备份");
+        QCOMPARE(QFileInfo(target).size(), size);
+        QCOMPARE(QFileInfo(target).lastModified(), old);
+    }
 }
 
 // A full disk is named as such, and the earlier backup survives.

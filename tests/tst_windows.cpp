@@ -1,8 +1,13 @@
 #include "AppFixture.h"
 #include "FirstRunPasswordDialog.h"
+#include "LongWork.h"
 #include "uResourcelessLoginForm.h"
 
 #include <QHeaderView>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
@@ -33,6 +38,7 @@ private slots:
     void everyWindowFitsTheScreen();
     void listsTakeTheRoomOfALargerWindow();
     void sizesAreRemembered();
+    void longWorkShowsItsProgress();
 };
 
 void TestWindows::everyWindowFitsTheScreen() {
@@ -103,6 +109,51 @@ void TestWindows::sizesAreRemembered() {
                      ->sectionSize(1),
                  123);
     }
+}
+
+// Work of more than 0.2 s shows a Chinese progress dialog that moves and cancels, the
+// window keeps answering meanwhile, and the operator's clicks reach nothing else.
+void TestWindows::longWorkShowsItsProgress() {
+    App app;
+    auto *save = app.find<QPushButton>("btnCustomerSave");
+    int saves = 0;
+    connect(save, &QPushButton::clicked, [&saves] { ++saves; });
+    QProgressDialog *seen = nullptr;
+    int seenValue = -1;
+    QString seenLabel;
+    int ticks = 0;
+    QTimer gui;  // runs only while the GUI thread is free
+    connect(&gui, &QTimer::timeout, [&] {
+        ++ticks;
+        auto *dialog = app.main().findChild<QProgressDialog *>("dlgProgress");
+        if (dialog && dialog->isVisible() && !seen) {
+            seen = dialog;
+            seenValue = dialog->value();
+            seenLabel = dialog->labelText();
+            QTest::mouseClick(save, Qt::LeftButton);  // blocked
+            dialog->cancel();
+        }
+    });
+    gui.start(20);
+    int steps = 0;
+    const bool finished = LongWork::run(&app.main(), QStringLiteral("正在备份数据库…"), true,
+                                        [&steps](const LongWork::Report &report) {
+                                            for (steps = 1; steps <= 100; ++steps) {
+                                                QThread::msleep(20);
+                                                if (!report(steps, 100)) {
+                                                    return false;
+                                                }
+                                            }
+                                            return true;
+                                        });
+    gui.stop();
+    QVERIFY(!finished);  // cancelled
+    QVERIFY(steps < 100);
+    QVERIFY(seen);
+    QCOMPARE(seenLabel, "正在备份数据库…");
+    QVERIFY(seenValue > 0);
+    QVERIFY(ticks >= 5);  // the GUI thread went on while the work ran
+    QCOMPARE(saves, 0);
 }
 
 QTEST_MAIN(TestWindows)
