@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -33,18 +34,22 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
     edtCustomerContact = makeLineEdit("edtCustomerContact");
     edtCustomerPhone = makeLineEdit("edtCustomerPhone");
     edtCustomerEmail = makeLineEdit("edtCustomerEmail");
-    const EditForm form =
-        makeEditForm(this, {.groupName = "gbCustomerEdit",
-                            .height = 224,
-                            .rows = {{"lblCnameFull", "公司全名：", edtCnameFull, 10},
-                                     {"lblCnameShort", "公司简称：", edtCnameShort, 40},
-                                     {"lblCustomerContact", "联系人：", edtCustomerContact, 72},
-                                     {"lblCustomerPhone", "联系手机：", edtCustomerPhone, 104},
-                                     {"lblCustomerEmail", "邮箱：", edtCustomerEmail, 136}},
-                            .buttons = {{"btnCustomerSave", "保存", &btnCustomerSave},
-                                        {"btnCustomerQRcode", "二维码", &btnCustomerQRcode}},
-                            .buttonsTop = 168,
-                            .modeLabelName = "lblCustomerMode"});
+    // Room for a company name of 25 characters, in the field's own font.
+    const int fullNameWidth =
+        std::max(248, edtCnameFull->fontMetrics().horizontalAdvance(QString(25, QChar(0x56FD))) +
+                          2 * edtCnameFull->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+    const EditForm form = makeEditForm(
+        this, {.groupName = "gbCustomerEdit",
+               .height = 224,
+               .rows = {{"lblCnameFull", "公司全名：", edtCnameFull, 10, fullNameWidth},
+                        {"lblCnameShort", "公司简称：", edtCnameShort, 40},
+                        {"lblCustomerContact", "联系人：", edtCustomerContact, 72},
+                        {"lblCustomerPhone", "联系手机：", edtCustomerPhone, 104},
+                        {"lblCustomerEmail", "邮箱：", edtCustomerEmail, 136}},
+               .buttons = {{"btnCustomerSave", "保存", &btnCustomerSave},
+                           {"btnCustomerQRcode", "二维码", &btnCustomerQRcode}},
+               .buttonsTop = 168,
+               .modeLabelName = "lblCustomerMode"});
     gbCustomerEdit = form.group;
     lblCustomerMode = form.modeLabel;
 

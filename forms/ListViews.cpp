@@ -57,3 +57,10 @@ void FollowSelection(QAbstractItemView *list, std::function<void()> update) {
     QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, list,
                      [update = std::move(update)] { update(); });
 }
+
+void AddReportRow(QTreeWidget *list, const QStringList &texts) {
+    auto *item = new QTreeWidgetItem(list, texts);
+    for (int c = 0; c < texts.size(); ++c) {
+        item->setToolTip(c, texts.at(c));
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -15,6 +16,10 @@ class QWidget;
 // columns (a width of 0 hides a column).
 QTreeWidget *MakeReportList(QWidget *parent, const QString &name, const QString &accessibleName,
                             const std::vector<std::pair<QString, int>> &columns);
+
+// A row of texts at the end of such a list; each cell carries its whole text as its
+// tooltip, so a long name cut by its column can still be read.
+void AddReportRow(QTreeWidget *list, const QStringList &texts);
 
 // Reports a list's selection changes row by row, through the error helper: the rows
 // left first, then the rows chosen, each row once (its hidden columns are not part of the

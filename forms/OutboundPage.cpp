@@ -163,9 +163,8 @@ void OutboundPage::LoadOutwarehouses() {
     gbOutwarehouseList->clampTo(total);
     for (const TOutwareHouse &o :
          GetOutwarehouses(gbOutwarehouseList->pageIndex(), PagingBox::PageSize)) {
-        new QTreeWidgetItem(lvOutwarehouses, QStringList{QString::number(o.owid),
-                                                         DateText(DateOfUnix(o.create_time)),
-                                                         o.customer.cname_full});
+        AddReportRow(lvOutwarehouses, {QString::number(o.owid), DateText(DateOfUnix(o.create_time)),
+                                       o.customer.cname_full});
     }
     gbOutwarehouseList->showLoaded(total);
 }

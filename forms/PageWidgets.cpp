@@ -98,7 +98,8 @@ EditForm makeEditForm(QWidget *parent, const EditFormSpec &spec) {
         row.field->setParent(canvas);
         label->setGeometry(kLabelLeft, row.top, label->sizeHint().width(), kRowHeight);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        row.field->setGeometry(fieldLeft, row.top, spec.fieldWidth, kRowHeight);
+        row.field->setGeometry(fieldLeft, row.top, row.width > 0 ? row.width : spec.fieldWidth,
+                               kRowHeight);
         label->setBuddy(row.field);
         row.field->setAccessibleName(label->text().remove(u'：'));
         if (previous) {

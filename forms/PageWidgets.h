@@ -43,6 +43,7 @@ struct FieldRow {
     const char *labelText;
     QWidget *field;
     int top;
+    int width = 0;  // 0: the form's fieldWidth
 };
 // Buttons: 75×25, in a line at buttonsTop, from buttonsLeft (-1: under the fields) 85
 // pixels apart; a hidden button leaves its place to the next. After the last visible

@@ -141,8 +141,8 @@ void ProductPage::LoadProducts() {
     const int total = GetProductCount();
     gbProductList->clampTo(total);
     for (const TProduct &p : GetProducts(gbProductList->pageIndex(), PagingBox::PageSize)) {
-        new QTreeWidgetItem(lvProducts, QStringList{QString::number(p.pid), p.pname, p.pspec,
-                                                    p.pcolor_type, p.plot_no, p.ppro_no});
+        AddReportRow(lvProducts, {QString::number(p.pid), p.pname, p.pspec, p.pcolor_type,
+                                  p.plot_no, p.ppro_no});
     }
     gbProductList->showLoaded(total);
 }

@@ -9,6 +9,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -39,6 +42,7 @@ private slots:
     void listsTakeTheRoomOfALargerWindow();
     void sizesAreRemembered();
     void longWorkShowsItsProgress();
+    void longNamesCanBeRead();
 };
 
 void TestWindows::everyWindowFitsTheScreen() {
@@ -154,6 +158,29 @@ void TestWindows::longWorkShowsItsProgress() {
     QVERIFY(seenValue > 0);
     QVERIFY(ticks >= 5);  // the GUI thread went on while the work ran
     QCOMPARE(saves, 0);
+}
+
+void TestWindows::longNamesCanBeRead() {
+    const QString company = QStringLiteral("浙江省绍兴市柯桥区恒丰纺织印染布业股份有限公司");  // 23
+    const QString longest = company + QStringLiteral("总部");                                  // 25
+    App app([&] {
+        AddCustomer(company, "恒丰", "", "", "");
+        AddProduct(company, "40x40 133x72 全棉府绸", "藏青", "G2401", "HT-2026-001");
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1)));
+    });
+    auto *fullName = app.find<QLineEdit>("edtCnameFull");
+    fullName->setText(longest);
+    const QMargins margins = fullName->textMargins();
+    QVERIFY(fullName->width() - margins.left() - margins.right() - 8 >=
+            fullName->fontMetrics().horizontalAdvance(longest));
+    for (const char *name : {"lvProducts", "lvOutwarehouses"}) {
+        auto *list = app.find<QTreeWidget>(name);
+        QTreeWidgetItem *row = list->topLevelItem(0);
+        for (int c = 0; c < list->columnCount(); ++c) {
+            QCOMPARE(row->toolTip(c), row->text(c));
+        }
+    }
+    QCOMPARE(app.find<QListWidget>("lvCustomers")->item(0)->toolTip(), company);
 }
 
 QTEST_MAIN(TestWindows)
