@@ -66,7 +66,8 @@ int main(int argc, char *argv[]) {
     UseChineseSystemLocale();
     LantingApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle());
-    QApplication::setApplicationDisplayName(ProgramTitle());
+    // No display name: Qt would append it to every caption that does not end with it,
+    // and the main window's "… v2.0" would read "… v2.0 — 岚汀纺织印染公司管理系统".
     UseChineseEverywhere();
     installDebugLog();
 

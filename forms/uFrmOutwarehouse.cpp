@@ -98,6 +98,9 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
     layout->setContentsMargins(8, 4, 8, 8);
     layout->addWidget(tbProduct1);
     layout->addWidget(WindowPlacement::scrollable(content, this), 1);
+    // The note and the totals stay in view below, whatever is scrolled (and a wrapped
+    // note inside the scroll area would make it taller than the window).
+    layout->addLayout(buildOrderFooter(this));
     setMinimumSize(kMinimumSize);
     WindowPlacement::restoreSize(*this, QStringLiteral("editor"), kPreferredSize);
     WindowPlacement::restoreColumns(*lvOhitem->horizontalHeader(), QStringLiteral("editor"));
@@ -220,7 +223,6 @@ QWidget *TfrmOutwarehouse::buildOrderPanel() {
     layout->setContentsMargins(0, 6, 0, 0);
     layout->addLayout(buildOrderHeader(pnMain));
     layout->addWidget(buildItemList(pnMain), 1);
-    layout->addLayout(buildOrderFooter(pnMain));
     return pnMain;
 }
 
@@ -288,15 +290,15 @@ QWidget *TfrmOutwarehouse::buildItemList(QWidget *pnMain) {
     return lvOhitem;
 }
 
-QLayout *TfrmOutwarehouse::buildOrderFooter(QWidget *pnMain) {
+QLayout *TfrmOutwarehouse::buildOrderFooter(QWidget *parent) {
     lblWarn = namedLabel(
-        pnMain, "lblWarn",
+        parent, "lblWarn",
         QStringLiteral(
             "备注：客户收货后若发现质量问题，应在七天内向我司书面通知或退货及换货，请分批分缸"
             "使用，一经开剪，恕我司一概不负责，谢谢合作！"),
         Qt::AlignLeft | Qt::AlignVCenter);
     lblWarn->setWordWrap(true);
-    lblTotal = namedLabel(pnMain, "lblTotal", QString(), Qt::AlignRight | Qt::AlignVCenter);
+    lblTotal = namedLabel(parent, "lblTotal", QString(), Qt::AlignRight | Qt::AlignVCenter);
     lblTotal->setMinimumWidth(220);
     auto *footer = new QHBoxLayout;
     footer->addWidget(lblWarn, 1);

@@ -75,7 +75,7 @@ private:
     QWidget *buildOrderPanel();
     QLayout *buildOrderHeader(QWidget *pnMain);
     QWidget *buildItemList(QWidget *pnMain);
-    QLayout *buildOrderFooter(QWidget *pnMain);
+    QLayout *buildOrderFooter(QWidget *parent);
     void addProductEntry(const TProduct &product);
     RollValues readRolls() const;
 

@@ -30,7 +30,7 @@ import -window root "$out/login.png"
 xdotool type --delay 50 demo
 xdotool key Return
 sleep 2
-wid=$(xdotool search --name "管理系统 v[0-9]" | tail -1)
+wid=$(xdotool search --name ' v[0-9][0-9.]*$' | tail -1)
 # The tab captions' centres, from the window's top left corner.
 tabs=(index outbound product customer setting)
 xs=(46 112 178 250 322)

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Screenshots of the order editor on a 1366×768 screen, at 100 % and at 200 %
+# (QT_SCALE_FACTOR), with a demonstration database in a temporary folder.
+#   scripts/editor-screenshots.sh [OUTDIR]     (default: docs/screenshots)
+set -eu
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="${1:-$root/docs/screenshots}"
+mkdir -p "$out"
+for tool in xvfb-run xdotool import; do
+    command -v "$tool" >/dev/null 2>&1 || {
+        echo "needs $tool: apt-get install -y xvfb xdotool imagemagick" >&2
+        exit 1
+    }
+done
+if [ -z "${LANTING_IN_XVFB:-}" ]; then
+    LANTING_IN_XVFB=1 exec xvfb-run -a -s '-screen 0 1366x768x24' "$0" "$out"
+fi
+
+shoot() {
+    local scale="$1" name="$2"
+    local home
+    home="$(mktemp -d)"
+    printf '[install]\ninitial_admin_password=demo\n' > "$home/lanting.ini"
+    "$root/build/bin/lanting_demo_data" "$home" >/dev/null 2>&1 || true
+    # Sizes remembered from another run must not decide this one.
+    XDG_CONFIG_HOME="$home" LANTING_HOME="$home" QT_SCALE_FACTOR="$scale" \
+        "$root/build/bin/lanting" &
+    local pid=$!
+    sleep 2
+    xdotool type --delay 50 demo
+    xdotool key Return
+    sleep 2
+    local wid
+    wid=$(xdotool search --name ' v[0-9][0-9.]*$' | tail -1)
+    # The orders tab, the first order selected with a click, opened with Enter.
+    xdotool mousemove --window "$wid" "$(echo "112 * $scale" | bc)" "$(echo "23 * $scale" | bc)" click 1
+    sleep 1
+    xdotool mousemove --window "$wid" "$(echo "60 * $scale" | bc)" "$(echo "259 * $scale" | bc)" click 1
+    xdotool key Return
+    sleep 2
+    import -window root "$out/$name"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    rm -rf "$home"
+}
+
+shoot 1 editor-1366x768.png
+shoot 2 editor-1366x768-200.png
+echo "screenshots in $out"
