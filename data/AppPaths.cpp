@@ -31,23 +31,22 @@ QString ProgramDirectory() {
     return home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
 }
 
-ScopedProgramDirectory::ScopedProgramDirectory(const QString &directory)
-    : m_previous(std::exchange(overrideDirectory(), directory)) {}
+ScopedFolderOverride::ScopedFolderOverride(QString &slot, const QString &directory)
+    : m_slot(slot), m_previous(std::exchange(slot, directory)) {}
 
-ScopedProgramDirectory::~ScopedProgramDirectory() {
-    overrideDirectory() = m_previous;
+ScopedFolderOverride::~ScopedFolderOverride() {
+    m_slot = m_previous;
 }
+
+ScopedProgramDirectory::ScopedProgramDirectory(const QString &directory)
+    : ScopedFolderOverride(overrideDirectory(), directory) {}
 
 QString InstallConfigPath() {
     return QDir(ProgramDirectory()).filePath(QStringLiteral("lanting.ini"));
 }
 
 ScopedTemplateDirectory::ScopedTemplateDirectory(const QString &directory)
-    : m_previous(std::exchange(templateDirectory(), directory)) {}
-
-ScopedTemplateDirectory::~ScopedTemplateDirectory() {
-    templateDirectory() = m_previous;
-}
+    : ScopedFolderOverride(templateDirectory(), directory) {}
 
 QString TemplatePath(const QString &relative) {
     if (!templateDirectory().isEmpty()) {

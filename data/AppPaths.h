@@ -17,24 +17,26 @@ QString TemplatePath(const QString &relative);
 // For the length of a scope the program's files (or its templates) are looked for in
 // the given folder; the end of the scope puts back what was there before, so one test
 // cannot leave its folder to the next. An empty folder means the normal lookup.
-class ScopedProgramDirectory {
+class ScopedFolderOverride {
 public:
-    explicit ScopedProgramDirectory(const QString &directory);
-    ~ScopedProgramDirectory();
-    ScopedProgramDirectory(const ScopedProgramDirectory &) = delete;
-    ScopedProgramDirectory &operator=(const ScopedProgramDirectory &) = delete;
+    ~ScopedFolderOverride();
+    ScopedFolderOverride(const ScopedFolderOverride &) = delete;
+    ScopedFolderOverride &operator=(const ScopedFolderOverride &) = delete;
+
+protected:
+    ScopedFolderOverride(QString &slot, const QString &directory);
 
 private:
+    QString &m_slot;
     QString m_previous;
 };
 
-class ScopedTemplateDirectory {
+class ScopedProgramDirectory : public ScopedFolderOverride {
+public:
+    explicit ScopedProgramDirectory(const QString &directory);
+};
+
+class ScopedTemplateDirectory : public ScopedFolderOverride {
 public:
     explicit ScopedTemplateDirectory(const QString &directory);
-    ~ScopedTemplateDirectory();
-    ScopedTemplateDirectory(const ScopedTemplateDirectory &) = delete;
-    ScopedTemplateDirectory &operator=(const ScopedTemplateDirectory &) = delete;
-
-private:
-    QString m_previous;
 };

@@ -6,12 +6,8 @@ set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/docs/screenshots}"
 mkdir -p "$out"
-for tool in xvfb-run xdotool import; do
-    command -v "$tool" >/dev/null 2>&1 || {
-        echo "needs $tool: apt-get install -y xvfb xdotool imagemagick" >&2
-        exit 1
-    }
-done
+. "$root/scripts/shot-tools.sh"
+lanting_need_shot_tools
 if [ -z "${LANTING_IN_XVFB:-}" ]; then
     LANTING_IN_XVFB=1 exec xvfb-run -a -s '-screen 0 1366x768x24' "$0" "$out"
 fi
