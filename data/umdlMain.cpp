@@ -54,7 +54,7 @@ const std::array<const char *, 5> kCreateStatements = {
 // the dashboard's time windows).
 // The product search's index holds the very expression the search matches, so the
 // search reads it from the index instead of joining five texts for every product.
-const std::array<const char *, 6> kIndexStatements = {
+const std::array<const char *, 8> kIndexStatements = {
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_live_date ON outwarehouses (delete_time, "
     "create_time, owid, cid);",
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_owid ON outwarehouses_items (owid);",
@@ -64,6 +64,10 @@ const std::array<const char *, 6> kIndexStatements = {
     "CREATE INDEX IF NOT EXISTS idx_customers_live_date ON customers (delete_time, create_time);",
     "CREATE INDEX IF NOT EXISTS idx_products_item_name ON products (delete_time, pid, pname || ' ' "
     "|| pspec || ' ' || pcolor_type || '  ' || plot_no || ' ' || ppro_no);",
+    // The order search: from a matching product to the orders that hold it, and a
+    // customer's orders.
+    "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_pid ON outwarehouses_items (pid, owid);",
+    "CREATE INDEX IF NOT EXISTS idx_outwarehouses_cid ON outwarehouses (cid, delete_time);",
 };
 
 struct Seed {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Quantity.h"
+#include "TCustomer.h"
+#include "TOutwareHouse.h"
+#include "TProduct.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The list tabs' searches. A search text matches where a field contains it letter for
+// letter ("%" and "_" are plain characters here; ASCII letters in any case). Every
+// search is counted and paged over all the rows that match, in the order asked for. A
+// page size of 0 or less means every row (the spreadsheet export).
+
+// Customers whose full name, short name, contact, phone or e-mail contains text; every
+// live customer for an empty text. Newest first.
+std::vector<TCustomer> FindCustomers(const QString &text, int page, int pageSize);
+int CountCustomers(const QString &text);
+// Live customers whose full or short name contains text, by full name: the order
+// form's completion. At most limit of them.
+std::vector<TCustomer> CompleteCustomers(const QString &text, int limit = 50);
+
+enum class ProductSort { Number, Name, Spec, Colour, Lot, Contract };
+struct ProductQuery {
+    QString text;  // name, specification, colour, dye-lot or contract number
+    ProductSort sortBy = ProductSort::Number;
+    bool descending = true;
+};
+std::vector<TProduct> FindProducts(const ProductQuery &query, int page, int pageSize);
+int CountProducts(const ProductQuery &query);
+
+enum class OrderSort { Number, Date, Customer };
+struct OrderQuery {
+    // The order number, a name of its customer, or the contract number, dye-lot, name or
+    // specification of a product among its items.
+    QString text;
+    std::optional<QDate> from;  // outbound on or after
+    std::optional<QDate> to;    // outbound on or before
+    int cid = 0;                // one customer's orders only (0: every customer's)
+    OrderSort sortBy = OrderSort::Date;
+    bool descending = true;
+};
+// A row of the orders list: the order and the sums of its items.
+struct TOrderRow {
+    TOutwareHouse order;
+    Quantity metres;
+    Quantity kilograms;
+    int rolls = 0;  // rolls with a length or a weight
+
+    bool operator==(const TOrderRow &) const = default;
+};
+std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSize);
+int CountOrders(const OrderQuery &query);

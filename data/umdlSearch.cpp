@@ -1,0 +1,356 @@
+#include "ListQueries.h"
+
+#include "Connection.h"
+#include "Statement.h"
+#include "TOutwareHouseItem.h"
+#include "UnixTime.h"
+#include "umdlMain.h"
+
+#include <QHash>
+
+#include <cstdint>
+
+namespace {
+
+void ensureOpen() {
+    if (!Connection::isOpen()) {
+        OpenDatabase();
+    }
+}
+
+// "%text%" for LIKE … ESCAPE '\', with the text's own \, % and _ taken literally.
+QString containsPattern(const QString &text) {
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_') {
+            escaped += u'\\';
+        }
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
+QString limitClause(int pageSize) {
+    return pageSize > 0 ? QStringLiteral(" limit :start,:pagesize") : QString();
+}
+
+void bindLimit(Statement &s, int page, int pageSize) {
+    if (pageSize <= 0) {
+        return;
+    }
+    page = page < 1 ? 1 : page;
+    s.bindInt(QStringLiteral(":start"), (std::int64_t(page) - 1) * pageSize)
+        .bindInt(QStringLiteral(":pagesize"), pageSize);
+}
+
+// "(a like :t1 escape '\' or b like :t2 escape '\' …)" over the given columns; bindAll
+// binds the pattern to every :tN.
+QString anyContains(const QStringList &columns, int first = 1) {
+    QStringList parts;
+    for (int i = 0; i < columns.size(); ++i) {
+        parts << columns.at(i) + QStringLiteral(" like :t%1 escape '\\'").arg(first + i);
+    }
+    return u'(' + parts.join(QStringLiteral(" or ")) + u')';
+}
+
+void bindAll(Statement &s, int count, const QString &text) {
+    const QString pattern = containsPattern(text);
+    for (int i = 1; i <= count; ++i) {
+        s.bindText(QStringLiteral(":t%1").arg(i), pattern);
+    }
+}
+
+const QStringList kCustomerColumns{QStringLiteral("cname_full"), QStringLiteral("cname_short"),
+                                   QStringLiteral("contact"), QStringLiteral("phone"),
+                                   QStringLiteral("email")};
+
+QString customerWhere(const QString &text) {
+    QString where = QStringLiteral(" where delete_time=0");
+    if (!text.isEmpty()) {
+        where += QStringLiteral(" and ") + anyContains(kCustomerColumns);
+    }
+    return where;
+}
+
+TCustomer readCustomer(const Statement &s) {
+    return TCustomer{s.int32(QStringLiteral("cid")),        s.text(QStringLiteral("cname_full")),
+                     s.text(QStringLiteral("cname_short")), s.text(QStringLiteral("contact")),
+                     s.text(QStringLiteral("phone")),       s.text(QStringLiteral("email"))};
+}
+
+const QStringList kProductColumns{QStringLiteral("pname"), QStringLiteral("pspec"),
+                                  QStringLiteral("pcolor_type"), QStringLiteral("plot_no"),
+                                  QStringLiteral("ppro_no")};
+
+QString productWhere(const ProductQuery &q) {
+    QString where = QStringLiteral(" where delete_time=0");
+    if (!q.text.isEmpty()) {
+        where += QStringLiteral(" and ") + anyContains(kProductColumns);
+    }
+    return where;
+}
+
+// The sort columns are chosen from fixed texts, never from anything typed.
+QString productOrder(const ProductQuery &q) {
+    QString column = QStringLiteral("pid");
+    switch (q.sortBy) {
+        case ProductSort::Number:
+            break;
+        case ProductSort::Name:
+            column = QStringLiteral("pname");
+            break;
+        case ProductSort::Spec:
+            column = QStringLiteral("pspec");
+            break;
+        case ProductSort::Colour:
+            column = QStringLiteral("pcolor_type");
+            break;
+        case ProductSort::Lot:
+            column = QStringLiteral("plot_no");
+            break;
+        case ProductSort::Contract:
+            column = QStringLiteral("ppro_no");
+            break;
+    }
+    const QString direction = q.descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    QString order = QStringLiteral(" order by ") + column + direction;
+    if (q.sortBy != ProductSort::Number) {
+        order += QStringLiteral(", pid") + direction;
+    }
+    return order;
+}
+
+// The orders' filter over outwarehouses O joined with customers C.
+QString orderWhere(const OrderQuery &q) {
+    QString where = QStringLiteral(" where O.delete_time=0");
+    if (!q.text.isEmpty()) {
+        where += QStringLiteral(
+                     " and (O.owid = :number or C.cname_full like :t1 escape '\\' or "
+                     "C.cname_short like :t2 escape '\\' or O.owid in (select I.owid from "
+                     "outwarehouses_items I where I.pid in (select P.pid from products P where ") +
+                 anyContains({QStringLiteral("P.ppro_no"), QStringLiteral("P.plot_no"),
+                              QStringLiteral("P.pname"), QStringLiteral("P.pspec")},
+                             3) +
+                 QStringLiteral(")))");
+    }
+    if (q.from) {
+        where += QStringLiteral(" and O.create_time >= :from");
+    }
+    if (q.to) {
+        where += QStringLiteral(" and O.create_time < :to");
+    }
+    if (q.cid != 0) {
+        where += QStringLiteral(" and O.cid = :cid");
+    }
+    return where;
+}
+
+void bindOrderFilter(Statement &s, const OrderQuery &q) {
+    if (!q.text.isEmpty()) {
+        bool isNumber = false;
+        const qint64 number = q.text.trimmed().toLongLong(&isNumber);
+        s.bindInt(QStringLiteral(":number"), isNumber ? number : -1);
+        bindAll(s, 6, q.text);
+    }
+    if (q.from) {
+        s.bindInt(QStringLiteral(":from"), UnixTimeOfDate(*q.from));
+    }
+    if (q.to) {
+        s.bindInt(QStringLiteral(":to"), UnixTimeOfDate(q.to->addDays(1)));
+    }
+    if (q.cid != 0) {
+        s.bindInt(QStringLiteral(":cid"), q.cid);
+    }
+}
+
+QString orderOrder(const OrderQuery &q) {
+    const QString direction = q.descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    switch (q.sortBy) {
+        case OrderSort::Number:
+            return QStringLiteral(" order by O.owid") + direction;
+        case OrderSort::Customer:
+            return QStringLiteral(" order by C.cname_full") + direction +
+                   QStringLiteral(", O.owid") + direction;
+        case OrderSort::Date:
+            break;
+    }
+    return QStringLiteral(" order by O.create_time") + direction + QStringLiteral(", O.owid") +
+           direction;
+}
+
+QString sumOf(const char *unit) {
+    QStringList rolls;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        rolls << QStringLiteral("addrow%1_%2").arg(roll).arg(QString::fromLatin1(unit));
+    }
+    return QStringLiteral("printf('%.2f', coalesce(sum(") + rolls.join(u'+') +
+           QStringLiteral("), 0))");
+}
+
+QString rollCount() {
+    QStringList rolls;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        rolls << QStringLiteral("(addrow%1_m > 0 or addrow%1_w > 0)").arg(roll);
+    }
+    return QStringLiteral("coalesce(sum(") + rolls.join(u'+') + QStringLiteral("), 0)");
+}
+
+struct ItemSums {
+    Quantity metres;
+    Quantity kilograms;
+    int rolls = 0;
+};
+
+const QString &sumsColumns() {
+    static const QString columns = sumOf("m") + QStringLiteral(" as metres, ") + sumOf("w") +
+                                   QStringLiteral(" as kilograms, ") + rollCount() +
+                                   QStringLiteral(" as rolls");
+    return columns;
+}
+
+ItemSums readSums(const Statement &s) {
+    return {s.quantity(QStringLiteral("metres")), s.quantity(QStringLiteral("kilograms")),
+            s.int32(QStringLiteral("rolls"))};
+}
+
+}  // namespace
+
+std::vector<TCustomer> FindCustomers(const QString &text, int page, int pageSize) {
+    ensureOpen();
+    Statement s(QStringLiteral("select * from customers") + customerWhere(text) +
+                QStringLiteral(" order by cid desc") + limitClause(pageSize));
+    if (!text.isEmpty()) {
+        bindAll(s, int(kCustomerColumns.size()), text);
+    }
+    bindLimit(s, page, pageSize);
+    s.open();
+    std::vector<TCustomer> list;
+    while (s.next()) {
+        list.push_back(readCustomer(s));
+    }
+    return list;
+}
+
+int CountCustomers(const QString &text) {
+    ensureOpen();
+    Statement s(QStringLiteral("select count(*) as n from customers") + customerWhere(text));
+    if (!text.isEmpty()) {
+        bindAll(s, int(kCustomerColumns.size()), text);
+    }
+    s.open();
+    s.next();
+    return s.int32(QStringLiteral("n"));
+}
+
+std::vector<TCustomer> CompleteCustomers(const QString &text, int limit) {
+    ensureOpen();
+    Statement s(QStringLiteral("select * from customers where delete_time=0 and ") +
+                anyContains({QStringLiteral("cname_full"), QStringLiteral("cname_short")}) +
+                QStringLiteral(" order by cname_full, cid limit :limit"));
+    bindAll(s, 2, text);
+    s.bindInt(QStringLiteral(":limit"), limit);
+    s.open();
+    std::vector<TCustomer> list;
+    while (s.next()) {
+        list.push_back(readCustomer(s));
+    }
+    return list;
+}
+
+std::vector<TProduct> FindProducts(const ProductQuery &query, int page, int pageSize) {
+    ensureOpen();
+    Statement s(QStringLiteral("select * from products") + productWhere(query) +
+                productOrder(query) + limitClause(pageSize));
+    if (!query.text.isEmpty()) {
+        bindAll(s, int(kProductColumns.size()), query.text);
+    }
+    bindLimit(s, page, pageSize);
+    s.open();
+    std::vector<TProduct> list;
+    while (s.next()) {
+        TProduct p;
+        p.pid = s.int32(QStringLiteral("pid"));
+        p.pname = s.text(QStringLiteral("pname"));
+        p.pspec = s.text(QStringLiteral("pspec"));
+        p.pcolor_type = s.text(QStringLiteral("pcolor_type"));
+        p.plot_no = s.text(QStringLiteral("plot_no"));
+        p.ppro_no = s.text(QStringLiteral("ppro_no"));
+        p.create_time = s.integer(QStringLiteral("create_time"));
+        list.push_back(std::move(p));
+    }
+    return list;
+}
+
+int CountProducts(const ProductQuery &query) {
+    ensureOpen();
+    Statement s(QStringLiteral("select count(*) as n from products") + productWhere(query));
+    if (!query.text.isEmpty()) {
+        bindAll(s, int(kProductColumns.size()), query.text);
+    }
+    s.open();
+    s.next();
+    return s.int32(QStringLiteral("n"));
+}
+
+std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSize) {
+    ensureOpen();
+    Statement s(QStringLiteral("select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short "
+                               "from outwarehouses O left join customers C on C.cid = O.cid") +
+                orderWhere(query) + orderOrder(query) + limitClause(pageSize));
+    bindOrderFilter(s, query);
+    bindLimit(s, page, pageSize);
+    s.open();
+    std::vector<TOrderRow> rows;
+    while (s.next()) {
+        TOrderRow row;
+        row.order.owid = s.int32(QStringLiteral("owid"));
+        row.order.create_time = s.integer(QStringLiteral("create_time"));
+        row.order.cid = s.int32(QStringLiteral("cid"));
+        row.order.customer.cid = row.order.cid;
+        row.order.customer.cname_full = s.text(QStringLiteral("cname_full"));
+        row.order.customer.cname_short = s.text(QStringLiteral("cname_short"));
+        rows.push_back(std::move(row));
+    }
+    // The sums of a page: one indexed look-up per order. Of every order (an export): one
+    // pass over all items.
+    if (pageSize > 0) {
+        for (TOrderRow &row : rows) {
+            Statement sums(QStringLiteral("select ") + sumsColumns() +
+                           QStringLiteral(" from outwarehouses_items where owid = :owid"));
+            sums.bindInt(QStringLiteral(":owid"), row.order.owid);
+            sums.open();
+            sums.next();
+            const ItemSums found = readSums(sums);
+            row.metres = found.metres;
+            row.kilograms = found.kilograms;
+            row.rolls = found.rolls;
+        }
+    } else if (!rows.empty()) {
+        QHash<int, ItemSums> all;
+        Statement sums(QStringLiteral("select owid, ") + sumsColumns() +
+                       QStringLiteral(" from outwarehouses_items group by owid"));
+        sums.open();
+        while (sums.next()) {
+            all.insert(sums.int32(QStringLiteral("owid")), readSums(sums));
+        }
+        for (TOrderRow &row : rows) {
+            const ItemSums found = all.value(row.order.owid);
+            row.metres = found.metres;
+            row.kilograms = found.kilograms;
+            row.rolls = found.rolls;
+        }
+    }
+    return rows;
+}
+
+int CountOrders(const OrderQuery &query) {
+    ensureOpen();
+    Statement s(QStringLiteral("select count(*) as n from outwarehouses O left join customers C "
+                               "on C.cid = O.cid") +
+                orderWhere(query));
+    bindOrderFilter(s, query);
+    s.open();
+    s.next();
+    return s.int32(QStringLiteral("n"));
+}
