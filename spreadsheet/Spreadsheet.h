@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Quantity.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <variant>
+#include <vector>
+
+// A workbook of one sheet: lines above the table (an order's customer and date), a row of
+// column titles, frozen so it stays in view, and the rows. Quantities are written as
+// numbers with two decimals, dates as dates, whole numbers as numbers: the accountant
+// can sum and sort them.
+namespace Spreadsheet {
+
+using Cell = std::variant<std::monostate, QString, Quantity, QDate, qint64>;
+using Row = std::vector<Cell>;
+
+struct Sheet {
+    QString name;            // the sheet's tab
+    std::vector<Row> above;  // lines above the titles
+    QStringList titles;
+    std::vector<Row> rows;
+};
+
+// Told after every 1,000 rows how many of how many are written; false cancels.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+// Writes the workbook to path (replacing a file there only once the new one is whole).
+// May run on a worker thread. On failure error says why, in Chinese.
+bool Write(const Sheet &sheet, const QString &path, QString *error, const Progress &progress = {});
+
+}  // namespace Spreadsheet

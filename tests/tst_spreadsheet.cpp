@@ -1,0 +1,98 @@
+#include "Spreadsheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The sheet's XML, read back from the workbook with unzip.
+QString sheetXml(const QString &path) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    unzip.waitForFinished(20000);
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+bool hasCell(const QString &xml, const QString &ref, const QString &content) {
+    return QRegularExpression(QStringLiteral("<c r=\"%1\"[^>]*>%2</c>")
+                                  .arg(ref, QRegularExpression::escape(content)))
+        .match(xml)
+        .hasMatch();
+}
+
+Quantity q(const char *text) {
+    return *Quantity::parse(QString::fromLatin1(text));
+}
+
+}  // namespace
+
+class TestSpreadsheet : public QObject {
+    Q_OBJECT
+private slots:
+    void numbersDatesAndTexts();
+    void cancelledLeavesTheOldFile();
+};
+
+void TestSpreadsheet::numbersDatesAndTexts() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("出库单.xlsx"));
+    Spreadsheet::Sheet sheet;
+    sheet.name = QStringLiteral("出库单");
+    sheet.above = {{QStringLiteral("客户："), QStringLiteral("江南")}};
+    sheet.titles = {QStringLiteral("单号"), QStringLiteral("出库时间"), QStringLiteral("客户公司"),
+                    QStringLiteral("米数")};
+    sheet.rows = {
+        {qint64(12), QDate(2026, 3, 5), QStringLiteral("杭州锦绣纺织品有限公司"), q("12.5")},
+        {qint64(13), QDate(2026, 3, 6), QStringLiteral("50%棉 <&>"), q("0.01")}};
+    QString error;
+    QVERIFY2(Spreadsheet::Write(sheet, path, &error), qPrintable(error));
+    const QString xml = sheetXml(path);
+    QVERIFY2(!xml.isEmpty(), "unzip read nothing");
+    // Numbers are numbers: a value, no string type.
+    QVERIFY2(hasCell(xml, QStringLiteral("A3"), QStringLiteral("<v>12</v>")), qPrintable(xml));
+    QVERIFY(hasCell(xml, QStringLiteral("D3"), QStringLiteral("<v>12.5</v>")));
+    QVERIFY(hasCell(xml, QStringLiteral("D4"), QStringLiteral("<v>0.01</v>")));
+    // Dates are Excel's day numbers (with a date format).
+    const qint64 serial = QDate(1899, 12, 30).daysTo(QDate(2026, 3, 5));
+    QVERIFY(hasCell(xml, QStringLiteral("B3"), QStringLiteral("<v>%1</v>").arg(serial)));
+    // Texts as they are, escaped; the titles on row 2, frozen below.
+    QVERIFY(xml.contains(QStringLiteral("杭州锦绣纺织品有限公司")));
+    QVERIFY(xml.contains(QStringLiteral("50%棉 &lt;&amp;&gt;")));
+    QVERIFY(xml.contains(QStringLiteral("单号")));
+    QVERIFY(QRegularExpression(QStringLiteral("<pane [^>]*ySplit=\"2\"")).match(xml).hasMatch());
+    // Column widths were set.
+    QVERIFY(xml.contains(QStringLiteral("<cols>")));
+    QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+}
+
+void TestSpreadsheet::cancelledLeavesTheOldFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orders.xlsx"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    Spreadsheet::Sheet sheet;
+    sheet.titles = {QStringLiteral("单号")};
+    for (qint64 i = 0; i < 5000; ++i) {
+        sheet.rows.push_back({i});
+    }
+    QString error;
+    QVERIFY(
+        !Spreadsheet::Write(sheet, path, &error, [](qint64 done, qint64) { return done < 2000; }));
+    QCOMPARE(error, QStringLiteral("已取消导出"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+    // A folder that does not exist is said.
+    QVERIFY(!Spreadsheet::Write(sheet, dir.filePath(QStringLiteral("no/such.xlsx")), &error));
+    QVERIFY(error.startsWith(QStringLiteral("目录不存在")));
+}
+
+QTEST_GUILESS_MAIN(TestSpreadsheet)
+#include "tst_spreadsheet.moc"
