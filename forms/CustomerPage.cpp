@@ -1,12 +1,15 @@
 #include "CustomerPage.h"
 
+#include "ExcelExport.h"
 #include "HandlerGuard.h"
 #include "Keys.h"
 #include "ListFocus.h"
 #include "ListViews.h"
 #include "MainImages.h"
+#include "ListQueries.h"
 #include "PageWidgets.h"
 #include "Prompter.h"
+#include "SearchBox.h"
 #include "umdlMain.h"
 
 #include <QAction>
@@ -16,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -71,11 +75,36 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
     popmCustomer->addAction(actions.acCustomerAdd);
     popmCustomer->addSeparator();
     popmCustomer->addAction(actions.acCustomerDel);
+    popmCustomer->addSeparator();
+    auto *acCustomerOrders = popmCustomer->addAction(QStringLiteral("查看出库单"));
+    acCustomerOrders->setObjectName(QStringLiteral("acCustomerOrders"));
+    connect(acCustomerOrders, &QAction::triggered, this, [this] {
+        const QList<QListWidgetItem *> selected = lvCustomers->selectedItems();
+        if (!selected.isEmpty()) {
+            emit ordersOfCustomerRequested(selected.first()->data(Qt::UserRole).toInt(),
+                                           selected.first()->text());
+        }
+    });
+
+    m_search = new SearchBox(QStringLiteral("edtCustomerSearch"),
+                             QStringLiteral("btnCustomerExport"), this);
+    connect(m_search, &SearchBox::searchChanged, this,
+            Guarded(prompter, "edtCustomerSearchChange", this, &CustomerPage::showMatches));
+    connect(m_search->exportButton(), &QPushButton::clicked, this,
+            Guarded(prompter, "btnCustomerExportClick", this, &CustomerPage::exportCustomers));
+    Keys::bindKey(this, QKeySequence::Find, [this] { m_search->field()->setFocus(); });
+    // More customers as the operator scrolls to the end: 10,000 open as fast as 100.
+    connect(lvCustomers->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_morePages && value >= lvCustomers->verticalScrollBar()->maximum()) {
+            RunHandler(m_prompter, "lvCustomersScroll", [this] { loadNextPage(); });
+        }
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(tbCustomer);
     layout->addWidget(gbCustomerEdit);
+    layout->addWidget(m_search);
     layout->addWidget(lvCustomers, 1);
 
     connect(btnCustomerSave, &QPushButton::clicked, this,
@@ -116,14 +145,45 @@ void CustomerPage::LoadCustomers() {
     // The orders tab's choice is emptied before the query, like this list: a failed
     // load must not leave old customers to choose from.
     emit customersLoaded({});
-    const std::vector<TCustomer> customers = GetCustomers(1, 999);
+    emit customersLoaded(FindCustomers(QString(), 1, 0));  // every one, however old
+    showMatches();
+}
+
+void CustomerPage::showMatches() {
+    {
+        const QSignalBlocker quiet(lvCustomers->selectionModel());
+        lvCustomers->clear();
+    }
+    m_loadedPages = 0;
+    m_morePages = false;
+    SetCustomerActionState();
+    loadNextPage();
+}
+
+void CustomerPage::loadNextPage() {
+    const std::vector<TCustomer> customers =
+        FindCustomers(m_search->text(), m_loadedPages + 1, kGridPage);
+    ++m_loadedPages;
+    m_morePages = int(customers.size()) == kGridPage;
     const QIcon icon = MainImages::icon(MainImages::Customer);
     for (const TCustomer &c : customers) {
         auto *item = new QListWidgetItem(icon, c.cname_full, lvCustomers);
         item->setData(Qt::UserRole, c.cid);
         item->setToolTip(c.cname_full);
     }
-    emit customersLoaded(customers);
+}
+
+void CustomerPage::exportCustomers() {
+    Spreadsheet::Sheet sheet;
+    sheet.name = QStringLiteral("客户");
+    sheet.titles = {QStringLiteral("编号"),     QStringLiteral("公司全名"),
+                    QStringLiteral("公司简称"), QStringLiteral("联系人"),
+                    QStringLiteral("联系手机"), QStringLiteral("邮箱")};
+    for (const TCustomer &c : FindCustomers(m_search->text(), 1, 0)) {
+        sheet.rows.push_back(
+            {qint64(c.cid), c.cname_full, c.cname_short, c.contact, c.phone, c.email});
+    }
+    ExportToExcel(this, m_prompter, sheet, QStringLiteral("客户列表"));
 }
 
 void CustomerPage::lvCustomersSelectItem(QListWidgetItem *item, bool selected) {

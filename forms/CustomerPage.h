@@ -16,6 +16,7 @@ class QListWidgetItem;
 class QMenu;
 class QPushButton;
 class QToolBar;
+class SearchBox;
 
 // The customers tab: every live customer as an icon, five fields to enter or change
 // one, and its deletion after a confirmation.
@@ -37,16 +38,23 @@ public:
     void lvCustomersEnter();
     void lvCustomersExit();
     void popmCustomerPopup();
+    // The grid shows the customers the search matches, newest first, a page at a time
+    // as the operator scrolls down.
+    void showMatches();
+    void exportCustomers();
 
 signals:
     // The customers as just loaded, for the customer choice of the orders tab.
     void customersLoaded(const std::vector<TCustomer> &customers);
     // The operator asked for the QR card of this customer.
     void customerQRRequested(int cid);
+    // The operator asked for this customer's orders ("查看出库单").
+    void ordersOfCustomerRequested(int cid, const QString &name);
 
 private:
     void emptyFields();
     void startNewCustomer();
+    void loadNextPage();
 
     const MainActions &m_actions;
     Prompter &m_prompter;
@@ -65,4 +73,8 @@ private:
     QPushButton *btnCustomerQRcode = nullptr;
     QListWidget *lvCustomers = nullptr;
     QMenu *popmCustomer = nullptr;
+    SearchBox *m_search = nullptr;
+    int m_loadedPages = 0;
+    bool m_morePages = false;
+    static constexpr int kGridPage = 200;
 };

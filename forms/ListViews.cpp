@@ -64,3 +64,24 @@ void AddReportRow(QTreeWidget *list, const QStringList &texts) {
         item->setToolTip(c, texts.at(c));
     }
 }
+
+void OnHeaderSort(QTreeWidget *list, std::function<bool(int column)> sortable,
+                  std::function<void(int column, bool descending)> sort) {
+    QHeaderView *header = list->header();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    QObject::connect(header, &QHeaderView::sectionClicked, list,
+                     [header, sortable = std::move(sortable), sort = std::move(sort)](int column) {
+                         if (!sortable(column)) {
+                             return;
+                         }
+                         const bool again = header->isSortIndicatorShown() &&
+                                            header->sortIndicatorSection() == column &&
+                                            header->sortIndicatorOrder() == Qt::AscendingOrder;
+                         // Set after Qt's own flip on the click, so ours is what shows.
+                         header->setSortIndicatorShown(true);
+                         header->setSortIndicator(column,
+                                                  again ? Qt::DescendingOrder : Qt::AscendingOrder);
+                         sort(column, again);
+                     });
+}

@@ -21,6 +21,12 @@ QTreeWidget *MakeReportList(QWidget *parent, const QString &name, const QString 
 // tooltip, so a long name cut by its column can still be read.
 void AddReportRow(QTreeWidget *list, const QStringList &texts);
 
+// A click on a column title sorts the whole list by it, done by the data store across
+// every page: ascending first, descending on the next click. Columns for which
+// sortable says false take no click. The title shows the arrow of the order in force.
+void OnHeaderSort(QTreeWidget *list, std::function<bool(int column)> sortable,
+                  std::function<void(int column, bool descending)> sort);
+
 // Reports a list's selection changes row by row, through the error helper: the rows
 // left first, then the rows chosen, each row once (its hidden columns are not part of the
 // selection).

@@ -1,6 +1,7 @@
 #include "OutboundPage.h"
 
 #include "DateField.h"
+#include "ExcelExport.h"
 #include "HandlerGuard.h"
 #include "Keys.h"
 #include "ListFocus.h"
@@ -8,14 +9,17 @@
 #include "PageWidgets.h"
 #include "PagingBox.h"
 #include "Prompter.h"
+#include "SearchBox.h"
 #include "WindowPlacement.h"
 #include "umdlMain.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -27,7 +31,10 @@ using namespace PageWidgets;
 
 namespace {
 
-enum Column { ColNumber = 0, ColDate, ColCustomer };
+enum Column { ColNumber = 0, ColDate, ColCustomer, ColMetres, ColKilograms, ColRolls };
+
+// What the customer choice's completion matches: the full and the short name.
+constexpr int kMatchRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -38,7 +45,16 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
 
     cbCustomers = new QComboBox;
     cbCustomers->setObjectName(QStringLiteral("cbCustomers"));
-    cbCustomers->setEditable(false);
+    // Typing any part of a customer's full or short name lists the matches.
+    cbCustomers->setEditable(true);
+    cbCustomers->setInsertPolicy(QComboBox::NoInsert);
+    cbCustomers->lineEdit()->setPlaceholderText(QStringLiteral("输入客户名称的任意部分"));
+    auto *completer = new QCompleter(cbCustomers->model(), cbCustomers);
+    completer->setCompletionRole(kMatchRole);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    cbCustomers->setCompleter(completer);
     edtCreateTime = new DateField;
     edtCreateTime->setObjectName(QStringLiteral("edtCreateTime"));
     const EditForm form =
@@ -57,8 +73,11 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
     lvOutwarehouses =
         MakeReportList(this, QStringLiteral("lvOutwarehouses"), QStringLiteral("出库单列表"),
                        {{QStringLiteral("单号"), 80},
-                        {QStringLiteral("出库时间"), 200},
-                        {QStringLiteral("客户公司"), 250}});
+                        {QStringLiteral("出库时间"), 120},
+                        {QStringLiteral("客户公司"), 250},
+                        {QStringLiteral("米数"), 90},
+                        {QStringLiteral("公斤数"), 90},
+                        {QStringLiteral("匹数"), 60}});
     WindowPlacement::restoreColumns(*lvOutwarehouses->header(), QStringLiteral("orders"));
     gbOutwarehouseList =
         new PagingBox({QStringLiteral("gbOutwarehouseList"), QStringLiteral("btnOhlPageOne"),
@@ -77,6 +96,51 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
     popmOutwareHouse->addSeparator();
     popmOutwareHouse->addAction(actions.acOutwarehouseDel);
 
+    // Above the list: the search, the outbound date range and 清除.
+    m_search =
+        new SearchBox(QStringLiteral("edtOrderSearch"), QStringLiteral("btnOrderExport"), this);
+    m_search->field()->setToolTip(
+        QStringLiteral("单号、客户名称，或出库项目的合同编号、缸号、品名、规格"));
+    const auto dateFilter = [this](const char *labelText, const char *name) {
+        auto *label = new QLabel(QString::fromUtf8(labelText), this);
+        auto *field = new DateField(this);
+        field->setObjectName(QString::fromLatin1(name));
+        label->setBuddy(field);
+        field->setAccessibleName(label->text().remove(u'：'));
+        m_search->addFilter(label);
+        m_search->addFilter(field);
+        connect(
+            field, &DateField::dateChanged, this,
+            Guarded(m_prompter, "edtFilterDateChange", this, &OutboundPage::btnOhlPageOneClick));
+        return field;
+    };
+    edtFilterFrom = dateFilter("起始日期：", "edtFilterFrom");
+    edtFilterTo = dateFilter("截止日期：", "edtFilterTo");
+    lblCustomerFilter = new QLabel(this);
+    lblCustomerFilter->setObjectName(QStringLiteral("lblCustomerFilter"));
+    lblCustomerFilter->setVisible(false);
+    m_search->addFilter(lblCustomerFilter);
+    auto *btnClearFilters = new QPushButton(QStringLiteral("清除"), this);
+    btnClearFilters->setObjectName(QStringLiteral("btnClearFilters"));
+    btnClearFilters->setAutoDefault(false);
+    m_search->addFilter(btnClearFilters);
+    connect(btnClearFilters, &QPushButton::clicked, this,
+            Guarded(prompter, "btnClearFiltersClick", this, &OutboundPage::clearFilters));
+    connect(m_search, &SearchBox::searchChanged, this,
+            Guarded(prompter, "edtOrderSearchChange", this, &OutboundPage::btnOhlPageOneClick));
+    connect(m_search->exportButton(), &QPushButton::clicked, this,
+            Guarded(prompter, "btnOrderExportClick", this, &OutboundPage::exportOrders));
+    Keys::bindKey(this, QKeySequence::Find, [this] { m_search->field()->setFocus(); });
+    OnHeaderSort(
+        lvOutwarehouses, [](int column) { return column <= ColCustomer; },
+        [this](int column, bool descending) {
+            m_query.sortBy = column == ColNumber ? OrderSort::Number
+                             : column == ColDate ? OrderSort::Date
+                                                 : OrderSort::Customer;
+            m_query.descending = descending;
+            RunHandler(m_prompter, "lvOutwarehousesSort", [this] { btnOhlPageOneClick(); });
+        });
+
     auto *listRow = new QHBoxLayout;
     listRow->addWidget(lvOutwarehouses, 1);
     listRow->addWidget(gbOutwarehouseList);
@@ -84,6 +148,7 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(tbProduct1);
     layout->addWidget(gbOutwarehousesEdit);
+    layout->addWidget(m_search);
     layout->addLayout(listRow, 1);
     layout->addWidget(lblInfoOw);
 
@@ -145,8 +210,25 @@ void OutboundPage::setCustomers(const std::vector<TCustomer> &customers) {
     cbCustomers->clear();
     for (const TCustomer &c : customers) {
         cbCustomers->addItem(c.cname_full, c.cid);
+        // The completion matches the full and the short name.
+        cbCustomers->setItemData(
+            cbCustomers->count() - 1,
+            c.cname_short.isEmpty() || c.cname_short == c.cname_full
+                ? c.cname_full
+                : c.cname_full + QStringLiteral("（") + c.cname_short + QStringLiteral("）"),
+            kMatchRole);
     }
     cbCustomers->setCurrentIndex(-1);
+}
+
+int OutboundPage::chosenCustomer() const {
+    // Only a text that is a customer's full name is a choice; a half-typed one is not.
+    const QString typed = cbCustomers->currentText();
+    const int index = cbCustomers->currentIndex() >= 0 &&
+                              cbCustomers->itemText(cbCustomers->currentIndex()) == typed
+                          ? cbCustomers->currentIndex()
+                          : cbCustomers->findText(typed, Qt::MatchExactly);
+    return index < 0 ? 0 : cbCustomers->itemData(index).toInt();
 }
 
 void OutboundPage::LoadOutwarehouses() {
@@ -159,12 +241,17 @@ void OutboundPage::LoadOutwarehouses() {
     // customer.
     startNewOrder();
     SetOutwarehouseActionState();
-    const int total = GetOutwarehouseCount();
+    m_query.text = m_search->text();
+    m_query.from = edtFilterFrom->isEmpty() ? std::nullopt : std::optional(edtFilterFrom->date());
+    m_query.to = edtFilterTo->isEmpty() ? std::nullopt : std::optional(edtFilterTo->date());
+    const int total = CountOrders(m_query);
     gbOutwarehouseList->clampTo(total);
-    for (const TOutwareHouse &o :
-         GetOutwarehouses(gbOutwarehouseList->pageIndex(), PagingBox::PageSize)) {
-        AddReportRow(lvOutwarehouses, {QString::number(o.owid), DateText(DateOfUnix(o.create_time)),
-                                       o.customer.cname_full});
+    for (const TOrderRow &row :
+         FindOrders(m_query, gbOutwarehouseList->pageIndex(), PagingBox::PageSize)) {
+        AddReportRow(lvOutwarehouses,
+                     {QString::number(row.order.owid), DateText(DateOfUnix(row.order.create_time)),
+                      row.order.customer.cname_full, QuantityToText(row.metres),
+                      QuantityToText(row.kilograms), QString::number(row.rolls)});
     }
     gbOutwarehouseList->showLoaded(total);
 }
@@ -210,11 +297,11 @@ void OutboundPage::lvOutwarehousesSelectItem(QTreeWidgetItem *item, bool selecte
 }
 
 void OutboundPage::btnOHSaveClick() {
-    if (cbCustomers->currentIndex() < 0) {
+    const int cid = chosenCustomer();
+    if (cid == 0) {
         m_prompter.message(QStringLiteral("请选择一个客户"));
         return;
     }
-    const int cid = cbCustomers->currentData().toInt();
     if (edtCreateTime->isEmpty()) {
         m_prompter.message(QStringLiteral("请选择出库时间"));
         return;
@@ -290,4 +377,40 @@ void OutboundPage::startNewOrder() {
 
 void OutboundPage::saveLayout() const {
     WindowPlacement::saveColumns(*lvOutwarehouses->header(), QStringLiteral("orders"));
+}
+
+void OutboundPage::showOrdersOf(int cid, const QString &name) {
+    m_query.cid = cid;
+    lblCustomerFilter->setText(QStringLiteral("客户：") + name);
+    lblCustomerFilter->setVisible(true);
+    btnOhlPageOneClick();
+}
+
+void OutboundPage::clearFilters() {
+    {
+        const QSignalBlocker quietSearch(m_search);
+        const QSignalBlocker quietFrom(edtFilterFrom);
+        const QSignalBlocker quietTo(edtFilterTo);
+        m_search->field()->clear();
+        edtFilterFrom->clear();
+        edtFilterTo->clear();
+    }
+    m_query.cid = 0;
+    lblCustomerFilter->clear();
+    lblCustomerFilter->setVisible(false);
+    btnOhlPageOneClick();
+}
+
+void OutboundPage::exportOrders() {
+    Spreadsheet::Sheet sheet;
+    sheet.name = QStringLiteral("出库单");
+    sheet.titles = {QStringLiteral("单号"), QStringLiteral("出库时间"), QStringLiteral("客户公司"),
+                    QStringLiteral("米数"), QStringLiteral("公斤数"),   QStringLiteral("匹数")};
+    m_query.text = m_search->text();
+    for (const TOrderRow &row : FindOrders(m_query, 1, 0)) {
+        sheet.rows.push_back({qint64(row.order.owid), DateOfUnix(row.order.create_time),
+                              row.order.customer.cname_full, row.metres, row.kilograms,
+                              qint64(row.rolls)});
+    }
+    ExportToExcel(this, m_prompter, sheet, QStringLiteral("出库单列表"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListQueries.h"
 #include "MainActions.h"
 #include "TCustomer.h"
 
@@ -16,6 +17,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QToolBar;
+class SearchBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -28,6 +30,10 @@ public:
 
     // The list's column widths, as the operator left them (per user).
     void saveLayout() const;
+    // The orders of one customer only, as the customers tab's "查看出库单" asks.
+    void showOrdersOf(int cid, const QString &name);
+    void clearFilters();
+    void exportOrders();
 
     int CurrentOutwarehouseId() const { return m_currentOutwarehouseId; }
     int OutwarehousePageIndex() const;
@@ -58,6 +64,7 @@ signals:
 
 private:
     void startNewOrder();
+    int chosenCustomer() const;
 
     const MainActions &m_actions;
     Prompter &m_prompter;
@@ -71,6 +78,11 @@ private:
     QLabel *lblOutwarehouseMode = nullptr;
     PagingBox *gbOutwarehouseList = nullptr;
     QTreeWidget *lvOutwarehouses = nullptr;
+    SearchBox *m_search = nullptr;
+    DateField *edtFilterFrom = nullptr;
+    DateField *edtFilterTo = nullptr;
+    QLabel *lblCustomerFilter = nullptr;
+    OrderQuery m_query;
     QLabel *lblInfoOw = nullptr;
     QMenu *popmOutwareHouse = nullptr;
 };

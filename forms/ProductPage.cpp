@@ -1,12 +1,15 @@
 #include "ProductPage.h"
 
+#include "ExcelExport.h"
 #include "HandlerGuard.h"
 #include "Keys.h"
 #include "ListFocus.h"
+#include "ListQueries.h"
 #include "ListViews.h"
 #include "PageWidgets.h"
 #include "PagingBox.h"
 #include "Prompter.h"
+#include "SearchBox.h"
 #include "WindowPlacement.h"
 #include "umdlMain.h"
 
@@ -77,6 +80,25 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
     popmProduct->addSeparator();
     popmProduct->addAction(actions.acProductDel);
 
+    m_search =
+        new SearchBox(QStringLiteral("edtProductSearch"), QStringLiteral("btnProductExport"), this);
+    // A new search starts at its first page.
+    connect(m_search, &SearchBox::searchChanged, this,
+            Guarded(prompter, "edtProductSearchChange", this, &ProductPage::btnPlPageOneClick));
+    connect(m_search->exportButton(), &QPushButton::clicked, this,
+            Guarded(prompter, "btnProductExportClick", this, &ProductPage::exportProducts));
+    Keys::bindKey(this, QKeySequence::Find, [this] { m_search->field()->setFocus(); });
+    OnHeaderSort(
+        lvProducts, [](int) { return true; },
+        [this](int column, bool descending) {
+            static const ProductSort byColumn[] = {ProductSort::Number, ProductSort::Name,
+                                                   ProductSort::Spec,   ProductSort::Colour,
+                                                   ProductSort::Lot,    ProductSort::Contract};
+            m_query.sortBy = byColumn[column];
+            m_query.descending = descending;
+            RunHandler(m_prompter, "lvProductsSort", [this] { btnPlPageOneClick(); });
+        });
+
     auto *listRow = new QHBoxLayout;
     listRow->addWidget(lvProducts, 1);
     listRow->addWidget(gbProductList);
@@ -84,6 +106,7 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(tbProduct);
     layout->addWidget(gbProductEdit);
+    layout->addWidget(m_search);
     layout->addLayout(listRow, 1);
 
     connect(btnProductSave, &QPushButton::clicked, this,
@@ -138,9 +161,11 @@ void ProductPage::LoadProducts() {
     // save cannot silently rewrite one that is no longer on screen.
     startNewProduct();
     SetProductActionState();
-    const int total = GetProductCount();
+    m_query.text = m_search->text();
+    const int total = CountProducts(m_query);
     gbProductList->clampTo(total);
-    for (const TProduct &p : GetProducts(gbProductList->pageIndex(), PagingBox::PageSize)) {
+    for (const TProduct &p :
+         FindProducts(m_query, gbProductList->pageIndex(), PagingBox::PageSize)) {
         AddReportRow(lvProducts, {QString::number(p.pid), p.pname, p.pspec, p.pcolor_type,
                                   p.plot_no, p.ppro_no});
     }
@@ -267,4 +292,17 @@ void ProductPage::emptyFields() {
 
 void ProductPage::saveLayout() const {
     WindowPlacement::saveColumns(*lvProducts->header(), QStringLiteral("products"));
+}
+
+void ProductPage::exportProducts() {
+    Spreadsheet::Sheet sheet;
+    sheet.name = QStringLiteral("产品");
+    sheet.titles = {QStringLiteral("编号"), QStringLiteral("产品名称"), QStringLiteral("规格"),
+                    QStringLiteral("色别"), QStringLiteral("缸号"),     QStringLiteral("合同编号")};
+    m_query.text = m_search->text();
+    for (const TProduct &p : FindProducts(m_query, 1, 0)) {
+        sheet.rows.push_back(
+            {qint64(p.pid), p.pname, p.pspec, p.pcolor_type, p.plot_no, p.ppro_no});
+    }
+    ExportToExcel(this, m_prompter, sheet, QStringLiteral("产品列表"));
 }

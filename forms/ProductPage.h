@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListQueries.h"
 #include "MainActions.h"
 
 #include <QWidget>
@@ -12,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolBar;
+class SearchBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -24,6 +26,7 @@ public:
 
     // The list's column widths, as the operator left them (per user).
     void saveLayout() const;
+    void exportProducts();
 
     int CurrentProductId() const { return m_currentProductId; }
     int ProductPageIndex() const;
@@ -66,5 +69,7 @@ private:
     QLabel *lblProductMode = nullptr;
     PagingBox *gbProductList = nullptr;
     QTreeWidget *lvProducts = nullptr;
+    SearchBox *m_search = nullptr;
+    ProductQuery m_query;
     QMenu *popmProduct = nullptr;
 };

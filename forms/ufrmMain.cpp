@@ -84,6 +84,12 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
 
     connect(m_customers, &CustomerPage::customersLoaded, m_outbound, &OutboundPage::setCustomers);
     connect(m_customers, &CustomerPage::customerQRRequested, this, &TfrmMain::showCustomerQR);
+    connect(m_customers, &CustomerPage::ordersOfCustomerRequested, this,
+            [this](int cid, const QString &name) {
+                pcnMain->setCurrentWidget(m_outbound);
+                RunHandler(m_prompter, "acCustomerOrdersExecute",
+                           [this, cid, name] { m_outbound->showOrdersOf(cid, name); });
+            });
     connect(m_outbound, &OutboundPage::outwarehouseEditRequested, this,
             &TfrmMain::editOutwarehouse);
     connect(m_settings, &SettingPage::companyNameLoaded, m_index, [this](const QString &name) {

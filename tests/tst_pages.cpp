@@ -279,7 +279,17 @@ void TestPages::orderSaveRefused() {
     QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(app.prompter.messages.last(), "请选择一个客户");
     QCOMPARE(GetOutwarehouseCount(), 0);
-    QVERIFY(!app.find<QComboBox>("cbCustomers")->isEditable());
+    // The choice takes typing; a text that names no customer is no choice.
+    auto *choice = app.find<QComboBox>("cbCustomers");
+    QVERIFY(choice->isEditable());
+    choice->setEditText("甲");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(), "请选择一个客户");
+    QCOMPARE(GetOutwarehouseCount(), 0);
+    choice->setEditText("甲公司");  // a whole full name is a choice
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(GetOutwarehouseCount(), 1);
+    QCOMPARE(GetOutwarehouse(1).cid, 1);
 }
 
 void TestPages::orderAddListAndOrder() {

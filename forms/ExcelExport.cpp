@@ -1,0 +1,38 @@
+#include "ExcelExport.h"
+
+#include "LongWork.h"
+#include "Prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+void ExportToExcel(QWidget *owner, Prompter &prompter, const Spreadsheet::Sheet &sheet,
+                   const QString &proposedName) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path =
+        prompter.chooseSaveFile(QStringLiteral("导出Excel"),
+                                QDir(documents).filePath(proposedName + QStringLiteral(".xlsx")),
+                                QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+        path += QStringLiteral(".xlsx");
+    }
+    QString error;
+    const bool written = LongWork::run(owner, QStringLiteral("正在导出Excel…"), true,
+                                       [&](const LongWork::Report &report) {
+                                           return Spreadsheet::Write(sheet, path, &error, report);
+                                       });
+    if (!written) {
+        prompter.message(QStringLiteral("导出Excel失败：%1").arg(error));
+        return;
+    }
+    if (prompter.question(QStringLiteral("导出Excel"),
+                          QStringLiteral("已导出Excel文件：%1\n\n是否打开所在的文件夹？")
+                              .arg(QDir::toNativeSeparators(path)))) {
+        prompter.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString());
+    }
+}
