@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <memory>
+
 QTreeWidget *MakeReportList(QWidget *parent, const QString &name, const QString &accessibleName,
                             const std::vector<std::pair<QString, int>> &columns) {
     auto *list = new QTreeWidget(parent);
@@ -70,18 +72,28 @@ void OnHeaderSort(QTreeWidget *list, std::function<bool(int column)> sortable,
     QHeaderView *header = list->header();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
-    QObject::connect(header, &QHeaderView::sectionClicked, list,
-                     [header, sortable = std::move(sortable), sort = std::move(sort)](int column) {
-                         if (!sortable(column)) {
-                             return;
-                         }
-                         const bool again = header->isSortIndicatorShown() &&
-                                            header->sortIndicatorSection() == column &&
-                                            header->sortIndicatorOrder() == Qt::AscendingOrder;
-                         // Set after Qt's own flip on the click, so ours is what shows.
-                         header->setSortIndicatorShown(true);
-                         header->setSortIndicator(column,
-                                                  again ? Qt::DescendingOrder : Qt::AscendingOrder);
-                         sort(column, again);
-                     });
+    // Our own record of the order in force: Qt flips its indicator before it tells us
+    // of the click.
+    struct Order {
+        int column = -1;
+        bool descending = false;
+    };
+    auto order = std::make_shared<Order>();
+    QObject::connect(
+        header, &QHeaderView::sectionClicked, list,
+        [header, order, sortable = std::move(sortable), sort = std::move(sort)](int column) {
+            if (!sortable(column)) {
+                if (order->column >= 0) {
+                    header->setSortIndicator(order->column, order->descending ? Qt::DescendingOrder
+                                                                              : Qt::AscendingOrder);
+                }
+                return;
+            }
+            order->descending = order->column == column && !order->descending;
+            order->column = column;
+            header->setSortIndicatorShown(true);
+            header->setSortIndicator(column,
+                                     order->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+            sort(column, order->descending);
+        });
 }

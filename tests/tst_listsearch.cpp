@@ -1,0 +1,226 @@
+#include "AppFixture.h"
+#include "DateField.h"
+#include "SearchBox.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+QStringList column(QTreeWidget *list, int c) {
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        texts << list->topLevelItem(i)->text(c);
+    }
+    return texts;
+}
+
+// Types into a search field and waits for the pause after typing to run the search.
+void search(App &app, const char *field, const QString &text) {
+    auto *edit = app.find<QLineEdit>(field);
+    edit->setFocus();
+    edit->setText(text);  // as typed: the search waits for the pause after the last key
+    QTest::qWait(SearchBox::kPauseMs + 150);
+}
+
+void seedOrders() {
+    AddCustomer("杭州锦绣纺织品有限公司", "锦绣", "", "", "");
+    AddCustomer("绍兴柯桥恒丰布业", "恒丰", "", "", "");
+    AddProduct("全棉府绸", "40x40", "藏青", "G2401", "HT-2026-001");
+    AddProduct("涤棉平布", "45x45", "大红", "G2402", "HT-2026-002");
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 3, 1)));
+    AddOutwarehouse(2, UnixTimeOfDate(QDate(2026, 3, 5)));
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 3, 9)));
+    RollValues rolls;
+    rolls.metres[0] = *Quantity::parse(QStringLiteral("100.5"));
+    rolls.kilograms[0] = *Quantity::parse(QStringLiteral("25.25"));
+    rolls.metres[1] = *Quantity::parse(QStringLiteral("99.5"));
+    AddOutwarehouseItem(2, 2, rolls);
+}
+
+}  // namespace
+
+class TestListSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void customerGridHasEveryCustomer();
+    void customerSearchFiltersTheGrid();
+    void productSearchAndSort();
+    void orderFiltersAndSums();
+    void ordersOfACustomer();
+    void customerChoiceCompletes();
+    void exportWritesTheFilteredList();
+};
+
+void TestListSearch::customerGridHasEveryCustomer() {
+    App app([]() {});
+    app.db.raw(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1005) "
+        "insert into customers (cname_full, cname_short, create_time) "
+        "select '客户' || i, '', i from n");
+    app.main().LoadCustomers();
+    app.showTab("tsCustomer");
+    auto *grid = app.find<QListWidget>("lvCustomers");
+    QCOMPARE(grid->count(), 200);  // the first page; more as the operator scrolls
+    for (int page = 0; page < 6 && grid->count() < 1005; ++page) {
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
+    QCOMPARE(grid->count(), 1005);
+    QCOMPARE(grid->item(1004)->text(), "客户1");
+    // The order form's choice has all of them too.
+    QCOMPARE(app.find<QComboBox>("cbCustomers")->count(), 1005);
+}
+
+void TestListSearch::customerSearchFiltersTheGrid() {
+    App app([] {
+        AddCustomer("杭州锦绣纺织品有限公司", "锦绣", "王建国", "13905710001", "");
+        AddCustomer("绍兴柯桥恒丰布业", "恒丰", "李美华", "13858500002", "");
+    });
+    app.showTab("tsCustomer");
+    auto *grid = app.find<QListWidget>("lvCustomers");
+    search(app, "edtCustomerSearch", "美华");
+    QCOMPARE(grid->count(), 1);
+    QCOMPARE(grid->item(0)->text(), "绍兴柯桥恒丰布业");
+    // Enter searches at once.
+    auto *field = app.find<QLineEdit>("edtCustomerSearch");
+    field->setText("1390");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(grid->count(), 1);
+    QCOMPARE(grid->item(0)->text(), "杭州锦绣纺织品有限公司");
+    // Ctrl+F from anywhere in the tab goes to the search field.
+    app.find<QLineEdit>("edtCnameFull")->setFocus();
+    QTest::keySequence(app.find<QLineEdit>("edtCnameFull"), QKeySequence::Find);
+    QCOMPARE(QApplication::focusWidget(), field);
+}
+
+void TestListSearch::productSearchAndSort() {
+    App app([] {
+        for (int i = 1; i <= 45; ++i) {
+            AddProduct(
+                i % 3 == 0 ? QStringLiteral("府绸%1").arg(i) : QStringLiteral("平布%1").arg(i),
+                "40x40", "藏青", QStringLiteral("G%1").arg(1000 + i),
+                QStringLiteral("HT-%1").arg(100 + i));
+        }
+    });
+    app.showTab("tsProduct");
+    auto *list = app.find<QTreeWidget>("lvProducts");
+    search(app, "edtProductSearch", "府绸");
+    QCOMPARE(list->topLevelItemCount(), 15);
+    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 1 页 · 共 15 条");
+    search(app, "edtProductSearch", "");
+    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 3 页 · 共 45 条");
+    // A click on 合同编号 sorts every page by it; a second click turns the order.
+    QHeaderView *header = list->header();
+    const auto clickTitle = [header](int section) {
+        const int x = header->sectionViewportPosition(section) + 5;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    };
+    clickTitle(5);
+    QCOMPARE(list->topLevelItem(0)->text(5), "HT-101");
+    clickTitle(5);
+    QCOMPARE(list->topLevelItem(0)->text(5), "HT-145");
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QTest::keySequence(list, QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    QCOMPARE(list->topLevelItem(0)->text(5), "HT-125");
+}
+
+void TestListSearch::orderFiltersAndSums() {
+    App app(seedOrders);
+    app.showTab("tsOutbound");
+    auto *list = app.find<QTreeWidget>("lvOutwarehouses");
+    QCOMPARE(column(list, 0), (QStringList{"3", "2", "1"}));
+    QCOMPARE(list->headerItem()->text(3), "米数");
+    QCOMPARE(column(list, 3), (QStringList{"0", "200", "0"}));
+    QCOMPARE(column(list, 4), (QStringList{"0", "25.25", "0"}));
+    QCOMPARE(column(list, 5), (QStringList{"0", "2", "0"}));
+    search(app, "edtOrderSearch", "HT-2026-002");  // a product among the items
+    QCOMPARE(column(list, 0), QStringList{"2"});
+    search(app, "edtOrderSearch", "锦绣");
+    QCOMPARE(column(list, 0), (QStringList{"3", "1"}));
+    app.find<DateField>("edtFilterFrom")->setDate(QDate(2026, 3, 2));
+    QCOMPARE(column(list, 0), QStringList{"3"});
+    QCOMPARE(app.find<QLabel>("lblOutwarehouseTotal")->text(), "第 1 / 1 页 · 共 1 条");
+    QTest::mouseClick(app.find<QPushButton>("btnClearFilters"), Qt::LeftButton);
+    QCOMPARE(column(list, 0), (QStringList{"3", "2", "1"}));
+    QVERIFY(app.find<QLineEdit>("edtOrderSearch")->text().isEmpty());
+    app.find<DateField>("edtFilterTo")->setDate(QDate(2026, 3, 5));
+    QCOMPARE(column(list, 0), (QStringList{"2", "1"}));
+}
+
+void TestListSearch::ordersOfACustomer() {
+    App app(seedOrders);
+    app.showTab("tsCustomer");
+    auto *grid = app.find<QListWidget>("lvCustomers");
+    grid->setCurrentRow(grid->count() - 1);  // the oldest: 杭州锦绣
+    auto *menu = app.find<QMenu>("popmCustomer");
+    QAction *orders = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->text() == "查看出库单") {
+            orders = a;
+        }
+    }
+    QVERIFY(orders);
+    orders->trigger();
+    QCOMPARE(app.find<QTabWidget>("pcnMain")->currentWidget(), app.find<QWidget>("tsOutbound"));
+    QCOMPARE(column(app.find<QTreeWidget>("lvOutwarehouses"), 0), (QStringList{"3", "1"}));
+    QCOMPARE(app.find<QLabel>("lblCustomerFilter")->text(), "客户：杭州锦绣纺织品有限公司");
+}
+
+void TestListSearch::customerChoiceCompletes() {
+    App app([] {
+        AddCustomer("Jiangnan Dyeing", "江南", "", "", "");
+        AddCustomer("绍兴柯桥恒丰布业", "恒丰", "", "", "");
+    });
+    app.showTab("tsOutbound");
+    auto *choice = app.find<QComboBox>("cbCustomers");
+    QCompleter *completer = choice->completer();
+    QVERIFY(completer);
+    const auto matches = [completer](const QString &prefix) {
+        completer->setCompletionPrefix(prefix);
+        QStringList found;
+        for (int i = 0; completer->setCurrentRow(i); ++i) {
+            found << completer->currentCompletion();
+        }
+        return found;
+    };
+    QCOMPARE(matches("dye").size(), 1);   // any case, anywhere
+    QCOMPARE(matches("恒丰").size(), 1);  // the short name too
+    QCOMPARE(matches("柯桥").size(), 1);
+    QCOMPARE(matches("不存在").size(), 0);
+}
+
+void TestListSearch::exportWritesTheFilteredList() {
+    App app(seedOrders);
+    app.showTab("tsOutbound");
+    search(app, "edtOrderSearch", "恒丰");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("orders.xlsx");
+    app.prompter.saveFiles = {path};
+    app.prompter.answers = {false};
+    QTest::mouseClick(app.find<QPushButton>("btnOrderExport"), Qt::LeftButton);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(app.prompter.questions.size(), 1);
+    QProcess unzip;
+    unzip.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
+    QVERIFY(unzip.waitForFinished(20000));
+    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    // The one order of 恒丰: its number, date and sums as numbers; nothing of the others.
+    QVERIFY2(xml.contains(QRegularExpression("<c r=\"A2\"[^>]*><v>2</v>")), qPrintable(xml));
+    QVERIFY(xml.contains(QRegularExpression("<c r=\"D2\"[^>]*><v>200</v>")));
+    QVERIFY(xml.contains(QRegularExpression("<c r=\"E2\"[^>]*><v>25.25</v>")));
+    QVERIFY(!xml.contains("r=\"A3\""));
+}
+
+QTEST_MAIN(TestListSearch)
+#include "tst_listsearch.moc"
