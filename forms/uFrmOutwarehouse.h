@@ -59,6 +59,7 @@ public:
     void acPrintOhExecute();
     void acPrintLabelExecute();
     void FormClose();
+    void exportOrder();
 
     void done(int result) override;
 

@@ -60,6 +60,7 @@ private slots:
     void ordersOfACustomer();
     void customerChoiceCompletes();
     void exportWritesTheFilteredList();
+    void editorExportsTheOrderAsPrinted();
 };
 
 void TestListSearch::customerGridHasEveryCustomer() {
@@ -220,6 +221,36 @@ void TestListSearch::exportWritesTheFilteredList() {
     QVERIFY(xml.contains(QRegularExpression("<c r=\"D2\"[^>]*><v>200</v>")));
     QVERIFY(xml.contains(QRegularExpression("<c r=\"E2\"[^>]*><v>25.25</v>")));
     QVERIFY(!xml.contains("r=\"A3\""));
+}
+
+void TestListSearch::editorExportsTheOrderAsPrinted() {
+    App app(seedOrders);
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    editor.LoadOutwarehouse(2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("NO.2.xlsx");
+    app.prompter.saveFiles = {path};
+    app.prompter.answers = {false};
+    child<QAction>(&editor, "acOhExportExcel")->trigger();
+    QProcess unzip;
+    unzip.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
+    QVERIFY(unzip.waitForFinished(20000));
+    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    const auto number = [&xml](const char *cell, const char *value) {
+        return xml.contains(
+            QRegularExpression(QStringLiteral("<c r=\"%1\"[^>]*><v>%2</v>")
+                                   .arg(QString::fromLatin1(cell), QString::fromLatin1(value))));
+    };
+    // Three lines above, the titles on row 4, the item on row 5, the totals on row 6.
+    QVERIFY2(xml.contains("恒丰") && xml.contains("HT-2026-002"), qPrintable(xml));
+    QVERIFY(number("E5", "100.5"));  // roll 1, metres
+    QVERIFY(number("F5", "99.5"));   // roll 2, metres
+    QVERIFY(number("O5", "200"));    // 小计M
+    QVERIFY(number("P5", "25.25"));  // roll 1, kilograms
+    QVERIFY(number("Z5", "25.25"));  // 小计W
+    QVERIFY(number("O6", "200"));    // 合计
+    QVERIFY(number("Z6", "25.25"));
+    QVERIFY(xml.contains("2匹"));
 }
 
 QTEST_MAIN(TestListSearch)
