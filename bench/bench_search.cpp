@@ -1,0 +1,175 @@
+// Times the list tabs' searches, sorts and the Excel export on the benchmark's database
+// (1,000 customers, 100,000 products, 200,000 orders, 1,000,000 items), then again with
+// ten times the customers.
+//
+//   bench_search [--keep DIR] [--runs N]
+// The database is made by bench_datastore (run beside this program) in DIR, or in a
+// temporary folder.
+#include "AppPaths.h"
+#include "BenchTiming.h"
+#include "ListQueries.h"
+#include "Spreadsheet.h"
+#include "umdlMain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Row {
+    const char *name;
+    std::function<void()> run;
+    double goal;
+};
+
+void table(const char *title, const std::vector<Row> &rows, int runs) {
+    std::printf(
+        "\n%s\n| operation | median ms | p95 ms | goal ms |\n| --- | ---: | ---: | ---: |\n",
+        title);
+    for (const Row &row : rows) {
+        const Stats s = TimeRuns(row.run, runs);
+        std::printf("| %s | %.2f | %.2f | %.0f%s |\n", row.name, s.median, s.p95, row.goal,
+                    s.p95 <= row.goal ? "" : " (missed)");
+        std::fflush(stdout);
+    }
+}
+
+OrderQuery orders(const QString &text) {
+    OrderQuery q;
+    q.text = text;
+    return q;
+}
+
+std::vector<Row> searches() {
+    OrderQuery range;
+    range.from = QDate(2026, 10, 1);
+    range.to = QDate(2026, 10, 31);
+    OrderQuery byCustomerName;
+    byCustomerName.sortBy = OrderSort::Customer;
+    byCustomerName.descending = false;
+    const int lastPage = (CountOrders(byCustomerName) + 19) / 20;
+    return {
+        {"customer search, page and count",
+         [] {
+             FindCustomers(QStringLiteral("客户公司777"), 1, 20);
+             CountCustomers(QStringLiteral("客户公司777"));
+         },
+         30},
+        {"product search (dye-lot), page and count",
+         [] {
+             const ProductQuery q{QStringLiteral("G012345"), ProductSort::Number, true};
+             FindProducts(q, 1, 20);
+             CountProducts(q);
+         },
+         30},
+        {"order search by contract number, page and count",
+         [] {
+             FindOrders(orders(QStringLiteral("HT-7777")), 1, 20);
+             CountOrders(orders(QStringLiteral("HT-7777")));
+         },
+         30},
+        {"order search by customer name, page and count",
+         [] {
+             FindOrders(orders(QStringLiteral("客户公司777纺织")), 1, 20);
+             CountOrders(orders(QStringLiteral("客户公司777纺织")));
+         },
+         30},
+        {"orders of one month, page and count",
+         [range] {
+             FindOrders(range, 1, 20);
+             CountOrders(range);
+         },
+         30},
+        {"orders by customer name, first page",
+         [byCustomerName] { FindOrders(byCustomerName, 1, 20); }, 50},
+        {"orders by customer name, last page",
+         [byCustomerName, lastPage] { FindOrders(byCustomerName, lastPage, 20); }, 50},
+    };
+}
+
+void exportAll(const QString &dir) {
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<TOrderRow> rows = FindOrders({}, 1, 0);
+    const qint64 read = timer.elapsed();
+    Spreadsheet::Sheet sheet;
+    sheet.titles = {QStringLiteral("单号"), QStringLiteral("出库时间"), QStringLiteral("客户公司"),
+                    QStringLiteral("米数"), QStringLiteral("公斤数"),   QStringLiteral("匹数")};
+    for (const TOrderRow &row : rows) {
+        sheet.rows.push_back({qint64(row.order.owid), DateOfUnix(row.order.create_time),
+                              row.order.customer.cname_full, row.metres, row.kilograms,
+                              qint64(row.rolls)});
+    }
+    QString error;
+    const bool ok =
+        Spreadsheet::Write(sheet, QDir(dir).filePath(QStringLiteral("orders.xlsx")), &error);
+    std::printf("\nexport of %zu orders to .xlsx: %.2f s (reading %.2f s)%s%s (goal 5 s)\n",
+                rows.size(), timer.elapsed() / 1000.0, read / 1000.0,
+                ok ? "" : " failed: ", qPrintable(error));
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QString keep;
+    int runs = 30;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == u"--keep" && i + 1 < argc) {
+            keep = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == u"--runs" && i + 1 < argc) {
+            runs = std::max(3, QString::fromLocal8Bit(argv[++i]).toInt());
+        }
+    }
+    QTemporaryDir temp;
+    const QString dir = keep.isEmpty() ? temp.path() : keep;
+    QDir().mkpath(dir);
+    if (!QFile::exists(QDir(dir).filePath(QStringLiteral("database")))) {
+        const QString maker = QDir(QCoreApplication::applicationDirPath())
+                                  .filePath(QStringLiteral("bench_datastore"));
+        if (QProcess::execute(maker, {QStringLiteral("--keep"), dir, QStringLiteral("--runs"),
+                                      QStringLiteral("3")}) != 0) {
+            std::fprintf(stderr, "bench_datastore could not make the database\n");
+            return 2;
+        }
+    }
+    const ScopedProgramDirectory home(dir);
+    SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("bench")); });
+    OpenDatabase();
+    table("1,000 customers, 100,000 products, 200,000 orders, 1,000,000 items", searches(), runs);
+    exportAll(dir);
+
+    // Ten times the customers, the orders spread over all of them.
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("more"));
+        db.setDatabaseName(GetDatabasePath());
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("begin"));
+        q.exec(QStringLiteral(
+            "with recursive n(i) as (select 1001 union all select i + 1 from n where i < 10000) "
+            "insert into customers (cname_full, cname_short, contact, phone, email, create_time) "
+            "select '客户公司' || i || '纺织品有限公司', '客户' || i, '张三', '13800000000', "
+            "'sales@example.com', i from n"));
+        q.exec(QStringLiteral("update outwarehouses set cid = 1 + (owid * 7919) % 10000"));
+        q.exec(QStringLiteral("commit"));
+        q.exec(QStringLiteral("analyze"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("more"));
+    table("10,000 customers, the same products, orders and items", searches(), runs);
+    CloseDatabase();
+    return 0;
+}
