@@ -138,8 +138,10 @@ int main(int argc, char *argv[]) {
     if (!QFile::exists(QDir(dir).filePath(QStringLiteral("database")))) {
         const QString maker = QDir(QCoreApplication::applicationDirPath())
                                   .filePath(QStringLiteral("bench_datastore"));
-        if (QProcess::execute(maker, {QStringLiteral("--keep"), dir, QStringLiteral("--runs"),
-                                      QStringLiteral("3")}) != 0) {
+        // Its own timings may miss a goal (a non-zero exit); the database is what counts.
+        QProcess::execute(maker, {QStringLiteral("--keep"), dir, QStringLiteral("--runs"),
+                                  QStringLiteral("3")});
+        if (!QFile::exists(QDir(dir).filePath(QStringLiteral("database")))) {
             std::fprintf(stderr, "bench_datastore could not make the database\n");
             return 2;
         }
