@@ -87,13 +87,13 @@ IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {
     layout->addStretch(1);
 }
 
-QHBoxLayout *IndexPage::figureRow(QWidget *group, std::initializer_list<FigureSpec> figures) {
+QHBoxLayout *IndexPage::figureRow(QWidget *group, std::initializer_list<FigureEntry> figures) {
     auto *row = new QHBoxLayout;
-    for (const FigureSpec &spec : figures) {
+    for (const FigureEntry &entry : figures) {
         if (row->count() > 0) {
             row->addWidget(bevel(group));
         }
-        row->addWidget(figurePanel(spec));
+        row->addWidget(figurePanel(entry));
     }
     return row;
 }
@@ -142,16 +142,16 @@ QChartView *IndexPage::buildChart(QWidget *group) {
     return m_chartView;
 }
 
-QWidget *IndexPage::figurePanel(const FigureSpec &spec) {
+QWidget *IndexPage::figurePanel(const FigureEntry &entry) {
     auto *panel = new QWidget(this);
-    panel->setObjectName(QString::fromLatin1(spec.panelName));
+    panel->setObjectName(QString::fromLatin1(entry.panelName));
     panel->setMinimumWidth(200);
     auto *column = new QVBoxLayout(panel);
-    const QString caption = QString::fromUtf8(spec.caption);
+    const QString caption = QString::fromUtf8(entry.caption);
     auto *title = new QLabel(caption, panel);
     title->setAlignment(Qt::AlignHCenter);
     auto *value = new QLabel(QStringLiteral("0"), panel);
-    value->setObjectName(QString::fromLatin1(spec.valueName));
+    value->setObjectName(QString::fromLatin1(entry.valueName));
     value->setFont(Fonts::songTi(29));
     QPalette black = value->palette();
     black.setColor(QPalette::WindowText, Qt::black);
@@ -159,13 +159,13 @@ QWidget *IndexPage::figurePanel(const FigureSpec &spec) {
     // The figure itself is what a screen reader reads; the caption says what it counts.
     value->setAccessibleDescription(caption);
     auto *percent = new QLabel(panel);
-    percent->setObjectName(QString::fromLatin1(spec.percentName));
-    showChange(percent, spec.startsFalling ? FigureChange{QStringLiteral("↓0%"), false}
-                                           : FigureChange{QStringLiteral("↑0%"), true});
+    percent->setObjectName(QString::fromLatin1(entry.percentName));
+    showChange(percent, entry.startsFalling ? FigureChange{QStringLiteral("↓0%"), false}
+                                            : FigureChange{QStringLiteral("↑0%"), true});
     column->addWidget(title);
     column->addWidget(value);
     column->addWidget(percent);
-    spec.figure = {value, percent};
+    entry.figure = {value, percent};
     return panel;
 }
 

@@ -32,7 +32,7 @@ private:
         QLabel *percent = nullptr;
     };
     // A figure's panel: its caption, the value and the change below, by object name.
-    struct FigureSpec {
+    struct FigureEntry {
         Figure &figure;
         const char *panelName;
         const char *caption;  // UTF-8
@@ -40,8 +40,8 @@ private:
         const char *percentName;
         bool startsFalling;
     };
-    QHBoxLayout *figureRow(QWidget *group, std::initializer_list<FigureSpec> figures);
-    QWidget *figurePanel(const FigureSpec &spec);
+    QHBoxLayout *figureRow(QWidget *group, std::initializer_list<FigureEntry> figures);
+    QWidget *figurePanel(const FigureEntry &entry);
     QChartView *buildChart(QWidget *group);
 
     Figure m_orders;

@@ -72,10 +72,10 @@ QLabel *makeModeLabel(QWidget *canvas, const char *name, int left, int top) {
 
 }  // namespace
 
-EditForm makeEditForm(QWidget *parent, const EditFormSpec &spec) {
+EditForm makeEditForm(QWidget *parent, const EditFormTable &table) {
     auto *group = new QGroupBox(QStringLiteral("数据处理区域"), parent);
-    group->setObjectName(QString::fromLatin1(spec.groupName));
-    group->setFixedHeight(spec.height);
+    group->setObjectName(QString::fromLatin1(table.groupName));
+    group->setFixedHeight(table.height);
     // Children are placed on a canvas below the caption, with fixed coordinates.
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(0, 0, 0, 0);
@@ -84,21 +84,21 @@ EditForm makeEditForm(QWidget *parent, const EditFormSpec &spec) {
     groupLayout->addWidget(canvas);
 
     std::vector<QLabel *> labels;
-    int fieldLeft = spec.fieldLeft;
-    for (const FieldRow &row : spec.rows) {
+    int fieldLeft = table.fieldLeft;
+    for (const FieldRow &row : table.rows) {
         auto *label = new QLabel(QString::fromUtf8(row.labelText), canvas);
         label->setObjectName(QString::fromLatin1(row.labelName));
         fieldLeft = std::max(fieldLeft, kLabelLeft + label->sizeHint().width() + 6);
         labels.push_back(label);
     }
     QWidget *previous = nullptr;
-    for (size_t i = 0; i < spec.rows.size(); ++i) {
-        const FieldRow &row = spec.rows[i];
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        const FieldRow &row = table.rows[i];
         QLabel *label = labels[i];
         row.field->setParent(canvas);
         label->setGeometry(kLabelLeft, row.top, label->sizeHint().width(), kRowHeight);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        row.field->setGeometry(fieldLeft, row.top, row.width > 0 ? row.width : spec.fieldWidth,
+        row.field->setGeometry(fieldLeft, row.top, row.width > 0 ? row.width : table.fieldWidth,
                                kRowHeight);
         label->setBuddy(row.field);
         row.field->setAccessibleName(label->text().remove(u'：'));
@@ -108,11 +108,11 @@ EditForm makeEditForm(QWidget *parent, const EditFormSpec &spec) {
         previous = row.field;
     }
 
-    int left = spec.buttonsLeft < 0 ? fieldLeft : spec.buttonsLeft;
-    for (const FormButton &entry : spec.buttons) {
+    int left = table.buttonsLeft < 0 ? fieldLeft : table.buttonsLeft;
+    for (const FormButton &entry : table.buttons) {
         auto *button = new QPushButton(QString::fromUtf8(entry.text), canvas);
         button->setObjectName(QString::fromLatin1(entry.name));
-        button->setGeometry(left, spec.buttonsTop, kButtonWidth, kRowHeight);
+        button->setGeometry(left, table.buttonsTop, kButtonWidth, kRowHeight);
         button->setAutoDefault(false);
         if (entry.visible) {
             left += kButtonStep;
@@ -125,7 +125,7 @@ EditForm makeEditForm(QWidget *parent, const EditFormSpec &spec) {
         previous = button;
         *entry.made = button;
     }
-    return {group, makeModeLabel(canvas, spec.modeLabelName, left, spec.buttonsTop)};
+    return {group, makeModeLabel(canvas, table.modeLabelName, left, table.buttonsTop)};
 }
 
 }  // namespace PageWidgets

@@ -54,7 +54,7 @@ struct FormButton {
     QPushButton **made;
     bool visible = true;
 };
-struct EditFormSpec {
+struct EditFormTable {
     const char *groupName;
     int height;
     std::vector<FieldRow> rows;
@@ -70,6 +70,6 @@ struct EditForm {
     QLabel *modeLabel;
 };
 // Builds the group on parent; the tab order runs down the rows, then along the buttons.
-EditForm makeEditForm(QWidget *parent, const EditFormSpec &spec);
+EditForm makeEditForm(QWidget *parent, const EditFormTable &table);
 
 }  // namespace PageWidgets
