@@ -79,14 +79,20 @@ TCustomer readCustomer(const Statement &s) {
                      s.text(QStringLiteral("phone")),       s.text(QStringLiteral("email"))};
 }
 
-const QStringList kProductColumns{QStringLiteral("pname"), QStringLiteral("pspec"),
-                                  QStringLiteral("pcolor_type"), QStringLiteral("plot_no"),
-                                  QStringLiteral("ppro_no")};
+// A product's five texts joined as idx_products_item_name holds them (the very same
+// expression, or the index is not used): a search reads the index, not the table. A text
+// that spans two fields across their space matches too.
+QString productTexts(const QString &table) {
+    return QStringLiteral(
+               "%1pname || ' ' || %1pspec || ' ' || %1pcolor_type || '  ' || "
+               "%1plot_no || ' ' || %1ppro_no")
+        .arg(table);
+}
 
 QString productWhere(const ProductQuery &q) {
     QString where = QStringLiteral(" where delete_time=0");
     if (!q.text.isEmpty()) {
-        where += QStringLiteral(" and ") + anyContains(kProductColumns);
+        where += QStringLiteral(" and ") + anyContains({productTexts(QString())});
     }
     return where;
 }
@@ -125,14 +131,14 @@ QString productOrder(const ProductQuery &q) {
 QString orderWhere(const OrderQuery &q) {
     QString where = QStringLiteral(" where O.delete_time=0");
     if (!q.text.isEmpty()) {
+        // The customers and the products that match are found first (a few thousand rows
+        // at most), then the orders that hold them: never a text match per order.
         where += QStringLiteral(
-                     " and (O.owid = :number or C.cname_full like :t1 escape '\\' or "
-                     "C.cname_short like :t2 escape '\\' or O.owid in (select I.owid from "
-                     "outwarehouses_items I where I.pid in (select P.pid from products P where ") +
-                 anyContains({QStringLiteral("P.ppro_no"), QStringLiteral("P.plot_no"),
-                              QStringLiteral("P.pname"), QStringLiteral("P.pspec")},
-                             3) +
-                 QStringLiteral(")))");
+                     " and (O.owid = :number or O.cid in (select cid from customers where "
+                     "cname_full like :t1 escape '\\' or cname_short like :t2 escape '\\') or "
+                     "O.owid in (select I.owid from outwarehouses_items I where I.pid in (select "
+                     "P.pid from products P where ") +
+                 anyContains({productTexts(QStringLiteral("P."))}, 3) + QStringLiteral(")))");
     }
     if (q.from) {
         where += QStringLiteral(" and O.create_time >= :from");
@@ -151,7 +157,7 @@ void bindOrderFilter(Statement &s, const OrderQuery &q) {
         bool isNumber = false;
         const qint64 number = q.text.trimmed().toLongLong(&isNumber);
         s.bindInt(QStringLiteral(":number"), isNumber ? number : -1);
-        bindAll(s, 6, q.text);
+        bindAll(s, 3, q.text);
     }
     if (q.from) {
         s.bindInt(QStringLiteral(":from"), UnixTimeOfDate(*q.from));
@@ -263,7 +269,7 @@ std::vector<TProduct> FindProducts(const ProductQuery &query, int page, int page
     Statement s(QStringLiteral("select * from products") + productWhere(query) +
                 productOrder(query) + limitClause(pageSize));
     if (!query.text.isEmpty()) {
-        bindAll(s, int(kProductColumns.size()), query.text);
+        bindAll(s, 1, query.text);
     }
     bindLimit(s, page, pageSize);
     s.open();
@@ -286,7 +292,7 @@ int CountProducts(const ProductQuery &query) {
     ensureOpen();
     Statement s(QStringLiteral("select count(*) as n from products") + productWhere(query));
     if (!query.text.isEmpty()) {
-        bindAll(s, int(kProductColumns.size()), query.text);
+        bindAll(s, 1, query.text);
     }
     s.open();
     s.next();
