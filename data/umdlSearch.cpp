@@ -131,14 +131,15 @@ QString productOrder(const ProductQuery &q) {
 QString orderWhere(const OrderQuery &q) {
     QString where = QStringLiteral(" where O.delete_time=0");
     if (!q.text.isEmpty()) {
-        // The customers and the products that match are found first (a few thousand rows
-        // at most), then the orders that hold them: never a text match per order.
+        // The candidates are gathered first (the order of that number, the orders of the
+        // customers whose names match, the orders holding a product whose texts match),
+        // then looked up by their number: never a text match per order.
         where += QStringLiteral(
-                     " and (O.owid = :number or O.cid in (select cid from customers where "
-                     "cname_full like :t1 escape '\\' or cname_short like :t2 escape '\\') or "
-                     "O.owid in (select I.owid from outwarehouses_items I where I.pid in (select "
-                     "P.pid from products P where ") +
-                 anyContains({productTexts(QStringLiteral("P."))}, 3) + QStringLiteral(")))");
+                     " and O.owid in (select :number union all select owid from outwarehouses "
+                     "where cid in (select cid from customers where cname_full like :t1 escape "
+                     "'\\' or cname_short like :t2 escape '\\') union all select I.owid from "
+                     "outwarehouses_items I where I.pid in (select P.pid from products P where ") +
+                 anyContains({productTexts(QStringLiteral("P."))}, 3) + QStringLiteral("))");
     }
     if (q.from) {
         where += QStringLiteral(" and O.create_time >= :from");
