@@ -138,7 +138,10 @@ QString orderWhere(const OrderQuery &q) {
                      " and O.owid in (select :number union all select owid from outwarehouses "
                      "where cid in (select cid from customers where cname_full like :t1 escape "
                      "'\\' or cname_short like :t2 escape '\\') union all select I.owid from "
-                     "outwarehouses_items I where I.pid in (select P.pid from products P where ") +
+                     "outwarehouses_items I where I.pid in (select P.pid from products P where "
+                     // Deleted products too (their orders stay); the range on delete_time
+                     // lets the search read idx_products_item_name instead of the table.
+                     "P.delete_time >= 0 and ") +
                  anyContains({productTexts(QStringLiteral("P."))}, 3) + QStringLiteral("))");
     }
     if (q.from) {
