@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
@@ -24,3 +27,30 @@ inline Stats TimeRuns(const std::function<void()> &fn, int runs) {
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(ms.size() * 0.95))]};
 }
+
+// The benchmarks' command line: [--keep DIR] [--runs N]. folder() is DIR (made when
+// missing) or a temporary folder removed at the end.
+class BenchArgs {
+public:
+    BenchArgs(int argc, char *argv[], int defaultRuns) : runs(defaultRuns) {
+        for (int i = 1; i < argc; ++i) {
+            const QString a = QString::fromLocal8Bit(argv[i]);
+            if (a == u"--keep" && i + 1 < argc) {
+                m_keep = QString::fromLocal8Bit(argv[++i]);
+            } else if (a == u"--runs" && i + 1 < argc) {
+                runs = std::max(3, QString::fromLocal8Bit(argv[++i]).toInt());
+            }
+        }
+        if (!m_keep.isEmpty()) {
+            QDir().mkpath(m_keep);
+        }
+    }
+    QString folder() const { return m_keep.isEmpty() ? m_temp.path() : m_keep; }
+    bool keeping() const { return !m_keep.isEmpty(); }
+
+    int runs;
+
+private:
+    QString m_keep;
+    QTemporaryDir m_temp;
+};

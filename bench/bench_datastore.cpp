@@ -200,19 +200,9 @@ struct Row {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    QString keep;
-    int runs = 30;
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == "--keep" && i + 1 < argc) {
-            keep = QString::fromLocal8Bit(argv[++i]);
-        } else if (a == "--runs" && i + 1 < argc) {
-            runs = std::max(3, atoi(argv[++i]));
-        }
-    }
-    QTemporaryDir temp;
-    const QString dir = keep.isEmpty() ? temp.path() : keep;
-    QDir().mkpath(dir);
+    const BenchArgs args(argc, argv, 30);
+    const int runs = args.runs;
+    const QString dir = args.folder();
     const ScopedProgramDirectory home(dir);
     SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("bench")); });
     const bool fresh = !QFile::exists(QDir(dir).filePath("database"));

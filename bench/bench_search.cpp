@@ -122,25 +122,15 @@ void exportAll(const QString &dir) {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    QString keep;
-    int runs = 30;
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == u"--keep" && i + 1 < argc) {
-            keep = QString::fromLocal8Bit(argv[++i]);
-        } else if (a == u"--runs" && i + 1 < argc) {
-            runs = std::max(3, QString::fromLocal8Bit(argv[++i]).toInt());
-        }
-    }
-    QTemporaryDir temp;
-    const QString dir = keep.isEmpty() ? temp.path() : keep;
-    QDir().mkpath(dir);
+    const BenchArgs args(argc, argv, 30);
+    const int runs = args.runs;
+    const QString dir = args.folder();
     if (!QFile::exists(QDir(dir).filePath(QStringLiteral("database")))) {
         const QString maker = QDir(QCoreApplication::applicationDirPath())
                                   .filePath(QStringLiteral("bench_datastore"));
         // Its own timings may miss a goal (a non-zero exit); the database is what counts.
-        QProcess::execute(maker, {QStringLiteral("--keep"), dir, QStringLiteral("--runs"),
-                                  QStringLiteral("3")});
+        QProcess::execute(
+            maker, {QStringLiteral("--keep"), dir, QStringLiteral("--runs"), QStringLiteral("3")});
         if (!QFile::exists(QDir(dir).filePath(QStringLiteral("database")))) {
             std::fprintf(stderr, "bench_datastore could not make the database\n");
             return 2;

@@ -2,6 +2,7 @@
 #include "umdlMain.h"
 
 #include "Connection.h"
+#include "RecordRows.h"
 #include "Statement.h"
 #include "StatementTexts.h"
 
@@ -268,16 +269,7 @@ std::vector<TProduct> GetProducts(int page, int pageSize, const QString &search)
     s.open();
     std::vector<TProduct> list;
     while (s.next()) {
-        TProduct p;
-        p.pid = s.int32(QStringLiteral("pid"));
-        p.pname = s.text(QStringLiteral("pname"));
-        p.pspec = s.text(QStringLiteral("pspec"));
-        p.pcolor_type = s.text(QStringLiteral("pcolor_type"));
-        p.pcolor_no = s.text(QStringLiteral("pcolor_no"));
-        p.proll_no = s.text(QStringLiteral("proll_no"));
-        p.plot_no = s.text(QStringLiteral("plot_no"));
-        p.ppro_no = s.text(QStringLiteral("ppro_no"));
-        list.push_back(std::move(p));
+        list.push_back(ReadProductRow(s));
     }
     return list;
 }
@@ -444,4 +436,22 @@ std::vector<TOutwareHouseItem> GetOutwarehouseItems(int owid) {
 
 QString StatementTexts::ItemsOfOutwarehouse() {
     return kItemSelect + QStringLiteral(" where owid=:owid  order by owi_id desc");
+}
+
+TCustomer ReadCustomerRow(const Statement &s) {
+    return readCustomerTexts(s, s.int32(QStringLiteral("cid")));
+}
+
+TProduct ReadProductRow(const Statement &s) {
+    TProduct p;
+    p.pid = s.int32(QStringLiteral("pid"));
+    p.pname = s.text(QStringLiteral("pname"));
+    p.pspec = s.text(QStringLiteral("pspec"));
+    p.pcolor_type = s.text(QStringLiteral("pcolor_type"));
+    p.pcolor_no = s.text(QStringLiteral("pcolor_no"));
+    p.proll_no = s.text(QStringLiteral("proll_no"));
+    p.plot_no = s.text(QStringLiteral("plot_no"));
+    p.ppro_no = s.text(QStringLiteral("ppro_no"));
+    p.create_time = s.integer(QStringLiteral("create_time"));
+    return p;
 }

@@ -1,6 +1,7 @@
 #include "ListQueries.h"
 
 #include "Connection.h"
+#include "RecordRows.h"
 #include "Statement.h"
 #include "TOutwareHouseItem.h"
 #include "UnixTime.h"
@@ -71,12 +72,6 @@ QString customerWhere(const QString &text) {
         where += QStringLiteral(" and ") + anyContains(kCustomerColumns);
     }
     return where;
-}
-
-TCustomer readCustomer(const Statement &s) {
-    return TCustomer{s.int32(QStringLiteral("cid")),        s.text(QStringLiteral("cname_full")),
-                     s.text(QStringLiteral("cname_short")), s.text(QStringLiteral("contact")),
-                     s.text(QStringLiteral("phone")),       s.text(QStringLiteral("email"))};
 }
 
 // A product's five texts joined as idx_products_item_name holds them (the very same
@@ -237,7 +232,7 @@ std::vector<TCustomer> FindCustomers(const QString &text, int page, int pageSize
     s.open();
     std::vector<TCustomer> list;
     while (s.next()) {
-        list.push_back(readCustomer(s));
+        list.push_back(ReadCustomerRow(s));
     }
     return list;
 }
@@ -263,7 +258,7 @@ std::vector<TCustomer> CompleteCustomers(const QString &text, int limit) {
     s.open();
     std::vector<TCustomer> list;
     while (s.next()) {
-        list.push_back(readCustomer(s));
+        list.push_back(ReadCustomerRow(s));
     }
     return list;
 }
@@ -279,15 +274,7 @@ std::vector<TProduct> FindProducts(const ProductQuery &query, int page, int page
     s.open();
     std::vector<TProduct> list;
     while (s.next()) {
-        TProduct p;
-        p.pid = s.int32(QStringLiteral("pid"));
-        p.pname = s.text(QStringLiteral("pname"));
-        p.pspec = s.text(QStringLiteral("pspec"));
-        p.pcolor_type = s.text(QStringLiteral("pcolor_type"));
-        p.plot_no = s.text(QStringLiteral("plot_no"));
-        p.ppro_no = s.text(QStringLiteral("ppro_no"));
-        p.create_time = s.integer(QStringLiteral("create_time"));
-        list.push_back(std::move(p));
+        list.push_back(ReadProductRow(s));
     }
     return list;
 }

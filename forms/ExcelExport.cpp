@@ -30,9 +30,6 @@ void ExportToExcel(QWidget *owner, Prompter &prompter, const Spreadsheet::Sheet 
         prompter.message(QStringLiteral("导出Excel失败：%1").arg(error));
         return;
     }
-    if (prompter.question(QStringLiteral("导出Excel"),
-                          QStringLiteral("已导出Excel文件：%1\n\n是否打开所在的文件夹？")
-                              .arg(QDir::toNativeSeparators(path)))) {
-        prompter.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString());
-    }
+    OfferToOpenFolder(prompter, QStringLiteral("导出Excel"), QStringLiteral("已导出Excel文件"),
+                      path);
 }

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
@@ -113,4 +115,12 @@ QString WidgetPrompter::chooseFolder(const QString &caption, const QString &star
 QString WidgetPrompter::chooseSaveFile(const QString &caption, const QString &start,
                                        const QString &filter) {
     return chosen(*NewSaveFileDialog(owner(), caption, start, filter));
+}
+
+void OfferToOpenFolder(Prompter &prompter, const QString &caption, const QString &written,
+                       const QString &path) {
+    if (prompter.question(caption, QStringLiteral("%1：%2\n\n是否打开所在的文件夹？")
+                                       .arg(written, QDir::toNativeSeparators(path)))) {
+        prompter.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString());
+    }
 }

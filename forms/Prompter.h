@@ -55,5 +55,9 @@ std::unique_ptr<QFileDialog> NewFolderDialog(QWidget *owner, const QString &capt
 std::unique_ptr<QFileDialog> NewSaveFileDialog(QWidget *owner, const QString &caption,
                                                const QString &start, const QString &filter);
 
+// After a file was written: names it and offers to open its folder.
+void OfferToOpenFolder(Prompter &prompter, const QString &caption, const QString &written,
+                       const QString &path);
+
 // The caption of plain messages: the application's title.
 QString MessageCaption();

@@ -187,11 +187,7 @@ void ReportWindow::btnExportPdfClick() {
         m_prompter.message(QStringLiteral("导出PDF失败：%1").arg(error));
         return;
     }
-    if (m_prompter.question(QStringLiteral("导出PDF"),
-                            QStringLiteral("已导出PDF文件：%1\n\n是否打开所在的文件夹？")
-                                .arg(QDir::toNativeSeparators(path)))) {
-        m_prompter.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString());
-    }
+    OfferToOpenFolder(m_prompter, QStringLiteral("导出PDF"), QStringLiteral("已导出PDF文件"), path);
 }
 
 void ReportWindow::done(int result) {

@@ -1,14 +1,11 @@
 #include "ListQueries.h"
+#include "RollValuesFixture.h"
 #include "TestDatabase.h"
 #include "umdlMain.h"
 
 #include <QTest>
 
 namespace {
-
-Quantity q(const char *text) {
-    return *Quantity::parse(QString::fromLatin1(text));
-}
 
 QList<int> ids(const std::vector<TCustomer> &list) {
     QList<int> out;
@@ -24,17 +21,6 @@ QList<int> ids(const std::vector<TOrderRow> &list) {
         out << r.order.owid;
     }
     return out;
-}
-
-RollValues rolls(std::initializer_list<std::pair<const char *, const char *>> values) {
-    RollValues r;
-    int i = 0;
-    for (const auto &[m, w] : values) {
-        r.metres[size_t(i)] = q(m);
-        r.kilograms[size_t(i)] = q(w);
-        ++i;
-    }
-    return r;
 }
 
 // Three customers, four products, five orders on known days with known items.
