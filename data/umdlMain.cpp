@@ -54,7 +54,7 @@ const std::array<const char *, 5> kCreateStatements = {
 // the dashboard's time windows).
 // The product search's index holds the very expression the search matches, so the
 // search reads it from the index instead of joining five texts for every product.
-const std::array<const char *, 8> kIndexStatements = {
+const std::array<const char *, 9> kIndexStatements = {
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_live_date ON outwarehouses (delete_time, "
     "create_time, owid, cid);",
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_owid ON outwarehouses_items (owid);",
@@ -68,6 +68,9 @@ const std::array<const char *, 8> kIndexStatements = {
     // customer's orders.
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_pid ON outwarehouses_items (pid, owid);",
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_cid ON outwarehouses (cid, delete_time);",
+    // Orders by customer name: the customers walked in name order, each one's orders by
+    // number, with no sort of every order.
+    "CREATE INDEX IF NOT EXISTS idx_customers_name ON customers (cname_full, cid);",
 };
 
 struct Seed {

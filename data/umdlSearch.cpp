@@ -176,7 +176,7 @@ QString orderOrder(const OrderQuery &q) {
             return QStringLiteral(" order by O.owid") + direction;
         case OrderSort::Customer:
             return QStringLiteral(" order by C.cname_full") + direction +
-                   QStringLiteral(", O.owid") + direction;
+                   QStringLiteral(", C.cid") + direction + QStringLiteral(", O.owid") + direction;
         case OrderSort::Date:
             break;
     }
@@ -292,9 +292,14 @@ int CountProducts(const ProductQuery &query) {
 
 std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSize) {
     ensureOpen();
-    Statement s(QStringLiteral("select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short "
-                               "from outwarehouses O left join customers C on C.cid = O.cid") +
-                orderWhere(query) + orderOrder(query) + limitClause(pageSize));
+    // By customer name the customers lead (walked through idx_customers_name); else the
+    // orders do, and an order whose customer row is gone still shows.
+    const QString from =
+        query.sortBy == OrderSort::Customer
+            ? QStringLiteral("from customers C join outwarehouses O on O.cid = C.cid")
+            : QStringLiteral("from outwarehouses O left join customers C on C.cid = O.cid");
+    Statement s(QStringLiteral("select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short ") +
+                from + orderWhere(query) + orderOrder(query) + limitClause(pageSize));
     bindOrderFilter(s, query);
     bindLimit(s, page, pageSize);
     s.open();
