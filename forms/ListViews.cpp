@@ -60,11 +60,12 @@ void FollowSelection(QAbstractItemView *list, std::function<void()> update) {
                      [update = std::move(update)] { update(); });
 }
 
-void AddReportRow(QTreeWidget *list, const QStringList &texts) {
+QTreeWidgetItem *AddReportRow(QTreeWidget *list, const QStringList &texts) {
     auto *item = new QTreeWidgetItem(list, texts);
     for (int c = 0; c < texts.size(); ++c) {
         item->setToolTip(c, texts.at(c));
     }
+    return item;
 }
 
 void OnHeaderSort(QTreeWidget *list, std::function<bool(int column)> sortable,

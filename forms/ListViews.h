@@ -10,6 +10,7 @@
 class Prompter;
 class QAbstractItemView;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 // A read-only list in report view: whole rows selected, one at a time, the given
@@ -19,7 +20,7 @@ QTreeWidget *MakeReportList(QWidget *parent, const QString &name, const QString 
 
 // A row of texts at the end of such a list; each cell carries its whole text as its
 // tooltip, so a long name cut by its column can still be read.
-void AddReportRow(QTreeWidget *list, const QStringList &texts);
+QTreeWidgetItem *AddReportRow(QTreeWidget *list, const QStringList &texts);
 
 // A click on a column title sorts the whole list by it, done by the data store across
 // every page: ascending first, descending on the next click. Columns for which

@@ -248,10 +248,14 @@ void OutboundPage::LoadOutwarehouses() {
     gbOutwarehouseList->clampTo(total);
     for (const TOrderRow &row :
          FindOrders(m_query, gbOutwarehouseList->pageIndex(), PagingBox::PageSize)) {
-        AddReportRow(lvOutwarehouses,
-                     {QString::number(row.order.owid), DateText(DateOfUnix(row.order.create_time)),
-                      row.order.customer.cname_full, QuantityToText(row.metres),
-                      QuantityToText(row.kilograms), QString::number(row.rolls)});
+        QTreeWidgetItem *item = AddReportRow(
+            lvOutwarehouses,
+            {QString::number(row.order.owid), DateText(DateOfUnix(row.order.create_time)),
+             row.order.customer.cname_full, QuantityToText(row.metres),
+             QuantityToText(row.kilograms), QString::number(row.rolls)});
+        for (const int c : {ColMetres, ColKilograms, ColRolls}) {
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);  // figures line up
+        }
     }
     gbOutwarehouseList->showLoaded(total);
 }
