@@ -174,16 +174,18 @@ void CustomerPage::loadNextPage() {
 }
 
 void CustomerPage::exportCustomers() {
-    Spreadsheet::Sheet sheet;
-    sheet.name = QStringLiteral("客户");
-    sheet.titles = {QStringLiteral("编号"),     QStringLiteral("公司全名"),
-                    QStringLiteral("公司简称"), QStringLiteral("联系人"),
-                    QStringLiteral("联系手机"), QStringLiteral("邮箱")};
-    for (const TCustomer &c : FindCustomers(m_search->text(), 1, 0)) {
-        sheet.rows.push_back(
-            {qint64(c.cid), c.cname_full, c.cname_short, c.contact, c.phone, c.email});
-    }
-    ExportToExcel(this, m_prompter, sheet, QStringLiteral("客户列表"));
+    ExportToExcel(this, m_prompter, QStringLiteral("客户列表"), [this] {
+        Spreadsheet::Sheet sheet;
+        sheet.name = QStringLiteral("客户");
+        sheet.titles = {QStringLiteral("编号"),     QStringLiteral("公司全名"),
+                        QStringLiteral("公司简称"), QStringLiteral("联系人"),
+                        QStringLiteral("联系手机"), QStringLiteral("邮箱")};
+        for (const TCustomer &c : FindCustomers(m_search->text(), 1, 0)) {
+            sheet.rows.push_back(
+                {qint64(c.cid), c.cname_full, c.cname_short, c.contact, c.phone, c.email});
+        }
+        return sheet;
+    });
 }
 
 void CustomerPage::lvCustomersSelectItem(QListWidgetItem *item, bool selected) {

@@ -5,11 +5,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUrl>
 
-void ExportToExcel(QWidget *owner, Prompter &prompter, const Spreadsheet::Sheet &sheet,
-                   const QString &proposedName) {
+void ExportToExcel(QWidget *owner, Prompter &prompter, const QString &proposedName,
+                   const std::function<Spreadsheet::Sheet()> &read) {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path =
         prompter.chooseSaveFile(QStringLiteral("导出Excel"),
@@ -20,6 +23,12 @@ void ExportToExcel(QWidget *owner, Prompter &prompter, const Spreadsheet::Sheet 
     }
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
         path += QStringLiteral(".xlsx");
+    }
+    Spreadsheet::Sheet sheet;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        sheet = read();
     }
     QString error;
     const bool written = LongWork::run(owner, QStringLiteral("正在导出Excel…"), true,

@@ -295,14 +295,17 @@ void ProductPage::saveLayout() const {
 }
 
 void ProductPage::exportProducts() {
-    Spreadsheet::Sheet sheet;
-    sheet.name = QStringLiteral("产品");
-    sheet.titles = {QStringLiteral("编号"), QStringLiteral("产品名称"), QStringLiteral("规格"),
-                    QStringLiteral("色别"), QStringLiteral("缸号"),     QStringLiteral("合同编号")};
-    m_query.text = m_search->text();
-    for (const TProduct &p : FindProducts(m_query, 1, 0)) {
-        sheet.rows.push_back(
-            {qint64(p.pid), p.pname, p.pspec, p.pcolor_type, p.plot_no, p.ppro_no});
-    }
-    ExportToExcel(this, m_prompter, sheet, QStringLiteral("产品列表"));
+    ExportToExcel(this, m_prompter, QStringLiteral("产品列表"), [this] {
+        Spreadsheet::Sheet sheet;
+        sheet.name = QStringLiteral("产品");
+        sheet.titles = {QStringLiteral("编号"), QStringLiteral("产品名称"),
+                        QStringLiteral("规格"), QStringLiteral("色别"),
+                        QStringLiteral("缸号"), QStringLiteral("合同编号")};
+        m_query.text = m_search->text();
+        for (const TProduct &p : FindProducts(m_query, 1, 0)) {
+            sheet.rows.push_back(
+                {qint64(p.pid), p.pname, p.pspec, p.pcolor_type, p.plot_no, p.ppro_no});
+        }
+        return sheet;
+    });
 }
