@@ -122,7 +122,8 @@ QString productOrder(const ProductQuery &q) {
     return order;
 }
 
-// The orders' filter over outwarehouses O joined with customers C.
+// The orders' filter over outwarehouses O (it names no other table's columns, so the
+// count needs no join).
 QString orderWhere(const OrderQuery &q) {
     QString where = QStringLiteral(" where O.delete_time=0");
     if (!q.text.isEmpty()) {
@@ -348,9 +349,8 @@ std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSiz
 
 int CountOrders(const OrderQuery &query) {
     ensureOpen();
-    Statement s(QStringLiteral("select count(*) as n from outwarehouses O left join customers C "
-                               "on C.cid = O.cid") +
-                orderWhere(query));
+    // The filter reads the orders alone (customers only inside its own look-up).
+    Statement s(QStringLiteral("select count(*) as n from outwarehouses O") + orderWhere(query));
     bindOrderFilter(s, query);
     s.open();
     s.next();
