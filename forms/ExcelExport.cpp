@@ -4,12 +4,10 @@
 #include "Prompter.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QUrl>
 
 void ExportToExcel(QWidget *owner, Prompter &prompter, const QString &proposedName,
                    const std::function<Spreadsheet::Sheet()> &read) {

@@ -79,10 +79,6 @@ bool run(QWidget *owner, const QString &label, bool cancellable,
     if (!cancellable) {
         dialog.setCancelButton(nullptr);
     }
-    QObject::connect(&dialog, &QProgressDialog::canceled, [shared, &dialog] {
-        shared->cancelled = true;
-        dialog.setLabelText(QStringLiteral("正在取消…"));
-    });
     const InputBlocker blocker(dialog);
 
     QFuture<bool> future = QtConcurrent::run([work, report] {

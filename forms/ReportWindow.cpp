@@ -11,7 +11,6 @@
 #include "ReportPreview.h"
 
 #include <QDir>
-#include <QUrl>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
