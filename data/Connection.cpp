@@ -1,10 +1,12 @@
 #include "Connection.h"
 
 #include "DatabaseError.h"
+#include "umdlMain.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSqlError>
+#include <QThread>
 
 namespace {
 
@@ -16,6 +18,10 @@ struct State {
     bool open = false;
     bool inTransaction = false;
 };
+
+// The connection of a worker thread while its ThreadReader lives; empty on the thread
+// that opened the file.
+thread_local QString threadConnection;
 
 State &state() {
     static State s;
@@ -87,6 +93,9 @@ void close() {
 }
 
 QSqlDatabase database() {
+    if (!threadConnection.isEmpty()) {
+        return QSqlDatabase::database(threadConnection, false);
+    }
     if (!state().open) {
         throw DatabaseError(noConnectionMessage());
     }
@@ -94,6 +103,9 @@ QSqlDatabase database() {
 }
 
 void beginWrite() {
+    if (!threadConnection.isEmpty()) {
+        throw DatabaseError(QStringLiteral("writing from a reading thread"));
+    }
     if (state().inTransaction) {
         return;
     }
@@ -126,3 +138,38 @@ void rollbackWrite() {
 }
 
 }  // namespace Connection
+
+ThreadReader::ThreadReader() {
+    if (!threadConnection.isEmpty()) {
+        return;  // this thread reads already
+    }
+    if (!Connection::isOpen()) {
+        throw DatabaseError(noConnectionMessage());
+    }
+    const QString name =
+        QStringLiteral("lanting-reader-%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(kName, name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"));
+        if (!db.open()) {
+            const QString message = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DatabaseError(message);
+        }
+    }
+    threadConnection = name;
+    m_name = name;
+}
+
+ThreadReader::~ThreadReader() {
+    if (m_name.isEmpty()) {
+        return;
+    }
+    threadConnection.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}

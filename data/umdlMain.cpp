@@ -6,6 +6,7 @@
 #include "InstallConfig.h"
 #include "Md5Text.h"
 #include "Statement.h"
+#include "TextIndex.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,9 +53,7 @@ const std::array<const char *, 5> kCreateStatements = {
 // Indexes for the lists, fetches and statistics of a large database. They change no
 // table and no result; they only spare full scans (orders by date, an order's items,
 // the dashboard's time windows).
-// The product search's index holds the very expression the search matches, so the
-// search reads it from the index instead of joining five texts for every product.
-const std::array<const char *, 9> kIndexStatements = {
+const std::array<const char *, 8> kIndexStatements = {
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_live_date ON outwarehouses (delete_time, "
     "create_time, owid, cid);",
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_owid ON outwarehouses_items (owid);",
@@ -62,8 +61,6 @@ const std::array<const char *, 9> kIndexStatements = {
     "(create_time);",
     "CREATE INDEX IF NOT EXISTS idx_products_live_date ON products (delete_time, create_time);",
     "CREATE INDEX IF NOT EXISTS idx_customers_live_date ON customers (delete_time, create_time);",
-    "CREATE INDEX IF NOT EXISTS idx_products_item_name ON products (delete_time, pid, pname || ' ' "
-    "|| pspec || ' ' || pcolor_type || '  ' || plot_no || ' ' || ppro_no);",
     // The order search: from a matching product to the orders that hold it, and a
     // customer's orders.
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_pid ON outwarehouses_items (pid, owid);",
@@ -128,15 +125,26 @@ void CreateTables() {
     for (const char *sql : kCreateStatements) {
         Statement(QString::fromUtf8(sql)).exec();
     }
+    QStringList indexes;
     for (const char *sql : kIndexStatements) {
+        indexes << QString::fromUtf8(sql);
+    }
+    // Where there is no trigram index, the product search reads this one: it holds the
+    // very expression the search matches, so no product's five texts are joined anew.
+    indexes << QStringLiteral(
+                   "CREATE INDEX IF NOT EXISTS idx_products_item_name ON products (delete_time, "
+                   "pid, ") +
+                   TextIndex::ProductTexts(QString()) + QStringLiteral(");");
+    for (const QString &sql : indexes) {
         // An index only speeds things up: a table of an older layout that lacks one of
         // its columns must still open, just without that index.
         try {
-            Statement(QString::fromUtf8(sql)).exec();
+            Statement(sql).exec();
         } catch (const DatabaseError &e) {
             qCWarning(lcDataStore) << "index not created:" << e.message();
         }
     }
+    TextIndex::Prepare();
     if (GetSettings().empty()) {
         const InitialPasswordProvider &provider = passwordProvider();
         const std::optional<QString> password = provider ? provider() : configuredPassword();

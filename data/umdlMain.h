@@ -17,7 +17,8 @@
 #include <vector>
 
 // The data store: one SQLite file beside the program, one shared connection, one
-// function per query. Every function runs on the GUI thread, throws DatabaseError
+// function per query. Every function runs on the GUI thread (a worker reads through a
+// ThreadReader of its own), throws DatabaseError
 // when a statement fails (unless its comment says otherwise), and every write is
 // committed before it returns. Records come back by value.
 
@@ -35,6 +36,21 @@ void CloseDatabase();
 bool IsDatabaseOpen();
 void CreateTables();
 QString GetDatabasePath();  // the program's directory joined with "database"
+
+// Lets a worker thread read while the GUI thread stays free (an export of every order):
+// Qt's connections belong to the thread that opened them, so while one lives, the
+// functions called on its thread read the open file through a read-only connection of
+// their own. Writes there throw. A DatabaseError when no file is open.
+class ThreadReader {
+public:
+    ThreadReader();
+    ~ThreadReader();
+    ThreadReader(const ThreadReader &) = delete;
+    ThreadReader &operator=(const ThreadReader &) = delete;
+
+private:
+    QString m_name;
+};
 
 // --- settings ------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "RecordRows.h"
 #include "Statement.h"
 #include "TOutwareHouseItem.h"
+#include "TextIndex.h"
 #include "UnixTime.h"
 #include "umdlMain.h"
 
@@ -74,22 +75,37 @@ QString customerWhere(const QString &text) {
     return where;
 }
 
-// A product's five texts joined as idx_products_item_name holds them (the very same
-// expression, or the index is not used): a search reads the index, not the table. A text
-// that spans two fields across their space matches too.
-QString productTexts(const QString &table) {
-    return QStringLiteral(
-               "%1pname || ' ' || %1pspec || ' ' || %1pcolor_type || '  ' || "
-               "%1plot_no || ' ' || %1ppro_no")
-        .arg(table);
+// The ids of products (deleted ones too: their orders stay) whose texts contain text,
+// bound to parameter: from the trigram index where it can answer, else by reading every
+// product's texts from idx_products_item_name (the range on delete_time lets SQLite read
+// that index instead of the table; the texts there are the very expression matched).
+QString productIdsMatching(const QString &text, const QString &parameter) {
+    if (TextIndex::CanFind(text)) {
+        return TextIndex::MatchingProductIds(parameter);
+    }
+    return QStringLiteral("select pid from products where delete_time >= 0 and ") +
+           TextIndex::ProductTexts(QString()) + QStringLiteral(" like ") + parameter +
+           QStringLiteral(" escape '\\'");
+}
+
+void bindProductText(Statement &s, const QString &text, const QString &parameter) {
+    s.bindText(parameter,
+               TextIndex::CanFind(text) ? TextIndex::MatchText(text) : containsPattern(text));
 }
 
 QString productWhere(const ProductQuery &q) {
     QString where = QStringLiteral(" where delete_time=0");
     if (!q.text.isEmpty()) {
-        where += QStringLiteral(" and ") + anyContains({productTexts(QString())});
+        where += QStringLiteral(" and pid in (") +
+                 productIdsMatching(q.text, QStringLiteral(":product")) + u')';
     }
     return where;
+}
+
+void bindProductFilter(Statement &s, const ProductQuery &q) {
+    if (!q.text.isEmpty()) {
+        bindProductText(s, q.text, QStringLiteral(":product"));
+    }
 }
 
 // The sort columns are chosen from fixed texts, never from anything typed.
@@ -134,11 +150,8 @@ QString orderWhere(const OrderQuery &q) {
                      " and O.owid in (select :number union all select owid from outwarehouses "
                      "where cid in (select cid from customers where cname_full like :t1 escape "
                      "'\\' or cname_short like :t2 escape '\\') union all select I.owid from "
-                     "outwarehouses_items I where I.pid in (select P.pid from products P where "
-                     // Deleted products too (their orders stay); the range on delete_time
-                     // lets the search read idx_products_item_name instead of the table.
-                     "P.delete_time >= 0 and ") +
-                 anyContains({productTexts(QStringLiteral("P."))}, 3) + QStringLiteral("))");
+                     "outwarehouses_items I where I.pid in (") +
+                 productIdsMatching(q.text, QStringLiteral(":product")) + QStringLiteral("))");
     }
     if (q.from) {
         where += QStringLiteral(" and O.create_time >= :from");
@@ -157,7 +170,8 @@ void bindOrderFilter(Statement &s, const OrderQuery &q) {
         bool isNumber = false;
         const qint64 number = q.text.trimmed().toLongLong(&isNumber);
         s.bindInt(QStringLiteral(":number"), isNumber ? number : -1);
-        bindAll(s, 3, q.text);
+        bindAll(s, 2, q.text);
+        bindProductText(s, q.text, QStringLiteral(":product"));
     }
     if (q.from) {
         s.bindInt(QStringLiteral(":from"), UnixTimeOfDate(*q.from));
@@ -268,9 +282,7 @@ std::vector<TProduct> FindProducts(const ProductQuery &query, int page, int page
     ensureOpen();
     Statement s(QStringLiteral("select * from products") + productWhere(query) +
                 productOrder(query) + limitClause(pageSize));
-    if (!query.text.isEmpty()) {
-        bindAll(s, 1, query.text);
-    }
+    bindProductFilter(s, query);
     bindLimit(s, page, pageSize);
     s.open();
     std::vector<TProduct> list;
@@ -283,9 +295,7 @@ std::vector<TProduct> FindProducts(const ProductQuery &query, int page, int page
 int CountProducts(const ProductQuery &query) {
     ensureOpen();
     Statement s(QStringLiteral("select count(*) as n from products") + productWhere(query));
-    if (!query.text.isEmpty()) {
-        bindAll(s, 1, query.text);
-    }
+    bindProductFilter(s, query);
     s.open();
     s.next();
     return s.int32(QStringLiteral("n"));

@@ -174,13 +174,13 @@ void CustomerPage::loadNextPage() {
 }
 
 void CustomerPage::exportCustomers() {
-    ExportToExcel(this, m_prompter, QStringLiteral("客户列表"), [this] {
+    ExportToExcel(this, m_prompter, QStringLiteral("客户列表"), [text = m_search->text()] {
         Spreadsheet::Sheet sheet;
         sheet.name = QStringLiteral("客户");
         sheet.titles = {QStringLiteral("编号"),     QStringLiteral("公司全名"),
                         QStringLiteral("公司简称"), QStringLiteral("联系人"),
                         QStringLiteral("联系手机"), QStringLiteral("邮箱")};
-        for (const TCustomer &c : FindCustomers(m_search->text(), 1, 0)) {
+        for (const TCustomer &c : FindCustomers(text, 1, 0)) {
             sheet.rows.push_back(
                 {qint64(c.cid), c.cname_full, c.cname_short, c.contact, c.phone, c.email});
         }

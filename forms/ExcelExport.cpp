@@ -3,10 +3,9 @@
 #include "LongWork.h"
 #include "Prompter.h"
 
+#include "umdlMain.h"
+
 #include <QDir>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QScopeGuard>
 #include <QStandardPaths>
 
 void ExportToExcel(QWidget *owner, Prompter &prompter, const QString &proposedName,
@@ -22,15 +21,21 @@ void ExportToExcel(QWidget *owner, Prompter &prompter, const QString &proposedNa
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
         path += QStringLiteral(".xlsx");
     }
-    Spreadsheet::Sheet sheet;
-    {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        sheet = read();
-    }
     QString error;
     const bool written = LongWork::run(owner, QStringLiteral("正在导出Excel…"), true,
                                        [&](const LongWork::Report &report) {
+                                           Spreadsheet::Sheet sheet;
+                                           try {
+                                               const ThreadReader reader;
+                                               sheet = read();
+                                           } catch (const DatabaseError &e) {
+                                               error = e.message();
+                                               return false;
+                                           }
+                                           if (!report(0, 0)) {
+                                               error = QStringLiteral("已取消导出");
+                                               return false;
+                                           }
                                            return Spreadsheet::Write(sheet, path, &error, report);
                                        });
     if (!written) {

@@ -406,14 +406,14 @@ void OutboundPage::clearFilters() {
 }
 
 void OutboundPage::exportOrders() {
-    ExportToExcel(this, m_prompter, QStringLiteral("出库单列表"), [this] {
+    m_query.text = m_search->text();
+    ExportToExcel(this, m_prompter, QStringLiteral("出库单列表"), [query = m_query] {
         Spreadsheet::Sheet sheet;
         sheet.name = QStringLiteral("出库单");
         sheet.titles = {QStringLiteral("单号"),     QStringLiteral("出库时间"),
                         QStringLiteral("客户公司"), QStringLiteral("米数"),
                         QStringLiteral("公斤数"),   QStringLiteral("匹数")};
-        m_query.text = m_search->text();
-        for (const TOrderRow &row : FindOrders(m_query, 1, 0)) {
+        for (const TOrderRow &row : FindOrders(query, 1, 0)) {
             sheet.rows.push_back({qint64(row.order.owid), DateOfUnix(row.order.create_time),
                                   row.order.customer.cname_full, row.metres, row.kilograms,
                                   qint64(row.rolls)});

@@ -295,14 +295,14 @@ void ProductPage::saveLayout() const {
 }
 
 void ProductPage::exportProducts() {
-    ExportToExcel(this, m_prompter, QStringLiteral("产品列表"), [this] {
+    m_query.text = m_search->text();
+    ExportToExcel(this, m_prompter, QStringLiteral("产品列表"), [query = m_query] {
         Spreadsheet::Sheet sheet;
         sheet.name = QStringLiteral("产品");
         sheet.titles = {QStringLiteral("编号"), QStringLiteral("产品名称"),
                         QStringLiteral("规格"), QStringLiteral("色别"),
                         QStringLiteral("缸号"), QStringLiteral("合同编号")};
-        m_query.text = m_search->text();
-        for (const TProduct &p : FindProducts(m_query, 1, 0)) {
+        for (const TProduct &p : FindProducts(query, 1, 0)) {
             sheet.rows.push_back(
                 {qint64(p.pid), p.pname, p.pspec, p.pcolor_type, p.plot_no, p.ppro_no});
         }

@@ -552,13 +552,13 @@ void TfrmOutwarehouse::exportOrder() {
     // The sheet as printed: a row per item, the metres of every roll and their subtotal,
     // then the kilograms likewise; the totals below.
     ExportToExcel(
-        this, m_prompter, QStringLiteral("出库单-NO.%1").arg(m_editingOutwarehouseId), [this] {
+        this, m_prompter, QStringLiteral("出库单-NO.%1").arg(m_editingOutwarehouseId),
+        [id = m_editingOutwarehouseId, order = m_editingOutwarehouse] {
             Spreadsheet::Sheet sheet;
-            sheet.name = QStringLiteral("出库单NO.%1").arg(m_editingOutwarehouseId);
-            sheet.above = {
-                {QStringLiteral("客户："), m_editingOutwarehouse.customer.cname_short},
-                {QStringLiteral("出库时间："), DateOfUnix(m_editingOutwarehouse.create_time)},
-                {QStringLiteral("单号："), QStringLiteral("NO.%1").arg(m_editingOutwarehouseId)}};
+            sheet.name = QStringLiteral("出库单NO.%1").arg(id);
+            sheet.above = {{QStringLiteral("客户："), order.customer.cname_short},
+                           {QStringLiteral("出库时间："), DateOfUnix(order.create_time)},
+                           {QStringLiteral("单号："), QStringLiteral("NO.%1").arg(id)}};
             sheet.titles = {QStringLiteral("加工编号"), QStringLiteral("色别"),
                             QStringLiteral("规格"), QStringLiteral("缸号")};
             for (const char *unit : {"M", "W"}) {
@@ -570,7 +570,7 @@ void TfrmOutwarehouse::exportOrder() {
             Quantity allMetres;
             Quantity allKilograms;
             qint64 rolls = 0;
-            for (const TOutwareHouseItem &item : GetOutwarehouseItems(m_editingOutwarehouseId)) {
+            for (const TOutwareHouseItem &item : GetOutwarehouseItems(id)) {
                 Spreadsheet::Row row{item.product.ppro_no, item.product.pcolor_type,
                                      item.product.pspec, item.product.plot_no};
                 for (int roll = 1; roll <= kRolls; ++roll) {

@@ -81,8 +81,8 @@ void TestDataStore::freshFileHasSchemaAndSeeds() {
     QVERIFY(QFile::exists(db.dir() + "/database"));
     QCOMPARE(GetDatabasePath(), db.dir() + "/database");
     const QStringList tables = db.raw(
-        "select name from sqlite_master where type='table' and name not like 'sqlite_%' order by "
-        "rowid");
+        "select name from sqlite_master where type='table' and name not like 'sqlite_%' and name "
+        "not like 'products_text%' order by rowid");
     QCOMPARE(tables, (QStringList{"customers", "products", "outwarehouses", "outwarehouses_items",
                                   "settings"}));
     // SQLite keeps the statement text as it was given, less "IF NOT EXISTS" and ";".

@@ -1,6 +1,7 @@
 #include "ListQueries.h"
 #include "RollValuesFixture.h"
 #include "TestDatabase.h"
+#include "TextIndex.h"
 #include "umdlMain.h"
 
 #include <QTest>
@@ -58,6 +59,7 @@ private slots:
     void ordersFilter();
     void orderRowsCarryTheirSums();
     void ordersSortAcrossPages();
+    void textIndexFollowsTheProducts();
 };
 
 // Every customer can be listed and counted, however old: no cap at 999.
@@ -142,6 +144,15 @@ void TestSearch::productSearchPagesAndSorts() {
     QCOMPARE(CountProducts(query), 1);
     query.text = "HT_1";  // "_" is no wildcard
     QCOMPARE(CountProducts(query), 0);
+    // The same where SQLite has no trigram index: the texts are compared one by one.
+    CloseDatabase();
+    const TextIndex::ScopedUnavailable noIndex;
+    OpenDatabase();
+    QCOMPARE(CountProducts(query), 0);
+    query.text = "G1044";
+    QCOMPARE(CountProducts(query), 1);
+    query.text = "府绸";
+    QCOMPARE(CountProducts(query), 15);
 }
 
 void TestSearch::ordersFilter_data() {
@@ -172,6 +183,13 @@ void TestSearch::ordersFilter_data() {
     QTest::newRow("text and dates") << "府绸" << QDate(2026, 3, 2) << none << 0 << QList<int>{5};
     QTest::newRow("customer and text") << "HT-2026-004" << none << none << 1 << QList<int>{3};
     QTest::newRow("nothing") << "HT-9" << none << none << 0 << QList<int>{};
+    QTest::newRow("contract in other case") << "ht-2026-002" << none << none << 0 << QList<int>{1};
+    QTest::newRow("name and spec across their space")
+        << "府绸 40x40" << none << none << 0 << QList<int>{5, 1};
+    // Typed quotes and search operators are letters of the text.
+    QTest::newRow("double quote") << "\"HT-2026" << none << none << 0 << QList<int>{};
+    QTest::newRow("operator words") << "HT-2026-002 OR 墨绿" << none << none << 0 << QList<int>{};
+    QTest::newRow("prefix star") << "HT*" << none << none << 0 << QList<int>{};
 }
 
 void TestSearch::ordersFilter() {
@@ -194,6 +212,12 @@ void TestSearch::ordersFilter() {
     if (expected.size() > 1) {
         QCOMPARE(ids(FindOrders(query, 2, 10)), QList<int>{});
     }
+    // The same answers where SQLite has no trigram index.
+    CloseDatabase();
+    const TextIndex::ScopedUnavailable noIndex;
+    OpenDatabase();
+    QCOMPARE(ids(FindOrders(query, 1, 20)), expected);
+    QCOMPARE(CountOrders(query), expected.size());
 }
 
 void TestSearch::orderRowsCarryTheirSums() {
@@ -235,6 +259,49 @@ void TestSearch::ordersSortAcrossPages() {
     query.sortBy = OrderSort::Number;
     query.descending = false;
     QCOMPARE(ids(FindOrders(query, 1, 10)), (QList<int>{1, 2, 3, 4, 5}));
+}
+
+// The trigram index follows every change of a product's texts, from this connection or
+// another, and is refilled after a time without it (the file opened where SQLite has no
+// FTS5, so no trigger kept it in step).
+void TestSearch::textIndexFollowsTheProducts() {
+    TestDatabase db;
+    seedOrders();
+    const auto orders = [](const QString &text) {
+        OrderQuery query;
+        query.text = text;
+        return ids(FindOrders(query, 1, 20));
+    };
+    const auto products = [](const QString &text) {
+        return CountProducts(ProductQuery{text, ProductSort::Number, true});
+    };
+    QCOMPARE(orders("G2402"), QList<int>{1});
+    UpdateProduct(2, "涤棉平布", "45x45", "大红", "G9902", "HT-2026-002");
+    QCOMPARE(orders("G2402"), QList<int>{});
+    QCOMPARE(orders("G9902"), QList<int>{1});
+    db.raw("update products set ppro_no = 'HT-RAW-1' where pid = 3");  // another connection
+    QCOMPARE(orders("HT-RAW-1"), QList<int>{2});
+    QCOMPARE(products("HT-2026-003"), 0);
+    db.raw("delete from products where pid = 3");
+    QCOMPARE(orders("HT-RAW-1"), QList<int>{});
+    // A soft-deleted product leaves the products list, not its orders.
+    DeleteProduct(1);
+    QCOMPARE(products("HT-2026-001"), 0);
+    QCOMPARE(orders("HT-2026-001"), (QList<int>{5, 1}));
+
+    CloseDatabase();
+    {
+        const TextIndex::ScopedUnavailable noIndex;
+        OpenDatabase();
+        QCOMPARE(db.raw("select name from sqlite_master where type = 'trigger'"), QStringList{});
+        AddProduct("新到真丝", "19mm", "象牙白", "G7777", "HT-2027-001");
+        QCOMPARE(products("HT-2027"), 1);
+        CloseDatabase();
+    }
+    OpenDatabase();
+    QCOMPARE(products("HT-2027"), 1);
+    QCOMPARE(products("HT-2026-00"), 2);  // 002 and 004 live; 001 deleted, 003 gone
+    QCOMPARE(db.raw("select count(*) from products_text").value(0), "4");  // 3 is gone
 }
 
 QTEST_GUILESS_MAIN(TestSearch)
