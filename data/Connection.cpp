@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSqlError>
-#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -15,12 +17,13 @@ Q_LOGGING_CATEGORY(lcConnection, "lanting.connection")
 const QString kName = QStringLiteral("lanting");
 
 struct State {
+    QString path;
     bool open = false;
     bool inTransaction = false;
 };
 
-// The connection of a worker thread while its ThreadReader lives; empty on the thread
-// that opened the file.
+// The connection of this thread while a FileConnection lives; empty on the thread that
+// opened the file.
 thread_local QString threadConnection;
 
 State &state() {
@@ -73,6 +76,7 @@ void open(const QString &path) {
             throw DatabaseError(message);
         }
     }
+    state().path = path;
     state().open = true;
     state().inTransaction = true;
 }
@@ -139,18 +143,15 @@ void rollbackWrite() {
 
 }  // namespace Connection
 
-ThreadReader::ThreadReader() {
-    if (!threadConnection.isEmpty()) {
-        return;  // this thread reads already
-    }
-    if (!Connection::isOpen()) {
-        throw DatabaseError(noConnectionMessage());
-    }
-    const QString name =
-        QStringLiteral("lanting-reader-%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+FileConnection::FileConnection(const QString &path, Mode mode) : m_outer(threadConnection) {
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("lanting-file-%1").arg(++counter);
     {
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(kName, name);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(mode == Mode::ReadOnly
+                                 ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000")
+                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
         if (!db.open()) {
             const QString message = db.lastError().text();
             db = QSqlDatabase();
@@ -158,18 +159,24 @@ ThreadReader::ThreadReader() {
             throw DatabaseError(message);
         }
     }
-    threadConnection = name;
     m_name = name;
+    threadConnection = name;
 }
 
-ThreadReader::~ThreadReader() {
-    if (m_name.isEmpty()) {
-        return;
-    }
-    threadConnection.clear();
+FileConnection::~FileConnection() {
+    threadConnection = m_outer;
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
 }
+
+ThreadReader::ThreadReader() {
+    if (!Connection::isOpen()) {
+        throw DatabaseError(noConnectionMessage());
+    }
+    m_connection = std::make_unique<FileConnection>(state().path, FileConnection::Mode::ReadOnly);
+}
+
+ThreadReader::~ThreadReader() = default;

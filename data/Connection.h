@@ -22,3 +22,20 @@ void commitWrite();
 void rollbackWrite();
 
 }  // namespace Connection
+
+// A connection of this thread's own to a database file: while it lives, every Statement
+// made on this thread runs on it (the innermost where they nest). For work on a worker
+// thread (a snapshot, a check, an export), whose statements must not touch the GUI
+// thread's connection. A DatabaseError when the file cannot be opened.
+class FileConnection {
+public:
+    enum class Mode { ReadOnly, ReadWrite };
+    FileConnection(const QString &path, Mode mode);
+    ~FileConnection();
+    FileConnection(const FileConnection &) = delete;
+    FileConnection &operator=(const FileConnection &) = delete;
+
+private:
+    QString m_name;
+    QString m_outer;
+};

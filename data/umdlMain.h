@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,8 @@
 // ThreadReader of its own), throws DatabaseError
 // when a statement fails (unless its comment says otherwise), and every write is
 // committed before it returns. Records come back by value.
+
+class FileConnection;
 
 // --- connection and schema -----------------------------------------------------------
 
@@ -49,7 +52,7 @@ public:
     ThreadReader &operator=(const ThreadReader &) = delete;
 
 private:
-    QString m_name;
+    std::unique_ptr<FileConnection> m_connection;
 };
 
 // --- settings ------------------------------------------------------------------------
