@@ -2,6 +2,7 @@
 #include "AppPaths.h"
 #include "AppWindows.h"
 #include "ChineseEverywhere.h"
+#include "DatabaseGate.h"
 #include "FirstRunPasswordDialog.h"
 #include "PrintService.h"
 #include "Prompter.h"
@@ -75,9 +76,11 @@ int main(int argc, char *argv[]) {
     SetInitialPasswordProvider([&prompter] {
         return InitialAdminPassword([&prompter] { return FirstRunPasswordDialog::ask(prompter); });
     });
+    // The file is checked while the login window waits; nothing writes to it before.
+    DatabaseGate gate;
     bool loggedIn = false;
     try {
-        loggedIn = ShowLoginDialog(prompter);
+        loggedIn = ShowLoginDialog(prompter, &gate);
     } catch (const MissingInitialPassword &) {
         qInfo() << "start-up ended: no administrator password was chosen";
         prompter.notify(
@@ -92,6 +95,9 @@ int main(int argc, char *argv[]) {
                             .arg(QDir::toNativeSeparators(GetDatabasePath()), e.message()),
                         Prompter::Icon::Critical);
         return 1;
+    }
+    if (gate.ended()) {
+        return 1;  // a damaged file, left as it was; the operator has been told
     }
     if (!loggedIn) {
         prompter.notify(ProgramTitleWithVersion(), QStringLiteral("无法正常登录系统"),

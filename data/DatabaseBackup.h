@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // "database-YYYY-MM-DD.backup": one backup file per calendar day.
 QString BackupFileName(QDate day);
@@ -19,3 +20,49 @@ QString BackupTargetPath(const QString &folder, QDate day);
 using CopyProgress = std::function<bool(qint64 copied, qint64 total)>;
 bool CopyDatabaseFile(const QString &source, const QString &target, QString *error,
                       const CopyProgress &progress = {});
+
+// The backups proper. Each opens connections of its own on the calling thread, so they
+// may run on a worker while the GUI thread keeps its connection; none shows anything.
+
+// A snapshot of the database into target, made and checked before it counts: SQLite's
+// VACUUM INTO writes a consistent copy into a temporary file beside target while other
+// writers are held off; the copy must pass PRAGMA integrity_check and hold as many rows
+// in every table as the database did at that moment. Only then does it replace target;
+// a copy that fails is removed and an earlier target stays. The folder is not created.
+enum class BackupResult { Made, NotWritten, NotVerified };
+BackupResult MakeVerifiedBackup(const QString &database, const QString &target, QString *error);
+
+// Whether path is a sound database of this program: integrity_check says "ok" and it has
+// the program's tables with an administrator password. error tells why not.
+bool VerifyDatabaseFile(const QString &path, QString *error);
+
+// A file of the backup folder that matches "database-YYYY-MM-DD.backup".
+struct BackupFile {
+    QString path;
+    QDate day;
+    qint64 size = 0;
+    bool verified = false;  // made and checked by MakeVerifiedBackup
+};
+// Newest first; files of other names are not listed.
+std::vector<BackupFile> ListBackups(const QString &folder);
+// Removes the daily backups beyond the newest keep ones (0 keeps all); files of other
+// names are never touched. The number removed.
+int PruneBackups(const QString &folder, int keep);
+
+// Puts backup in the place of database (closed meanwhile): the current file (with a
+// journal SQLite left beside it) is first copied to
+// "database-before-restore-YYYYMMDD-HHMMSS" beside it, whose path is returned; empty,
+// with error, when anything failed, and database is then as it was.
+QString RestoreDatabaseFile(const QString &backup, const QString &database, QString *error);
+// Puts the copy kept by RestoreDatabaseFile back in database's place (a restore whose
+// result could not be opened).
+bool UndoRestore(const QString &kept, const QString &database, QString *error);
+
+// PRAGMA quick_check on a read-only connection of its own: writes nothing (unless a
+// journal of a write that was cut off must first be played back, as SQLite always does).
+struct FileCheck {
+    bool exists = false;
+    bool sound = true;
+    QString detail;  // SQLite's first complaint
+};
+FileCheck CheckDatabaseFile(const QString &path);

@@ -4,6 +4,7 @@
 #include "TCustomer.h"
 #include "TOutwareHouse.h"
 #include "TProduct.h"
+#include "UnixTime.h"
 
 #include <QDate>
 #include <QString>
@@ -55,3 +56,20 @@ struct TOrderRow {
 };
 std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSize);
 int CountOrders(const OrderQuery &query);
+
+// The recycle bin: soft-deleted customers, products and orders.
+enum class DeletedKind { Customer, Product, Order };
+struct TDeletedRecord {
+    DeletedKind kind = DeletedKind::Customer;
+    int id = 0;
+    QString name;  // full name; product texts; "NO.n" and the customer of an order
+    UnixTime deleted = 0;
+
+    bool operator==(const TDeletedRecord &) const = default;
+};
+// The deleted records whose name (a customer's full or short name, a product's texts, an
+// order's number or customer) contains text, newest deletion first, at most limit.
+std::vector<TDeletedRecord> FindDeletedRecords(const QString &text, int limit = 1000);
+// Brings a deleted record back: it shows in its list again with its old number and
+// everything that pointed at it. False when it was not deleted (or is not there).
+bool RestoreDeletedRecord(DeletedKind kind, int id);

@@ -193,6 +193,24 @@ TSetting UpdateSetting(const QString &key, const QString &value) {
     return GetSetting(key);
 }
 
+TSetting StoreSetting(const QString &key, const QString &value, const QString &label) {
+    Statement add(QStringLiteral(
+        "INSERT INTO settings ( [key], value, label ) SELECT :key, :value, :label WHERE NOT "
+        "EXISTS (SELECT 1 FROM settings WHERE [key] = :existing)"));
+    add.bindText(QStringLiteral(":key"), key)
+        .bindText(QStringLiteral(":value"), value)
+        .bindText(QStringLiteral(":label"), label)
+        .bindText(QStringLiteral(":existing"), key);
+    add.execWrite();
+    return UpdateSetting(key, value);
+}
+
+int BackupsToKeep() {
+    bool ok = false;
+    const int keep = GetSetting(QStringLiteral("backup_keep")).value.trimmed().toInt(&ok);
+    return ok && keep >= 0 ? keep : 30;
+}
+
 bool IsAdminPassword(const QString &typed) {
     return !typed.isEmpty() && Md5Text(typed) == GetSetting(QStringLiteral("admin_pwd")).value;
 }

@@ -60,6 +60,10 @@ private:
 std::vector<TSetting> GetSettings();
 TSetting GetSetting(const QString &key);  // empty record for a missing key
 TSetting UpdateSetting(const QString &key, const QString &value);
+// Like UpdateSetting, adding the row (with its label) when an older file lacks it.
+TSetting StoreSetting(const QString &key, const QString &value, const QString &label);
+// How many daily backups to keep (0: all); 30 until the operator sets it.
+int BackupsToKeep();
 
 // The administrator password, kept as the MD5 digest in admin_pwd. The login and the
 // password change both check it here; an empty text is never the password.

@@ -366,3 +366,69 @@ int CountOrders(const OrderQuery &query) {
     s.next();
     return s.int32(QStringLiteral("n"));
 }
+
+std::vector<TDeletedRecord> FindDeletedRecords(const QString &text, int limit) {
+    ensureOpen();
+    const QString match = text.isEmpty() ? QString() : QStringLiteral(" and ");
+    Statement s(
+        QStringLiteral("select 0 as kind, cid as id, cname_full as name, delete_time from "
+                       "customers where delete_time > 0") +
+        (text.isEmpty()
+             ? QString()
+             : match + anyContains({QStringLiteral("cname_full"), QStringLiteral("cname_short")})) +
+        QStringLiteral(" union all select 1, pid, ") + TextIndex::ProductTexts(QString()) +
+        QStringLiteral(", delete_time from products where delete_time > 0") +
+        (text.isEmpty() ? QString()
+                        : match + anyContains({TextIndex::ProductTexts(QString())}, 3)) +
+        QStringLiteral(" union all select 2, O.owid, 'NO.' || O.owid || ' ' || "
+                       "coalesce(C.cname_full, ''), O.delete_time from outwarehouses O left join "
+                       "customers C on C.cid = O.cid where O.delete_time > 0") +
+        (text.isEmpty() ? QString()
+                        : match + anyContains({QStringLiteral("'NO.' || O.owid"),
+                                               QStringLiteral("C.cname_full"),
+                                               QStringLiteral("C.cname_short")},
+                                              4)) +
+        QStringLiteral(" order by delete_time desc, kind, id desc limit :limit"));
+    if (!text.isEmpty()) {
+        bindAll(s, 6, text);
+    }
+    s.bindInt(QStringLiteral(":limit"), limit);
+    s.open();
+    std::vector<TDeletedRecord> list;
+    while (s.next()) {
+        TDeletedRecord record;
+        record.kind = DeletedKind(s.int32(QStringLiteral("kind")));
+        record.id = s.int32(QStringLiteral("id"));
+        record.name = s.text(QStringLiteral("name"));
+        record.deleted = s.integer(QStringLiteral("delete_time"));
+        list.push_back(std::move(record));
+    }
+    return list;
+}
+
+bool RestoreDeletedRecord(DeletedKind kind, int id) {
+    ensureOpen();
+    // The table and its key come from fixed texts, never from anything typed.
+    QString table = QStringLiteral("customers");
+    QString key = QStringLiteral("cid");
+    if (kind == DeletedKind::Product) {
+        table = QStringLiteral("products");
+        key = QStringLiteral("pid");
+    } else if (kind == DeletedKind::Order) {
+        table = QStringLiteral("outwarehouses");
+        key = QStringLiteral("owid");
+    }
+    Statement count(QStringLiteral("select count(*) as n from ") + table +
+                    QStringLiteral(" where ") + key + QStringLiteral(" = :id and delete_time > 0"));
+    count.bindInt(QStringLiteral(":id"), id);
+    count.open();
+    count.next();
+    if (count.integer(QStringLiteral("n")) == 0) {
+        return false;
+    }
+    Statement s(QStringLiteral("update ") + table + QStringLiteral(" set delete_time = 0 where ") +
+                key + QStringLiteral(" = :id"));
+    s.bindInt(QStringLiteral(":id"), id);
+    s.execWrite();
+    return true;
+}

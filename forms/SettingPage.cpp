@@ -1,6 +1,8 @@
 #include "SettingPage.h"
 
+#include "BackupRestore.h"
 #include "DatabaseBackup.h"
+#include "RecycleBinWindow.h"
 #include "HandlerGuard.h"
 #include "Keys.h"
 #include "LongWork.h"
@@ -18,8 +20,12 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QHeaderView>
+#include <QLocale>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -139,17 +145,53 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
     btnDBExport->setMinimumWidth(100);
     cbAutoBackup = new QCheckBox(QStringLiteral("定期备份数据库"));
     cbAutoBackup->setObjectName(QStringLiteral("cbAutoBackup"));
-    gbDatabackup = formGroup(this, "gbDatabackup", "数据备份",
-                             {{"数据库：", edtDBSrc},
-                              {"备份到：", inLine({dedtDBTo, chooseFolder}), dedtDBTo},
-                              {nullptr, inLine({btnDBExport, cbAutoBackup}, 20, true)}});
+    sbBackupKeep = new QSpinBox;
+    sbBackupKeep->setObjectName(QStringLiteral("sbBackupKeep"));
+    sbBackupKeep->setRange(0, 3650);
+    sbBackupKeep->setSuffix(QStringLiteral(" 份"));
+    sbBackupKeep->setSpecialValueText(QStringLiteral("全部保留"));
+    sbBackupKeep->setMinimumWidth(110);
+    auto *keepHint = new QLabel(QStringLiteral("（每天一份，更早的自动删除）"));
+    lvBackups = new QTreeWidget;
+    lvBackups->setObjectName(QStringLiteral("lvBackups"));
+    lvBackups->setHeaderLabels(
+        {QStringLiteral("备份日期"), QStringLiteral("大小"), QStringLiteral("校验")});
+    lvBackups->setRootIsDecorated(false);
+    lvBackups->setMinimumSize(420, 150);
+    lvBackups->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lvBackups->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    lvBackups->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    btnRestoreBackup = button("btnRestoreBackup", QStringLiteral("从备份恢复"));
+    btnRestoreBackup->setMinimumWidth(100);
+    gbDatabackup =
+        formGroup(this, "gbDatabackup", "数据备份",
+                  {{"数据库：", edtDBSrc},
+                   {"备份到：", inLine({dedtDBTo, chooseFolder}), dedtDBTo},
+                   {nullptr, inLine({btnDBExport, cbAutoBackup}, 20, true)},
+                   {"保留备份：", inLine({sbBackupKeep, keepHint}, 6, true), sbBackupKeep},
+                   {"已有备份：", lvBackups},
+                   {nullptr, btnRestoreBackup}});
+    qobject_cast<QFormLayout *>(gbDatabackup->layout())
+        ->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
 
-    auto *layout = new QVBoxLayout(this);
+    btnRecycleBin = button("btnRecycleBin", QStringLiteral("打开回收站"));
+    btnRecycleBin->setMinimumWidth(100);
+    auto *recycleHint = new QLabel(QStringLiteral("删除的客户、产品和出库单可以在回收站中找回。"));
+    gbRecycle =
+        formGroup(this, "gbRecycle", "回收站", {{nullptr, recycleHint}, {nullptr, btnRecycleBin}});
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(gbCommon);
+    left->addWidget(gbAdmin);
+    left->addWidget(gbRecycle);
+    left->addStretch(1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(gbDatabackup);
+    right->addStretch(1);
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    layout->addWidget(gbCommon);
-    layout->addWidget(gbAdmin);
-    layout->addWidget(gbDatabackup);
-    layout->addStretch(1);
+    layout->addLayout(left);
+    layout->addLayout(right, 1);
 
     Keys::bindSave(gbCommon, gbCommon, btnBaseSave);
     Keys::bindSave(gbAdmin, gbAdmin, btnPwdSave);
@@ -164,6 +206,14 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
             Guarded(prompter, "cbAutoBackupChange", this, &SettingPage::cbAutoBackupChange));
     connect(chooseFolder, &QToolButton::clicked, this,
             Guarded(prompter, "btnChooseFolderClick", this, &SettingPage::btnChooseFolderClick));
+    connect(sbBackupKeep, &QSpinBox::valueChanged, this,
+            Guarded(prompter, "sbBackupKeepChange", this, &SettingPage::sbBackupKeepChange));
+    connect(btnRestoreBackup, &QPushButton::clicked, this,
+            Guarded(prompter, "btnRestoreBackupClick", this, &SettingPage::btnRestoreBackupClick));
+    connect(btnRecycleBin, &QPushButton::clicked, this,
+            Guarded(prompter, "btnRecycleBinClick", this, &SettingPage::btnRecycleBinClick));
+    connect(dedtDBTo, &QLineEdit::editingFinished, this,
+            Guarded(prompter, "LoadBackups", this, &SettingPage::LoadBackups));
 }
 
 void SettingPage::LoadSettings() {
@@ -178,6 +228,57 @@ void SettingPage::LoadSettings() {
     // Loading shows the stored state; it is no change by the operator.
     const QSignalBlocker quiet(cbAutoBackup);
     cbAutoBackup->setChecked(GetSetting(QStringLiteral("auto_backup")).value != u"0");
+    const QSignalBlocker quietKeep(sbBackupKeep);
+    sbBackupKeep->setValue(BackupsToKeep());
+    LoadBackups();
+}
+
+void SettingPage::LoadBackups() {
+    lvBackups->clear();
+    const QLocale locale;
+    for (const BackupFile &file : ListBackups(dedtDBTo->text())) {
+        auto *item = new QTreeWidgetItem(
+            lvBackups, {file.day.toString(QStringLiteral("yyyy-MM-dd")),
+                        locale.formattedDataSize(file.size, 1, QLocale::DataSizeTraditionalFormat),
+                        file.verified ? QStringLiteral("已校验") : QStringLiteral("未校验")});
+        item->setData(0, Qt::UserRole, file.path);
+        item->setToolTip(0, QDir::toNativeSeparators(file.path));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (lvBackups->topLevelItemCount() > 0) {
+        lvBackups->setCurrentItem(lvBackups->topLevelItem(0));
+    }
+}
+
+void SettingPage::sbBackupKeepChange() {
+    StoreSetting(QStringLiteral("backup_keep"), QString::number(sbBackupKeep->value()),
+                 QStringLiteral("保留备份份数"));
+}
+
+void SettingPage::btnRestoreBackupClick() {
+    const QTreeWidgetItem *item = lvBackups->currentItem();
+    if (!item) {
+        m_prompter.message(QStringLiteral("请选择要恢复的备份"));
+        return;
+    }
+    const QString backup = item->data(0, Qt::UserRole).toString();
+    if (!m_prompter.confirm(QStringLiteral("从备份恢复"),
+                            BackupRestore::confirmationText(backup))) {
+        return;
+    }
+    const bool restored = BackupRestore::restore(this, m_prompter, backup, true);
+    if (restored) {
+        emit databaseReplaced();
+    }
+}
+
+void SettingPage::btnRecycleBinClick() {
+    RecycleBinWindow window(m_prompter, this);
+    window.LoadRecords();
+    m_prompter.showModal(window);
+    if (window.restoredAny()) {
+        emit recordsRestored();
+    }
 }
 
 void SettingPage::btnBaseSaveClick() {
@@ -208,31 +309,43 @@ void SettingPage::btnPwdSaveClick() {
     m_prompter.message(QStringLiteral("成功设置管理密码"));
 }
 
-QString SettingPage::backupTo(const QString &folder, bool logPaths, QString *error) {
+QString SettingPage::backupTo(const QString &folder, bool manual, QString *error) {
     const QString source = GetDatabasePath();
-    CloseDatabase();
     const QString target = BackupTargetPath(folder, DateOfUnix(UnixNow()));
-    if (logPaths) {
+    if (manual) {
         qCInfo(lcBackup).noquote()
             << QStringLiteral("TfrmMain.btnDBExportClick from:") + QDir::toNativeSeparators(source);
         qCInfo(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick to:") + target;
     }
-    // A large file takes a moment to copy: it is copied on a worker thread (the database
-    // is closed meanwhile), with a progress dialog that can cancel it safely.
+    // A snapshot of a large file and its check take a few seconds: they run on a worker
+    // thread with connections of their own while the window stays responsive. SQLite
+    // cannot stop a snapshot halfway, so there is no 取消.
+    const int keep = BackupsToKeep();
     QString why;
-    const bool copied = LongWork::run(this, QStringLiteral("正在备份数据库…"), true,
-                                      [&](const LongWork::Report &report) {
-                                          return CopyDatabaseFile(source, target, &why, report);
-                                      });
-    if (!copied) {
+    BackupResult result = BackupResult::NotWritten;
+    const bool made = LongWork::run(this, QStringLiteral("正在备份并校验数据库…"), false,
+                                    [&](const LongWork::Report &) {
+                                        result = MakeVerifiedBackup(source, target, &why);
+                                        if (result != BackupResult::Made) {
+                                            return false;
+                                        }
+                                        PruneBackups(folder, keep);
+                                        return true;
+                                    });
+    if (result == BackupResult::NotVerified && !manual) {
+        // Even the quiet daily backup says this one: a copy that fails its check may
+        // mean the database itself is damaged, and the operator must know it now.
+        m_prompter.message(
+            QStringLiteral("自动备份数据库失败：%1\n之前的备份文件保持不变。").arg(why));
+    }
+    if (!made) {
         qCWarning(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick Error:") + why;
         if (error) {
             *error = why;
         }
     }
-    // Reopened whatever happened: the program must go on with its database.
-    OpenDatabase();
-    return copied ? target : QString();
+    LoadBackups();
+    return made ? target : QString();
 }
 
 void SettingPage::btnDBExportClick() {

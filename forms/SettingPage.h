@@ -7,9 +7,12 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
+class QTreeWidget;
 
-// The settings tab: the company's details, the administrator password, and the backup
-// of the database file, on request and automatically once a day.
+// The settings tab: the company's details, the administrator password, the verified
+// backups of the database file (on request and automatically once a day), restoring one
+// of them, and the recycle bin.
 class SettingPage : public QWidget {
     Q_OBJECT
 public:
@@ -22,15 +25,24 @@ public:
     void cbAutoBackupChange();
     void autoBackup();
     void btnChooseFolderClick();
+    void sbBackupKeepChange();
+    void btnRestoreBackupClick();
+    void btnRecycleBinClick();
+    // The backups found in the backup folder, newest first.
+    void LoadBackups();
 
 signals:
+    // The database file was replaced by a backup: every tab must load again.
+    void databaseReplaced();
+    // Records came back from the recycle bin: the lists must load again.
+    void recordsRestored();
     // The company name as loaded, for the dashboard chart's title.
     void companyNameLoaded(const QString &name);
 
 private:
-    // Closes the database, copies it into the folder as today's file, reopens it.
-    // Copies the database into folder; the file written, or empty (error says why).
-    QString backupTo(const QString &folder, bool logPaths, QString *error = nullptr);
+    // A verified snapshot of the database as today's file of folder, then the older ones
+    // beyond the number to keep removed; the file written, or empty (error says why).
+    QString backupTo(const QString &folder, bool manual, QString *error = nullptr);
 
     Prompter &m_prompter;
     QGroupBox *gbCommon = nullptr;
@@ -49,4 +61,9 @@ private:
     QLineEdit *dedtDBTo = nullptr;
     QPushButton *btnDBExport = nullptr;
     QCheckBox *cbAutoBackup = nullptr;
+    QSpinBox *sbBackupKeep = nullptr;
+    QTreeWidget *lvBackups = nullptr;
+    QPushButton *btnRestoreBackup = nullptr;
+    QGroupBox *gbRecycle = nullptr;
+    QPushButton *btnRecycleBin = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "uResourcelessLoginForm.h"
 
 #include "AppInfo.h"
+#include "DatabaseGate.h"
 #include "HandlerGuard.h"
-
 #include "MainImages.h"
 #include "WindowPlacement.h"
 #include "Prompter.h"
@@ -25,8 +25,9 @@ constexpr int kPictureHeight = 150;
 
 }  // namespace
 
-TResourcelessLoginForm::TResourcelessLoginForm(Prompter *prompter, QWidget *parent)
-    : QDialog(parent), m_prompter(prompter) {
+TResourcelessLoginForm::TResourcelessLoginForm(Prompter *prompter, QWidget *parent,
+                                               DatabaseGate *gate)
+    : QDialog(parent), m_prompter(prompter), m_gate(gate && gate->pending() ? gate : nullptr) {
     setObjectName(QStringLiteral("ResourcelessLoginForm"));
     setWindowTitle(ProgramTitleWithVersion());
     setWindowIcon(MainImages::windowIcon());
@@ -38,7 +39,9 @@ TResourcelessLoginForm::TResourcelessLoginForm(Prompter *prompter, QWidget *pare
     setFixedSize(kWidth, kHeight - (withPicture ? 0 : kPictureHeight + kBandGap));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    OpenDatabase();
+    if (!m_gate) {
+        OpenDatabase();
+    }
 
     lblTitle = new QLabel(ProgramTitle(), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -124,6 +127,13 @@ void TResourcelessLoginForm::btnLoginClick() {
 }
 
 void TResourcelessLoginForm::checkPassword() {
+    if (m_gate) {
+        if (!m_prompter || !m_gate->open(*m_prompter, this)) {
+            reject();  // a damaged file the operator chose not to restore
+            return;
+        }
+        m_gate = nullptr;
+    }
     if (IsAdminPassword(edtPassword->text())) {
         accept();
     } else {
@@ -163,7 +173,7 @@ void TResourcelessLoginForm::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
-bool ShowLoginDialog(Prompter &prompter) {
-    TResourcelessLoginForm form(&prompter);
+bool ShowLoginDialog(Prompter &prompter, DatabaseGate *gate) {
+    TResourcelessLoginForm form(&prompter, nullptr, gate);
     return prompter.showModal(form) == QDialog::Accepted;
 }

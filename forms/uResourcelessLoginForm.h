@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class DatabaseGate;
 class Prompter;
 class QLabel;
 class QLineEdit;
@@ -9,14 +10,17 @@ class QPushButton;
 class QWidget;
 
 // The login window, built entirely in code. Building it opens the database, so the
-// settings exist (seeded on a first start) before the operator can type. One attempt:
-// the window closes with OK for the right password and with cancel otherwise.
+// settings exist (seeded on a first start) before the operator can type; with a gate
+// whose check of the file is pending, the database is opened through the gate when the
+// password is checked instead. One attempt: the window closes with OK for the right
+// password and with cancel otherwise.
 class TResourcelessLoginForm : public QDialog {
     Q_OBJECT
 public:
     // With a prompter, a database error while the password is checked (a locked file) is
     // reported to the operator and the window stays open for another try.
-    explicit TResourcelessLoginForm(Prompter *prompter = nullptr, QWidget *parent = nullptr);
+    explicit TResourcelessLoginForm(Prompter *prompter = nullptr, QWidget *parent = nullptr,
+                                    DatabaseGate *gate = nullptr);
     ~TResourcelessLoginForm() override;
 
     void btnLoginClick();
@@ -31,6 +35,7 @@ private:
     void checkPassword();
 
     Prompter *m_prompter = nullptr;
+    DatabaseGate *m_gate = nullptr;
     QLabel *lblTitle = nullptr;
     QLabel *lblSlogan = nullptr;
     QLabel *imgEarth = nullptr;
@@ -42,4 +47,4 @@ private:
 
 // Shows the login window modally; true exactly when the right password was given.
 // A database that cannot be opened escapes as DatabaseError.
-bool ShowLoginDialog(Prompter &prompter);
+bool ShowLoginDialog(Prompter &prompter, DatabaseGate *gate = nullptr);

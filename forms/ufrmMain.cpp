@@ -96,6 +96,11 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
         m_index->setChartTitle(name + QStringLiteral("数据统计"));
     });
 
+    // A restored backup or records back from the recycle bin change every list and
+    // every figure of the dashboard.
+    connect(m_settings, &SettingPage::databaseReplaced, this, &TfrmMain::reloadAll);
+    connect(m_settings, &SettingPage::recordsRestored, this, &TfrmMain::reloadAll);
+
     WindowPlacement::restoreSize(*this, QStringLiteral("main"), kPreferredSize);
     FormCreate();
 }
@@ -153,14 +158,18 @@ QAction *TfrmMain::makeAction(const char *name, const char *caption, int image, 
     return action;
 }
 
-void TfrmMain::FormCreate() {
-    // Each step reports its own failure and the window still opens: an operator can
-    // always reach the settings tab and the backup, even with a damaged table.
+void TfrmMain::reloadAll() {
     RunHandler(m_prompter, "LoadCustomers", [this] { LoadCustomers(); });
     RunHandler(m_prompter, "LoadProducts", [this] { LoadProducts(); });
     RunHandler(m_prompter, "LoadOutwarehouses", [this] { LoadOutwarehouses(); });
     RunHandler(m_prompter, "LoadSettings", [this] { LoadSettings(); });
     RunHandler(m_prompter, "LoadTongji", [this] { LoadTongji(); });
+}
+
+void TfrmMain::FormCreate() {
+    // Each step reports its own failure and the window still opens: an operator can
+    // always reach the settings tab and the backup, even with a damaged table.
+    reloadAll();
     setWindowTitle(ProgramTitleWithVersion());
     RunHandler(m_prompter, "autoBackup", [this] {
         if (GetSetting(QStringLiteral("auto_backup")).value != u"0") {

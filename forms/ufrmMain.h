@@ -40,6 +40,8 @@ public:
     // The creation sequence: load every page, complete the caption, then the automatic
     // backup and the update check.
     void FormCreate();
+    // Every tab loaded again from the database (after a restore, or the recycle bin).
+    void reloadAll();
 
     void LoadCustomers();
     void LoadProducts();

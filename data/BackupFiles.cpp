@@ -1,0 +1,336 @@
+// Verified snapshots, the backup folder's files, restore and the start-up check.
+#include "Connection.h"
+#include "DatabaseBackup.h"
+#include "DatabaseError.h"
+#include "Statement.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcBackupFiles, "lanting.backup")
+
+// PRAGMA application_id of a snapshot that passed its checks ("LTBK"): the backup list
+// tells verified files from plain copies by the file's header alone.
+constexpr qint32 kVerifiedBackupId = 0x4C54424B;
+// Where SQLite keeps application_id in the file's header (big-endian).
+constexpr int kApplicationIdOffset = 68;
+
+bool fail(QString *error, const QString &why) {
+    if (error) {
+        *error = why;
+    }
+    return false;
+}
+
+QString native(const QString &path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString quotedName(const QString &name) {
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// Rows of every ordinary table of the connection's file (the search index's own tables
+// included; the virtual table itself is read through them).
+QMap<QString, qint64> tableCounts() {
+    QStringList names;
+    {
+        Statement s(QStringLiteral(
+            "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' "
+            "and sql not like 'create virtual%' order by name"));
+        s.open();
+        while (s.next()) {
+            names << s.text(QStringLiteral("name"));
+        }
+    }
+    QMap<QString, qint64> counts;
+    for (const QString &name : names) {
+        // The names come from the file's own schema, never from anything typed; a name
+        // cannot be a bound parameter.
+        Statement s(QStringLiteral("select count(*) as n from ") + quotedName(name));
+        s.open();
+        s.next();
+        counts.insert(name, s.integer(QStringLiteral("n")));
+    }
+    return counts;
+}
+
+// integrity_check or quick_check: empty when "ok", else SQLite's first complaint.
+QString checkOf(const char *pragma) {
+    Statement s(QStringLiteral("pragma ") + QString::fromLatin1(pragma));
+    s.open();
+    QStringList complaints;
+    while (s.next() && complaints.size() < 3) {
+        const QString line = s.text(QString::fromLatin1(pragma));
+        if (line != u"ok") {
+            complaints << line;
+        }
+    }
+    return complaints.join(u'\n');
+}
+
+qint32 applicationId(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(kApplicationIdOffset)) {
+        return 0;
+    }
+    const QByteArray bytes = file.read(4);
+    if (bytes.size() != 4) {
+        return 0;
+    }
+    return qint32((quint32(quint8(bytes[0])) << 24) | (quint32(quint8(bytes[1])) << 16) |
+                  (quint32(quint8(bytes[2])) << 8) | quint32(quint8(bytes[3])));
+}
+
+bool replaceFile(const QString &from, const QString &to, QString *error) {
+    std::error_code failed;
+    std::filesystem::rename(from.toStdU16String(), to.toStdU16String(), failed);
+    if (failed) {
+        return fail(error, QStringLiteral("无法替换文件：%1（%2）")
+                               .arg(native(to), QString::fromLocal8Bit(failed.message())));
+    }
+    return true;
+}
+
+const QRegularExpression &backupName() {
+    static const QRegularExpression pattern(
+        QStringLiteral("^database-(\\d{4}-\\d{2}-\\d{2})\\.backup$"));
+    return pattern;
+}
+
+// The files SQLite may keep beside a database for an unfinished transaction.
+const QStringList kSideFiles{QStringLiteral("-journal"), QStringLiteral("-wal"),
+                             QStringLiteral("-shm")};
+
+}  // namespace
+
+BackupResult MakeVerifiedBackup(const QString &database, const QString &target, QString *error) {
+    const QFileInfo folder(QFileInfo(target).absolutePath());
+    if (!folder.isDir()) {
+        fail(error, QStringLiteral("目录不存在：%1").arg(native(folder.filePath())));
+        return BackupResult::NotWritten;
+    }
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);  // a snapshot left unfinished by an earlier attempt
+    const auto discard = [&](const QString &why, BackupResult result) {
+        QFile::remove(part);
+        qCWarning(lcBackupFiles).noquote() << "backup discarded:" << why;
+        fail(error, why);
+        return result;
+    };
+    QMap<QString, qint64> counts;
+    try {
+        // Writers are held off (a reserved lock) from the counting until the snapshot is
+        // written, so the snapshot holds exactly the rows counted.
+        FileConnection writerLock(database, FileConnection::Mode::ReadWrite);
+        Statement(QStringLiteral("begin immediate")).exec();
+        counts = tableCounts();
+        {
+            FileConnection reader(database, FileConnection::Mode::ReadOnly);
+            Statement vacuum(QStringLiteral("vacuum into :path"));
+            vacuum.bindText(QStringLiteral(":path"), part);
+            vacuum.exec();
+        }
+        Statement(QStringLiteral("rollback")).exec();
+    } catch (const DatabaseError &e) {
+        return discard(
+            QStringLiteral("无法写入备份文件：%1（%2）").arg(native(target), e.message()),
+            BackupResult::NotWritten);
+    }
+    try {
+        {
+            FileConnection snapshot(part, FileConnection::Mode::ReadWrite);
+            Statement(QStringLiteral("pragma application_id = %1").arg(kVerifiedBackupId)).exec();
+        }
+        FileConnection snapshot(part, FileConnection::Mode::ReadOnly);
+        const QString complaint = checkOf("integrity_check");
+        if (!complaint.isEmpty()) {
+            return discard(QStringLiteral("备份文件校验失败：%1").arg(complaint),
+                           BackupResult::NotVerified);
+        }
+        const QMap<QString, qint64> copied = tableCounts();
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (copied.value(it.key(), -1) != it.value()) {
+                return discard(QStringLiteral("备份文件校验失败：表 %1 应有 %2 行，备份中有 %3 行")
+                                   .arg(it.key())
+                                   .arg(it.value())
+                                   .arg(copied.value(it.key(), 0)),
+                               BackupResult::NotVerified);
+            }
+        }
+    } catch (const DatabaseError &e) {
+        return discard(QStringLiteral("备份文件校验失败：%1").arg(e.message()),
+                       BackupResult::NotVerified);
+    }
+    // Like a copy of the file, the backup carries the database's modification time: the
+    // time of the data it holds, not of the copying.
+    QFile stamped(part);
+    if (!stamped.open(QIODevice::ReadWrite) ||
+        !stamped.setFileTime(QFileInfo(database).lastModified(),
+                             QFileDevice::FileModificationTime)) {
+        qCWarning(lcBackupFiles).noquote()
+            << "backup made, its modification time not kept:" << stamped.errorString();
+    }
+    stamped.close();
+    if (!replaceFile(part, target, error)) {
+        QFile::remove(part);
+        return BackupResult::NotWritten;
+    }
+    return BackupResult::Made;
+}
+
+bool VerifyDatabaseFile(const QString &path, QString *error) {
+    if (!QFileInfo(path).isFile()) {
+        return fail(error, QStringLiteral("文件不存在：%1").arg(native(path)));
+    }
+    try {
+        FileConnection file(path, FileConnection::Mode::ReadOnly);
+        const QString complaint = checkOf("integrity_check");
+        if (!complaint.isEmpty()) {
+            return fail(error, QStringLiteral("文件已损坏：%1").arg(complaint));
+        }
+        const QMap<QString, qint64> counts = tableCounts();
+        for (const char *table :
+             {"customers", "products", "outwarehouses", "outwarehouses_items", "settings"}) {
+            if (!counts.contains(QString::fromLatin1(table))) {
+                return fail(error, QStringLiteral("不是本系统的数据库文件（缺少表 %1）")
+                                       .arg(QString::fromLatin1(table)));
+            }
+        }
+        Statement password(
+            QStringLiteral("select count(*) as n from settings where [key] = 'admin_pwd'"));
+        password.open();
+        password.next();
+        if (password.integer(QStringLiteral("n")) == 0) {
+            return fail(error, QStringLiteral("文件中没有管理员密码"));
+        }
+    } catch (const DatabaseError &e) {
+        return fail(error, QStringLiteral("无法读取文件：%1").arg(e.message()));
+    }
+    return true;
+}
+
+std::vector<BackupFile> ListBackups(const QString &folder) {
+    std::vector<BackupFile> list;
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) {
+        return list;
+    }
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files)) {
+        const QRegularExpressionMatch match = backupName().match(info.fileName());
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const QDate day = QDate::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid()) {
+            continue;
+        }
+        list.push_back({info.absoluteFilePath(), day, info.size(),
+                        applicationId(info.absoluteFilePath()) == kVerifiedBackupId});
+    }
+    std::sort(list.begin(), list.end(),
+              [](const BackupFile &a, const BackupFile &b) { return a.day > b.day; });
+    return list;
+}
+
+int PruneBackups(const QString &folder, int keep) {
+    if (keep <= 0) {
+        return 0;
+    }
+    const std::vector<BackupFile> list = ListBackups(folder);
+    int removed = 0;
+    for (size_t i = size_t(keep); i < list.size(); ++i) {
+        if (QFile::remove(list[i].path)) {
+            ++removed;
+        } else {
+            qCWarning(lcBackupFiles).noquote() << "old backup not removed:" << list[i].path;
+        }
+    }
+    return removed;
+}
+
+QString RestoreDatabaseFile(const QString &backup, const QString &database, QString *error) {
+    QString why;
+    if (!VerifyDatabaseFile(backup, &why)) {
+        fail(error, QStringLiteral("备份文件不能用于恢复：%1").arg(why));
+        return {};
+    }
+    const QString kept = database + QStringLiteral("-before-restore-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // Plain copies: no connection is open, so the bytes are the whole state (a damaged
+    // file is kept exactly as it was, for whoever can still rescue something from it).
+    if (QFileInfo::exists(database) && !CopyDatabaseFile(database, kept, &why)) {
+        fail(error, QStringLiteral("无法保留当前数据库：%1").arg(why));
+        return {};
+    }
+    for (const QString &side : kSideFiles) {
+        if (QFileInfo::exists(database + side) &&
+            !CopyDatabaseFile(database + side, kept + side, &why)) {
+            fail(error, QStringLiteral("无法保留当前数据库：%1").arg(why));
+            return {};
+        }
+    }
+    // The backup takes the database's place in one step; until then nothing changed.
+    if (!CopyDatabaseFile(backup, database, &why)) {
+        fail(error, QStringLiteral("无法替换数据库文件：%1").arg(why));
+        return {};
+    }
+    // A journal of the old file must not be played into the restored one.
+    for (const QString &side : kSideFiles) {
+        QFile::remove(database + side);
+    }
+    return kept;
+}
+
+bool UndoRestore(const QString &kept, const QString &database, QString *error) {
+    QString why;
+    if (!CopyDatabaseFile(kept, database, &why)) {
+        return fail(error, why);
+    }
+    for (const QString &side : kSideFiles) {
+        QFile::remove(database + side);
+        if (QFileInfo::exists(kept + side) &&
+            !CopyDatabaseFile(kept + side, database + side, &why)) {
+            return fail(error, why);
+        }
+    }
+    return true;
+}
+
+FileCheck CheckDatabaseFile(const QString &path) {
+    FileCheck check;
+    check.exists = QFileInfo(path).isFile();
+    if (!check.exists) {
+        return check;
+    }
+    // A journal left by a program that stopped mid-write is played back by SQLite on the
+    // first read of a connection that may write; a read-only one cannot, and would call a
+    // sound file unreadable. Only then is the check's connection allowed to write.
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    const bool hotJournal = journal.isFile() && journal.size() > 0;
+    try {
+        FileConnection file(
+            path, hotJournal ? FileConnection::Mode::ReadWrite : FileConnection::Mode::ReadOnly);
+        check.detail = checkOf("quick_check");
+        check.sound = check.detail.isEmpty();
+    } catch (const DatabaseError &e) {
+        // Only SQLite's words for a damaged file count: a file that is locked or cannot
+        // be opened for another reason is left to the opening, which says why.
+        check.detail = e.message();
+        check.sound = !e.message().contains(QStringLiteral("malformed")) &&
+                      !e.message().contains(QStringLiteral("not a database"));
+    }
+    return check;
+}
