@@ -370,6 +370,28 @@ TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls
     return item;
 }
 
+void RestoreOutwarehouseItem(const TOutwareHouseItem &item) {
+    Statement s(QStringLiteral(
+        "INSERT INTO outwarehouses_items (owi_id,owid,pid,addrow1_m, addrow1_w,addrow2_m, "
+        "addrow2_w, addrow3_m, addrow3_w, addrow4_m, addrow4_w, addrow5_m,addrow5_w, addrow6_m, "
+        "addrow6_w, addrow7_m, addrow7_w, addrow8_m, addrow8_w,addrow9_m, addrow9_w, addrow10_m, "
+        "addrow10_w, create_time) VALUES (:owi_id,:owid,:pid,:addrow1_m, :addrow1_w,:addrow2_m, "
+        ":addrow2_w, :addrow3_m, :addrow3_w, :addrow4_m, :addrow4_w, :addrow5_m,:addrow5_w, "
+        ":addrow6_m, :addrow6_w, :addrow7_m, :addrow7_w, :addrow8_m, :addrow8_w,:addrow9_m, "
+        ":addrow9_w, :addrow10_m, :addrow10_w, :create_time);"));
+    RollValues rolls;
+    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+        rolls.metres[r - 1] = item.metres(r);
+        rolls.kilograms[r - 1] = item.kilograms(r);
+    }
+    s.bindInt(QStringLiteral(":owi_id"), item.owi_id)
+        .bindInt(QStringLiteral(":owid"), item.owid)
+        .bindInt(QStringLiteral(":pid"), item.pid);
+    bindRolls(s, rolls);
+    s.bindInt(QStringLiteral(":create_time"), item.create_time);
+    s.execWrite();
+}
+
 TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls) {
     Statement s(QStringLiteral(
         "UPDATE outwarehouses_items SET  owid = :owid, pid = :pid, addrow1_m = :addrow1_m, "

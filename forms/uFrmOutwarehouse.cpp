@@ -12,8 +12,6 @@
 #include "PageWidgets.h"
 #include "ProductPicker.h"
 #include "WindowPlacement.h"
-
-#include <QScrollArea>
 #include "Prompter.h"
 #include "uFrmLabelPrint.h"
 #include "ufrmOwPrint.h"
@@ -25,10 +23,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
@@ -82,10 +82,22 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
     acExportExcel->setIcon(MainImages::icon(MainImages::PrintSheet));
     connect(acExportExcel, &QAction::triggered, this,
             Guarded(prompter, "acOhExportExcelExecute", this, &TfrmOutwarehouse::exportOrder));
+    m_undoDelete = new QAction(QStringLiteral("撤销删除"), this);
+    m_undoDelete->setObjectName(QStringLiteral("acOhUndoDelete"));
+    m_undoDelete->setIcon(
+        QIcon::fromTheme(QStringLiteral("edit-undo"), style()->standardIcon(QStyle::SP_ArrowBack)));
+    m_undoDelete->setShortcut(QKeySequence::Undo);
+    m_undoDelete->setShortcutContext(Qt::WindowShortcut);
+    m_undoDelete->setEnabled(false);
+    addAction(m_undoDelete);
+    connect(
+        m_undoDelete, &QAction::triggered, this,
+        Guarded(prompter, "acOhUndoDeleteExecute", this, &TfrmOutwarehouse::acOhUndoDeleteExecute));
     tbProduct1 = PageWidgets::makeToolBar(this, QStringLiteral("tbProduct1"),
                                           {{actions.acOhitemAdd, QStringLiteral("tbtnOhiAdd")},
                                            {},
                                            {actions.acOhitemDel, QStringLiteral("tbtnOhiDel")},
+                                           {m_undoDelete, QStringLiteral("tbtnOhiUndoDelete")},
                                            {},
                                            {actions.acPrintOh, QStringLiteral("tbtnPrintOh")},
                                            {actions.acPrintLabel, QStringLiteral("tbtnPrintLabel")},
@@ -321,6 +333,8 @@ void TfrmOutwarehouse::LoadOutwarehouse(int owid) {
     m_editingOutwarehouseId = owid;
     // A new opening never carries the item being edited over from another order.
     m_editingOutwarehouseItemId = 0;
+    m_lastDeleted.reset();
+    m_undoDelete->setEnabled(false);
     lblOwID->setText(QStringLiteral("NO.") + QString::number(owid));
     lblCompanyName->setText(GetSetting(QStringLiteral("company_name")).value);
     m_editingOutwarehouse = GetOutwarehouse(owid);
@@ -511,13 +525,28 @@ void TfrmOutwarehouse::acOhitemDelExecute() {
             Prompter::Icon::Question)) {
         return;
     }
+    const std::optional<TOutwareHouseItem> deleted = GetOutwarehouseItem(id.toInt());
     DeleteOutwarehouseItem(id.toInt());
+    m_lastDeleted = deleted;
+    m_undoDelete->setEnabled(deleted.has_value());
     LoadOutwarehouseItems(m_editingOutwarehouseId);
     ResetDataForm();
     lvOhitem->clearSelection();
     m_prompter.message(QStringLiteral("成功删除选中的出库项目"));
     m_editingOutwarehouseItemId = 0;
     cbCustomers->setFocus();
+}
+
+void TfrmOutwarehouse::acOhUndoDeleteExecute() {
+    if (!m_lastDeleted) {
+        return;
+    }
+    RestoreOutwarehouseItem(*m_lastDeleted);
+    const int owi_id = m_lastDeleted->owi_id;
+    m_lastDeleted.reset();
+    m_undoDelete->setEnabled(false);
+    LoadOutwarehouseItems(m_editingOutwarehouseId);
+    m_prompter.message(QStringLiteral("已撤销删除，出库项目[%1]已恢复").arg(owi_id));
 }
 
 void TfrmOutwarehouse::acPrintOhExecute() {

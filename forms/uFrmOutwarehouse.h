@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 class Prompter;
 class ProductPicker;
@@ -56,6 +57,8 @@ public:
     void lvOhitemExit();
     void acOhitemAddExecute();
     void acOhitemDelExecute();
+    // "撤销删除": the item deleted last in this opening comes back as it was.
+    void acOhUndoDeleteExecute();
     void acPrintOhExecute();
     void acPrintLabelExecute();
     void FormClose();
@@ -87,6 +90,10 @@ private:
     int m_editingOutwarehouseId = 0;
     int m_editingOutwarehouseItemId = 0;
     TOutwareHouse m_editingOutwarehouse;
+    // An item's deletion is for real; what it held is kept here until the window is
+    // opened for an order again, so the last one can be undone.
+    std::optional<TOutwareHouseItem> m_lastDeleted;
+    QAction *m_undoDelete = nullptr;
 
     QToolBar *tbProduct1 = nullptr;
     QGroupBox *gbOHitemEdit = nullptr;

@@ -310,6 +310,25 @@ void TestEditor::deleteItem() {
     QCOMPARE(editor.window.EditingOutwarehouseItemId(), 0);
     QCOMPARE(editor.spin(1, 'm')->text(), "0.00");
     QVERIFY(editor.list()->selectionModel()->selectedRows().isEmpty());
+
+    // "撤销删除" brings the item back with its number and values, once; a new opening
+    // forgets what was deleted.
+    QAction *undo = child<QAction>(&editor.window, "acOhUndoDelete");
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(app.prompter.messages.last(), "已撤销删除，出库项目[2]已恢复");
+    QCOMPARE(editor.list()->rowCount(), 4);
+    QCOMPARE(GetOutwarehouseItem(2)->metres(1), q("10"));
+    QCOMPARE(GetOutwarehouseItem(2)->kilograms(1), q("2"));
+    QCOMPARE(editor.total(), "22.5米/5公斤/2匹");
+    QVERIFY(!undo->isEnabled());
+    editor.clickRow(1);
+    app.prompter.answers = {true};
+    app.action("acOhitemDel")->trigger();
+    QVERIFY(undo->isEnabled());
+    editor.window.LoadOutwarehouse(1);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!GetOutwarehouseItem(2));
 }
 
 void TestEditor::reopeningNeverCarriesAnItemAcross() {
