@@ -1,0 +1,71 @@
+// A writer killed at random moments never leaves a damaged file, and never loses a row
+// it reported as written. LANTING_CRASH_KILLS sets the number of kills (a few dozen by
+// default; hundreds for a longer run by hand).
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+class TestCrash : public QObject {
+    Q_OBJECT
+private slots:
+    void killedWriterLosesNothing();
+};
+
+void TestCrash::killedWriterLosesNothing() {
+    const int kills = qEnvironmentVariableIsSet("LANTING_CRASH_KILLS")
+                          ? qEnvironmentVariableIntValue("LANTING_CRASH_KILLS")
+                          : 30;
+    const QString writer =
+        QDir(QCoreApplication::applicationDirPath()).filePath("lanting_crash_writer");
+    QTemporaryDir dir;
+    QRandomGenerator random(20261216);
+    QStringList reported;
+    for (int kill = 0; kill < kills; ++kill) {
+        QProcess process;
+        process.start(writer, {dir.path()});
+        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+        QVERIFY2(process.waitForReadyRead(10000), process.readAllStandardError().constData());
+        QThread::msleep(random.bounded(1, 40));
+        process.kill();  // SIGKILL: no handler, no flush, no rollback
+        process.waitForFinished();
+        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("C ") || line.startsWith("P ")) {
+                reported << QString::fromUtf8(line);
+            }
+        }
+
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+        db.setDatabaseName(QDir(dir.path()).filePath("database"));
+        QVERIFY(db.open());
+        {
+            QSqlQuery q(db);
+            QVERIFY(q.exec("pragma integrity_check") && q.next());
+            QCOMPARE(q.value(0).toString(), "ok");
+            QVERIFY(
+                q.exec("select 'C ' || substr(cname_full, 3) from customers where contact = "
+                       "'联系人' union all select 'P ' || substr(pname, 3) from products "
+                       "where pspec = '40x40' and plot_no = 'G' || substr(pname, 3)"));
+            QSet<QString> stored;
+            while (q.next()) {
+                stored.insert(q.value(0).toString());
+            }
+            for (const QString &line : reported) {
+                QVERIFY2(stored.contains(line), qPrintable("lost: " + line));
+            }
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("check");
+    }
+    QVERIFY(reported.size() > kills);  // the writer got on with its work between kills
+    qInfo("%d kills, %lld rows reported and found", kills, qint64(reported.size()));
+}
+
+QTEST_GUILESS_MAIN(TestCrash)
+#include "tst_crash.moc"
