@@ -133,9 +133,9 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
 
     edtDBSrc = field("edtDBSrc");
     edtDBSrc->setReadOnly(true);
-    edtDBSrc->setMinimumWidth(420);
+    edtDBSrc->setMinimumWidth(260);
     dedtDBTo = field("dedtDBTo");
-    dedtDBTo->setMinimumWidth(380);
+    dedtDBTo->setMinimumWidth(220);
     dedtDBTo->setPlaceholderText(QStringLiteral("点击右侧按钮选择备份目录"));
     auto *chooseFolder = new QToolButton;
     chooseFolder->setObjectName(QStringLiteral("btnChooseFolder"));
@@ -157,7 +157,7 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
     lvBackups->setHeaderLabels(
         {QStringLiteral("备份日期"), QStringLiteral("大小"), QStringLiteral("校验")});
     lvBackups->setRootIsDecorated(false);
-    lvBackups->setMinimumSize(420, 150);
+    lvBackups->setMinimumSize(260, 150);
     lvBackups->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     lvBackups->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     lvBackups->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
