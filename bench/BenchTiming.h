@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -54,3 +57,17 @@ private:
     QString m_keep;
     QTemporaryDir m_temp;
 };
+
+// The benchmark's database in dir: made by bench_datastore (beside this program) when it
+// is not there yet. Whether it is there now.
+inline bool EnsureBenchDatabase(const QString &dir) {
+    const QString database = QDir(dir).filePath(QStringLiteral("database"));
+    if (!QFile::exists(database)) {
+        const QString maker = QDir(QCoreApplication::applicationDirPath())
+                                  .filePath(QStringLiteral("bench_datastore"));
+        // Its own timings may miss a goal (a non-zero exit); the database is what counts.
+        QProcess::execute(
+            maker, {QStringLiteral("--keep"), dir, QStringLiteral("--runs"), QStringLiteral("3")});
+    }
+    return QFile::exists(database);
+}

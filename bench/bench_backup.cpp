@@ -23,18 +23,12 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     const BenchArgs args(argc, argv, 3);
     const QString dir = args.folder();
-    if (!QFile::exists(QDir(dir).filePath(QStringLiteral("database")))) {
-        const QString maker = QDir(QCoreApplication::applicationDirPath())
-                                  .filePath(QStringLiteral("bench_datastore"));
-        QProcess::execute(
-            maker, {QStringLiteral("--keep"), dir, QStringLiteral("--runs"), QStringLiteral("3")});
-    }
-    const ScopedProgramDirectory home(dir);
-    const QString database = GetDatabasePath();
-    if (!QFile::exists(database)) {
+    if (!EnsureBenchDatabase(dir)) {
         std::fprintf(stderr, "bench_datastore could not make the database\n");
         return 2;
     }
+    const ScopedProgramDirectory home(dir);
+    const QString database = GetDatabasePath();
     SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("bench")); });
     OpenDatabase();  // as the program is, with its connection open
     const QString folder = QDir(dir).filePath(QStringLiteral("backups"));

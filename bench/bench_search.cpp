@@ -125,16 +125,9 @@ int main(int argc, char *argv[]) {
     const BenchArgs args(argc, argv, 30);
     const int runs = args.runs;
     const QString dir = args.folder();
-    if (!QFile::exists(QDir(dir).filePath(QStringLiteral("database")))) {
-        const QString maker = QDir(QCoreApplication::applicationDirPath())
-                                  .filePath(QStringLiteral("bench_datastore"));
-        // Its own timings may miss a goal (a non-zero exit); the database is what counts.
-        QProcess::execute(
-            maker, {QStringLiteral("--keep"), dir, QStringLiteral("--runs"), QStringLiteral("3")});
-        if (!QFile::exists(QDir(dir).filePath(QStringLiteral("database")))) {
-            std::fprintf(stderr, "bench_datastore could not make the database\n");
-            return 2;
-        }
+    if (!EnsureBenchDatabase(dir)) {
+        std::fprintf(stderr, "bench_datastore could not make the database\n");
+        return 2;
     }
     const ScopedProgramDirectory home(dir);
     SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("bench")); });
