@@ -44,6 +44,23 @@ void rollback(QSqlDatabase &db, const char *when) {
     }
 }
 
+// Opens path as connection name of this thread; the connection is gone again when it
+// fails (a DatabaseError).
+QSqlDatabase openConnection(const QString &name, const QString &path, const QString &options) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    // Another program holding the file briefly (a virus scanner, a copy) should delay
+    // us a little, not fail the operator's action at once.
+    db.setConnectOptions(options + QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    if (!db.open()) {
+        const QString message = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw DatabaseError(message);
+    }
+    return db;
+}
+
 }  // namespace
 
 namespace Connection {
@@ -57,17 +74,7 @@ void open(const QString &path) {
         close();
     }
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
-        db.setDatabaseName(path);
-        // Another program holding the file briefly (a virus scanner, a copy) should
-        // delay us a little, not fail the operator's action at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
-        if (!db.open()) {
-            const QString message = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(kName);
-            throw DatabaseError(message);
-        }
+        QSqlDatabase db = openConnection(kName, path, QString());
         if (!db.transaction()) {
             const QString message = db.lastError().text();
             db.close();
@@ -147,17 +154,9 @@ FileConnection::FileConnection(const QString &path, Mode mode) : m_outer(threadC
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("lanting-file-%1").arg(++counter);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(mode == Mode::ReadOnly
-                                 ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000")
-                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
-        if (!db.open()) {
-            const QString message = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw DatabaseError(message);
-        }
+        openConnection(
+            name, path,
+            mode == Mode::ReadOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") : QString());
     }
     m_name = name;
     threadConnection = name;
