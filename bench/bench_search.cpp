@@ -2,7 +2,7 @@
 // (1,000 customers, 100,000 products, 200,000 orders, 1,000,000 items), then again with
 // ten times the customers.
 //
-//   bench_search [--keep DIR] [--runs N]
+//   bench_search [--keep DIR] [--runs N] [--export-only]
 // The database is made by bench_datastore (run beside this program) in DIR, or in a
 // temporary folder.
 #include "AppPaths.h"
@@ -132,6 +132,13 @@ int main(int argc, char *argv[]) {
     const ScopedProgramDirectory home(dir);
     SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("bench")); });
     OpenDatabase();
+    if (QCoreApplication::arguments().contains(QStringLiteral("--export-only"))) {
+        for (int run = 0; run < runs; ++run) {
+            exportAll(dir);
+        }
+        CloseDatabase();
+        return 0;
+    }
     table("1,000 customers, 100,000 products, 200,000 orders, 1,000,000 items", searches(), runs);
     exportAll(dir);
 

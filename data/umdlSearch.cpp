@@ -211,7 +211,8 @@ QString sumOf(const char *unit) {
 QString rollCount() {
     QStringList rolls;
     for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        rolls << QStringLiteral("(addrow%1_m > 0 or addrow%1_w > 0)").arg(roll);
+        // max() is the same test as "either value above 0" at fewer steps per row.
+        rolls << QStringLiteral("(max(addrow%1_m, addrow%1_w) > 0)").arg(roll);
     }
     return QStringLiteral("coalesce(sum(") + rolls.join(u'+') + QStringLiteral("), 0)");
 }
@@ -305,29 +306,43 @@ std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSiz
     ensureOpen();
     // By customer name the customers lead (walked through idx_customers_name); else the
     // orders do, and an order whose customer row is gone still shows.
-    const QString from =
+    QString from =
         query.sortBy == OrderSort::Customer
             ? QStringLiteral("from customers C join outwarehouses O on O.cid = C.cid")
             : QStringLiteral("from outwarehouses O left join customers C on C.cid = O.cid");
-    Statement s(QStringLiteral("select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short ") +
-                from + orderWhere(query) + orderOrder(query) + limitClause(pageSize));
+    // Every order (an export): the sums come from one pass over all items, joined in, so
+    // the rows are read once. A page looks its few orders' sums up one by one instead.
+    const bool allRows = pageSize <= 0;
+    QString columns =
+        QStringLiteral("select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short");
+    if (allRows) {
+        columns += QStringLiteral(",S.metres,S.kilograms,S.rolls ");
+        from += QStringLiteral(" left join (select owid, ") + sumsColumns() +
+                QStringLiteral(" from outwarehouses_items group by owid) S on S.owid = O.owid");
+    }
+    Statement s(columns + u' ' + from + orderWhere(query) + orderOrder(query) +
+                limitClause(pageSize));
     bindOrderFilter(s, query);
     bindLimit(s, page, pageSize);
     s.open();
     std::vector<TOrderRow> rows;
     while (s.next()) {
-        TOrderRow row;
+        TOrderRow &row = rows.emplace_back();
         row.order.owid = s.int32(QStringLiteral("owid"));
         row.order.create_time = s.integer(QStringLiteral("create_time"));
         row.order.cid = s.int32(QStringLiteral("cid"));
         row.order.customer.cid = row.order.cid;
         row.order.customer.cname_full = s.text(QStringLiteral("cname_full"));
         row.order.customer.cname_short = s.text(QStringLiteral("cname_short"));
-        rows.push_back(std::move(row));
+        if (allRows) {
+            // An order without items has no sums row: zeros, as the page's look-up gives.
+            const ItemSums found = readSums(s);
+            row.metres = found.metres;
+            row.kilograms = found.kilograms;
+            row.rolls = found.rolls;
+        }
     }
-    // The sums of a page: one indexed look-up per order. Of every order (an export): one
-    // pass over all items.
-    if (pageSize > 0) {
+    if (!allRows) {
         for (TOrderRow &row : rows) {
             Statement sums(QStringLiteral("select ") + sumsColumns() +
                            QStringLiteral(" from outwarehouses_items where owid = :owid"));
@@ -335,20 +350,6 @@ std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSiz
             sums.open();
             sums.next();
             const ItemSums found = readSums(sums);
-            row.metres = found.metres;
-            row.kilograms = found.kilograms;
-            row.rolls = found.rolls;
-        }
-    } else if (!rows.empty()) {
-        QHash<int, ItemSums> all;
-        Statement sums(QStringLiteral("select owid, ") + sumsColumns() +
-                       QStringLiteral(" from outwarehouses_items group by owid"));
-        sums.open();
-        while (sums.next()) {
-            all.insert(sums.int32(QStringLiteral("owid")), readSums(sums));
-        }
-        for (TOrderRow &row : rows) {
-            const ItemSums found = all.value(row.order.owid);
             row.metres = found.metres;
             row.kilograms = found.kilograms;
             row.rolls = found.rolls;
