@@ -23,6 +23,27 @@ void rollbackWrite();
 
 }  // namespace Connection
 
+// Several statements (Statement::exec) written as one: committed by commit(), rolled
+// back when it goes out of scope without.
+class WriteTransaction {
+public:
+    WriteTransaction() { Connection::beginWrite(); }
+    ~WriteTransaction() {
+        if (!m_committed) {
+            Connection::rollbackWrite();
+        }
+    }
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+    void commit() {
+        m_committed = true;
+        Connection::commitWrite();
+    }
+
+private:
+    bool m_committed = false;
+};
+
 // A connection of this thread's own to a database file: while it lives, every Statement
 // made on this thread runs on it (the innermost where they nest). For work on a worker
 // thread (a snapshot, a check, an export), whose statements must not touch the GUI

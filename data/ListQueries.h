@@ -50,7 +50,8 @@ struct TOrderRow {
     TOutwareHouse order;
     Quantity metres;
     Quantity kilograms;
-    int rolls = 0;  // rolls with a length or a weight
+    int rolls = 0;         // rolls with a length or a weight
+    int checkedRolls = 0;  // rolls found on the truck by the scan check
 
     bool operator==(const TOrderRow &) const = default;
 };

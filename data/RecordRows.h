@@ -9,3 +9,6 @@ class Statement;
 // read the same way by every list of the data store.
 TCustomer ReadCustomerRow(const Statement &s);
 TProduct ReadProductRow(const Statement &s);
+
+// Opens the database file on first use, like every function of the data store.
+void EnsureDatabaseOpen();

@@ -3,6 +3,7 @@
 
 #include "AppPaths.h"
 #include "Connection.h"
+#include "RecordRows.h"
 #include "InstallConfig.h"
 #include "Md5Text.h"
 #include "Statement.h"
@@ -29,7 +30,7 @@ std::optional<QString> configuredPassword() {
     return password.isEmpty() ? std::nullopt : std::optional<QString>(password);
 }
 
-const std::array<const char *, 5> kCreateStatements = {
+const std::array<const char *, 6> kCreateStatements = {
     "CREATE TABLE IF NOT EXISTS customers ( cid         INTEGER PRIMARY KEY "
     "AUTOINCREMENT,cname_full  VARCHAR,cname_short VARCHAR,contact VARCHAR,phone "
     "VARCHAR,email VARCHAR,create_time INTEGER DEFAULT (0),delete_time INTEGER DEFAULT (0));",
@@ -48,12 +49,15 @@ const std::array<const char *, 5> kCreateStatements = {
     "DECIMAL,addrow8_m  DECIMAL,addrow8_w  DECIMAL,addrow9_m  DECIMAL,addrow9_w  "
     "DECIMAL,addrow10_m DECIMAL,addrow10_w DECIMAL,create_time INTEGER DEFAULT (0));",
     "CREATE TABLE IF NOT EXISTS settings ( [key] VARCHAR,value TEXT, label VARCHAR);",
+    // The rolls found on the truck; a row for each, removed when the roll changes.
+    "CREATE TABLE IF NOT EXISTS roll_checks ( owid INTEGER NOT NULL, owi_id INTEGER NOT NULL, "
+    "roll INTEGER NOT NULL, check_time INTEGER NOT NULL, PRIMARY KEY (owid, owi_id, roll));",
 };
 
 // Indexes for the lists, fetches and statistics of a large database. They change no
 // table and no result; they only spare full scans (orders by date, an order's items,
 // the dashboard's time windows).
-const std::array<const char *, 8> kIndexStatements = {
+const std::array<const char *, 9> kIndexStatements = {
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_live_date ON outwarehouses (delete_time, "
     "create_time, owid, cid);",
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_owid ON outwarehouses_items (owid);",
@@ -68,6 +72,8 @@ const std::array<const char *, 8> kIndexStatements = {
     // Orders by customer name: the customers walked in name order, each one's orders by
     // number, with no sort of every order.
     "CREATE INDEX IF NOT EXISTS idx_customers_name ON customers (cname_full, cid);",
+    // The dye-lot guard: the products of one contract number.
+    "CREATE INDEX IF NOT EXISTS idx_products_contract ON products (ppro_no, plot_no);",
 };
 
 struct Seed {
@@ -100,6 +106,12 @@ void SetInitialPasswordProvider(InitialPasswordProvider provider) {
 
 QString GetDatabasePath() {
     return QDir(ProgramDirectory()).filePath(QStringLiteral("database"));
+}
+
+void EnsureDatabaseOpen() {
+    if (!Connection::isOpen()) {
+        OpenDatabase();
+    }
 }
 
 bool IsDatabaseOpen() {

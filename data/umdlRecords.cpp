@@ -14,12 +14,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcRecords, "lanting.datastore.records")
 
-void ensureOpen() {
-    if (!Connection::isOpen()) {
-        OpenDatabase();
-    }
-}
-
 // The lists' paging rule: a page below 1 is page 1, and a page holds at least 10 rows.
 // The offset is 64-bit so that a huge page number typed by the operator cannot wrap.
 void bindPage(Statement &s, int page, int pageSize) {
@@ -185,7 +179,7 @@ TCustomer GetCustomer(int cid) {
 }
 
 std::vector<TCustomer> GetCustomers(int page, int pageSize) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     Statement s(QStringLiteral(
         "select * from customers where delete_time=0 order by cid desc limit :start,:pagesize"));
     bindPage(s, page, pageSize);
@@ -245,7 +239,7 @@ TProduct GetProduct(int pid) {
 }
 
 std::vector<TProduct> GetProducts(int page, int pageSize, const QString &search) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     const bool searching = !search.isEmpty();
     // The search text is only ever a bound parameter; the statement text is fixed.
     QString sql = QStringLiteral("select *");
@@ -318,7 +312,7 @@ TOutwareHouse GetOutwarehouse(int owid) {
 }
 
 std::vector<TOutwareHouse> GetOutwarehouses(int page, int pageSize) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     Statement s(QStringLiteral(
         "select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short from outwarehouses O left "
         "join customers C on C.cid = O.cid where O.delete_time = 0 order by O.create_time desc , "
@@ -393,6 +387,7 @@ void RestoreOutwarehouseItem(const TOutwareHouseItem &item) {
 }
 
 TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls) {
+    const std::optional<TOutwareHouseItem> before = GetOutwarehouseItem(owi_id);
     Statement s(QStringLiteral(
         "UPDATE outwarehouses_items SET  owid = :owid, pid = :pid, addrow1_m = :addrow1_m, "
         "addrow1_w = :addrow1_w,addrow2_m = :addrow2_m,addrow2_w = :addrow2_w,addrow3_m = "
@@ -405,7 +400,22 @@ TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const Ro
     s.bindInt(QStringLiteral(":owid"), owid).bindInt(QStringLiteral(":pid"), pid);
     bindRolls(s, rolls);
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
-    s.execWrite();
+    // A roll whose length or weight changed (or that now belongs to another product or
+    // order) is not the roll that was checked: its check goes in the same write.
+    WriteTransaction write;
+    s.exec();
+    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+        const bool same = before && before->owid == owid && before->pid == pid &&
+                          before->metres(r) == rolls.metres[r - 1] &&
+                          before->kilograms(r) == rolls.kilograms[r - 1];
+        if (!same) {
+            Statement clear(
+                QStringLiteral("delete from roll_checks where owi_id = :owi_id and roll = :roll"));
+            clear.bindInt(QStringLiteral(":owi_id"), owi_id).bindInt(QStringLiteral(":roll"), r);
+            clear.exec();
+        }
+    }
+    write.commit();
     // The caller asked for the item as stored; an id without a row gives the empty record.
     return GetOutwarehouseItem(owi_id).value_or(TOutwareHouseItem{});
 }
@@ -413,7 +423,12 @@ TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const Ro
 bool DeleteOutwarehouseItem(int owi_id) {
     Statement s(QStringLiteral("DELETE FROM outwarehouses_items WHERE owi_id = :owi_id;"));
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
-    s.execWrite();
+    Statement clear(QStringLiteral("delete from roll_checks where owi_id = :owi_id"));
+    clear.bindInt(QStringLiteral(":owi_id"), owi_id);
+    WriteTransaction write;
+    s.exec();
+    clear.exec();
+    write.commit();
     return true;
 }
 
@@ -439,7 +454,7 @@ std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id) {
 }
 
 std::vector<TOutwareHouseItem> GetOutwarehouseItems(int owid) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     std::vector<TOutwareHouseItem> list;
     Statement s(StatementTexts::ItemsOfOutwarehouse());
     s.bindInt(QStringLiteral(":owid"), owid);

@@ -14,12 +14,6 @@
 
 namespace {
 
-void ensureOpen() {
-    if (!Connection::isOpen()) {
-        OpenDatabase();
-    }
-}
-
 // "%text%" for LIKE … ESCAPE '\', with the text's own \, % and _ taken literally.
 QString containsPattern(const QString &text) {
     QString escaped;
@@ -238,7 +232,7 @@ ItemSums readSums(const Statement &s) {
 }  // namespace
 
 std::vector<TCustomer> FindCustomers(const QString &text, int page, int pageSize) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     Statement s(QStringLiteral("select * from customers") + customerWhere(text) +
                 QStringLiteral(" order by cid desc") + limitClause(pageSize));
     if (!text.isEmpty()) {
@@ -254,7 +248,7 @@ std::vector<TCustomer> FindCustomers(const QString &text, int page, int pageSize
 }
 
 int CountCustomers(const QString &text) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     Statement s(QStringLiteral("select count(*) as n from customers") + customerWhere(text));
     if (!text.isEmpty()) {
         bindAll(s, int(kCustomerColumns.size()), text);
@@ -265,7 +259,7 @@ int CountCustomers(const QString &text) {
 }
 
 std::vector<TCustomer> CompleteCustomers(const QString &text, int limit) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     Statement s(QStringLiteral("select * from customers where delete_time=0 and ") +
                 anyContains({QStringLiteral("cname_full"), QStringLiteral("cname_short")}) +
                 QStringLiteral(" order by cname_full, cid limit :limit"));
@@ -280,7 +274,7 @@ std::vector<TCustomer> CompleteCustomers(const QString &text, int limit) {
 }
 
 std::vector<TProduct> FindProducts(const ProductQuery &query, int page, int pageSize) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     Statement s(QStringLiteral("select * from products") + productWhere(query) +
                 productOrder(query) + limitClause(pageSize));
     bindProductFilter(s, query);
@@ -294,7 +288,7 @@ std::vector<TProduct> FindProducts(const ProductQuery &query, int page, int page
 }
 
 int CountProducts(const ProductQuery &query) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     Statement s(QStringLiteral("select count(*) as n from products") + productWhere(query));
     bindProductFilter(s, query);
     s.open();
@@ -303,7 +297,7 @@ int CountProducts(const ProductQuery &query) {
 }
 
 std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSize) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     // By customer name the customers lead (walked through idx_customers_name); else the
     // orders do, and an order whose customer row is gone still shows.
     QString from =
@@ -316,9 +310,12 @@ std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSiz
     QString columns =
         QStringLiteral("select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short");
     if (allRows) {
-        columns += QStringLiteral(",S.metres,S.kilograms,S.rolls ");
+        columns += QStringLiteral(",S.metres,S.kilograms,S.rolls,K.checked ");
         from += QStringLiteral(" left join (select owid, ") + sumsColumns() +
-                QStringLiteral(" from outwarehouses_items group by owid) S on S.owid = O.owid");
+                QStringLiteral(
+                    " from outwarehouses_items group by owid) S on S.owid = O.owid "
+                    "left join (select owid, count(*) as checked from roll_checks "
+                    "group by owid) K on K.owid = O.owid");
     }
     Statement s(columns + u' ' + from + orderWhere(query) + orderOrder(query) +
                 limitClause(pageSize));
@@ -340,26 +337,31 @@ std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSiz
             row.metres = found.metres;
             row.kilograms = found.kilograms;
             row.rolls = found.rolls;
+            row.checkedRolls = s.int32(QStringLiteral("checked"));
         }
     }
     if (!allRows) {
         for (TOrderRow &row : rows) {
             Statement sums(QStringLiteral("select ") + sumsColumns() +
-                           QStringLiteral(" from outwarehouses_items where owid = :owid"));
-            sums.bindInt(QStringLiteral(":owid"), row.order.owid);
+                           QStringLiteral(", (select count(*) from roll_checks where owid = "
+                                          ":checked) as checked from outwarehouses_items where "
+                                          "owid = :owid"));
+            sums.bindInt(QStringLiteral(":owid"), row.order.owid)
+                .bindInt(QStringLiteral(":checked"), row.order.owid);
             sums.open();
             sums.next();
             const ItemSums found = readSums(sums);
             row.metres = found.metres;
             row.kilograms = found.kilograms;
             row.rolls = found.rolls;
+            row.checkedRolls = sums.int32(QStringLiteral("checked"));
         }
     }
     return rows;
 }
 
 int CountOrders(const OrderQuery &query) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     // The filter reads the orders alone (customers only inside its own look-up).
     Statement s(QStringLiteral("select count(*) as n from outwarehouses O") + orderWhere(query));
     bindOrderFilter(s, query);
@@ -369,7 +371,7 @@ int CountOrders(const OrderQuery &query) {
 }
 
 std::vector<TDeletedRecord> FindDeletedRecords(const QString &text, int limit) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     const QString match = text.isEmpty() ? QString() : QStringLiteral(" and ");
     Statement s(
         QStringLiteral("select 0 as kind, cid as id, cname_full as name, delete_time from "
@@ -408,7 +410,7 @@ std::vector<TDeletedRecord> FindDeletedRecords(const QString &text, int limit) {
 }
 
 bool RestoreDeletedRecord(DeletedKind kind, int id) {
-    ensureOpen();
+    EnsureDatabaseOpen();
     // The table and its key come from fixed texts, never from anything typed.
     QString table = QStringLiteral("customers");
     QString key = QStringLiteral("cid");

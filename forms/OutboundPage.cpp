@@ -31,7 +31,16 @@ using namespace PageWidgets;
 
 namespace {
 
-enum Column { ColNumber = 0, ColDate, ColCustomer, ColMetres, ColKilograms, ColRolls };
+enum Column { ColNumber = 0, ColDate, ColCustomer, ColMetres, ColKilograms, ColRolls, ColChecked };
+
+// How far the scan check of an order's rolls has come: nothing before the first scan.
+QString checkState(const TOrderRow &row) {
+    if (row.rolls > 0 && row.checkedRolls >= row.rolls) {
+        return QStringLiteral("已核对");
+    }
+    return row.checkedRolls > 0 ? QStringLiteral("%1/%2").arg(row.checkedRolls).arg(row.rolls)
+                                : QString();
+}
 
 // What the customer choice's completion matches: the full and the short name.
 constexpr int kMatchRole = Qt::UserRole + 1;
@@ -77,7 +86,8 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
                         {QStringLiteral("客户公司"), 250},
                         {QStringLiteral("米数"), 90},
                         {QStringLiteral("公斤数"), 90},
-                        {QStringLiteral("匹数"), 60}});
+                        {QStringLiteral("匹数"), 60},
+                        {QStringLiteral("核对"), 70}});
     WindowPlacement::restoreColumns(*lvOutwarehouses->header(), QStringLiteral("orders"));
     gbOutwarehouseList =
         new PagingBox({QStringLiteral("gbOutwarehouseList"), QStringLiteral("btnOhlPageOne"),
@@ -252,7 +262,7 @@ void OutboundPage::LoadOutwarehouses() {
             lvOutwarehouses,
             {QString::number(row.order.owid), DateText(DateOfUnix(row.order.create_time)),
              row.order.customer.cname_full, QuantityToText(row.metres),
-             QuantityToText(row.kilograms), QString::number(row.rolls)});
+             QuantityToText(row.kilograms), QString::number(row.rolls), checkState(row)});
         for (const int c : {ColMetres, ColKilograms, ColRolls}) {
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);  // figures line up
         }
@@ -412,11 +422,12 @@ void OutboundPage::exportOrders() {
         sheet.name = QStringLiteral("出库单");
         sheet.titles = {QStringLiteral("单号"),     QStringLiteral("出库时间"),
                         QStringLiteral("客户公司"), QStringLiteral("米数"),
-                        QStringLiteral("公斤数"),   QStringLiteral("匹数")};
+                        QStringLiteral("公斤数"),   QStringLiteral("匹数"),
+                        QStringLiteral("核对")};
         for (const TOrderRow &row : FindOrders(query, 1, 0)) {
             sheet.rows.push_back({qint64(row.order.owid), DateOfUnix(row.order.create_time),
                                   row.order.customer.cname_full, row.metres, row.kilograms,
-                                  qint64(row.rolls)});
+                                  qint64(row.rolls), checkState(row)});
         }
         return sheet;
     });

@@ -56,12 +56,12 @@ ReportWindow::ReportWindow(const Setup &setup, Prompter &prompter, PrintService 
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     btnPrint->setMinimumSize(90, 31);
     btnPrint->setDefault(true);
-    auto *buttons = new QHBoxLayout(pnControl);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch(1);
-    buttons->addWidget(btnExportPdf);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnPrint);
+    m_panel = new QHBoxLayout(pnControl);
+    m_panel->setContentsMargins(0, 0, 0, 0);
+    m_panel->addStretch(1);
+    m_panel->addWidget(btnExportPdf);
+    m_panel->addWidget(btnCancel);
+    m_panel->addWidget(btnPrint);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 0);
@@ -119,7 +119,20 @@ void ReportWindow::showTemplate(const QString &relativePath) {
     m_preview->setReport(m_report.prepared());
 }
 
+void ReportWindow::showRows() {
+    m_report.prepare();
+    m_preview->setReport(m_report.prepared());
+}
+
+void ReportWindow::addPanelControl(QWidget *control) {
+    control->setParent(m_panel->parentWidget());
+    m_panel->insertWidget(m_panelControls++, control);
+}
+
 void ReportWindow::btnPrintClick() {
+    if (!outputReady()) {
+        return;
+    }
     if (!m_printer.hasPrinter()) {
         m_prompter.message(
             QStringLiteral("没有找到可用的打印机。请先安装打印机，或点击“导出PDF”保存为文件。"));
@@ -164,6 +177,9 @@ void ReportWindow::btnPrintClick() {
 }
 
 void ReportWindow::btnExportPdfClick() {
+    if (!outputReady()) {
+        return;
+    }
     if (m_report.pageCount() == 0) {
         m_prompter.message(QStringLiteral("没有可导出的页面。"));
         return;

@@ -6,6 +6,7 @@
 
 class PrintService;
 class Prompter;
+class QHBoxLayout;
 class QPushButton;
 class QTableWidget;
 
@@ -58,6 +59,13 @@ protected:
     void setPdfName(const QString &name) { m_pdfName = name; }
     // Loads the template by its relative path, prepares it and shows the pages.
     void showTemplate(const QString &relativePath);
+    // Prepares the loaded template again over the rows as they are now and shows it.
+    void showRows();
+    // Puts a control at the left end of the bottom panel, before the buttons.
+    void addPanelControl(QWidget *control);
+    // Asked before printing or exporting; false stops it (the window has said why).
+    virtual bool outputReady() { return true; }
+    Prompter &prompter() const { return m_prompter; }
 
 private:
     Prompter &m_prompter;
@@ -67,4 +75,6 @@ private:
     QString m_pdfName;
     report::ReportPreview *m_preview = nullptr;
     QTableWidget *m_grid = nullptr;
+    QHBoxLayout *m_panel = nullptr;
+    int m_panelControls = 0;
 };

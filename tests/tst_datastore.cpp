@@ -84,7 +84,7 @@ void TestDataStore::freshFileHasSchemaAndSeeds() {
         "select name from sqlite_master where type='table' and name not like 'sqlite_%' and name "
         "not like 'products_text%' order by rowid");
     QCOMPARE(tables, (QStringList{"customers", "products", "outwarehouses", "outwarehouses_items",
-                                  "settings"}));
+                                  "settings", "roll_checks"}));
     // SQLite keeps the statement text as it was given, less "IF NOT EXISTS" and ";".
     QCOMPARE(db.raw("select sql from sqlite_master where name='settings'").value(0),
              "CREATE TABLE settings ( [key] VARCHAR,value TEXT, label VARCHAR)");

@@ -1,13 +1,16 @@
 #include "RollValuesFixture.h"
 #include "AppFixture.h"
 #include "ReportOutput.h"
+#include "LabelNumbers.h"
 #include "ReportPreview.h"
+#include "RollCode.h"
 
 #include <QDir>
 #include <QUrl>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -141,6 +144,9 @@ private slots:
     void missingTemplate();
     void noPrinter();
     void labels();
+    void labelNumbers_data();
+    void labelNumbers();
+    void onlyChosenLabels();
     void everyFigureFitsItsCell();
     void realOutput();
 
@@ -365,19 +371,103 @@ void TestPrinting::labels() {
     TfrmLabelPrint &labels = app.windows->frmLabelPrint;
     labels.LoadReport(1);
     QTableWidget *grid = labels.sgdMain();
-    QCOMPARE(grid->columnCount(), 6);
+    QCOMPARE(grid->columnCount(), 11);
     QCOMPARE(grid->rowCount(), 4);
-    // The newer item first (its product was deleted: empty texts), rolls in order.
-    QCOMPARE(gridRow(grid, 0), (QStringList{"", "", "", "", "1", "5"}));
-    QCOMPARE(gridRow(grid, 1), (QStringList{"", "", "", "", "0", "9.75"}));
-    QCOMPARE(gridRow(grid, 2), (QStringList{"40x40", "HT-1", "藏青", "G1", "3", "12.5"}));
-    QCOMPARE(gridRow(grid, 3), (QStringList{"40x40", "HT-1", "藏青", "G1", "2", "0"}));
+    // The newer item first (its product was deleted: empty texts), rolls in order; each
+    // label counts the item's labelled rolls and carries the code of its stored slot.
+    QCOMPARE(gridRow(grid, 0),
+             (QStringList{"", "", "", "", "1", "5", "", "1", "2", "LT1-1-2-1", "1"}));
+    QCOMPARE(gridRow(grid, 1),
+             (QStringList{"", "", "", "", "0", "9.75", "", "2", "2", "LT1-1-2-10", "2"}));
+    QCOMPARE(gridRow(grid, 2), (QStringList{"40x40", "HT-1", "藏青", "G1", "3", "12.5", "全棉府绸",
+                                            "1", "2", "LT1-1-1-1", "3"}));
+    QCOMPARE(gridRow(grid, 3), (QStringList{"40x40", "HT-1", "藏青", "G1", "2", "0", "全棉府绸",
+                                            "2", "2", "LT1-1-1-3", "4"}));
     labels.frudMainFirst();
     labels.frudMainNext();
     labels.frudMainNext();
     QCOMPARE(value(labels, "[addrow_w] + '/' + [addrow_m] + '/' + [pspec]"), "3/12.5/40x40");
     QCOMPARE(value(labels, "[Customer] + [CreateTime]"), "江南2024/03/05");
+    QCOMPARE(value(labels, "[OrderNo] + ' ' + [ProductName] + ' ' + [RollNo] + '/' + [RollCount]"),
+             "NO.1 全棉府绸 1/2");
+    QCOMPARE(value(labels, "[RollCode]"), "LT1-1-1-1");
     QCOMPARE(labels.frPrwMain()->pageCount(), 1);
+}
+
+void TestPrinting::labelNumbers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("chosen");  // empty: refused
+    const QList<int> refused;
+    QTest::newRow("empty: every label") << " " << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    QTest::newRow("ranges and singles") << "1-3, 7" << QList<int>{1, 2, 3, 7};
+    QTest::newRow("blanks, Chinese commas, overlaps")
+        << " 7，2 - 3、3;9 " << QList<int>{2, 3, 7, 9};
+    QTest::newRow("full-width digits") << "１０" << QList<int>{10};
+    QTest::newRow("beyond the last label") << "9-11" << refused;
+    QTest::newRow("label 0") << "0" << refused;
+    QTest::newRow("backwards range") << "5-3" << refused;
+    QTest::newRow("open range") << "3-" << refused;
+    QTest::newRow("negative") << "-2" << refused;
+    QTest::newRow("separators only") << ",，" << refused;
+    QTest::newRow("huge number") << "99999999999" << refused;
+}
+
+void TestPrinting::labelNumbers() {
+    QFETCH(QString, text);
+    QFETCH(QList<int>, chosen);
+    const std::optional<std::vector<int>> parsed = ParseLabelNumbers(text, 10);
+    QCOMPARE(parsed.has_value(), !chosen.isEmpty());
+    if (parsed) {
+        QCOMPARE(QList<int>(parsed->begin(), parsed->end()), chosen);
+    }
+}
+
+void TestPrinting::onlyChosenLabels() {
+    App app([] {
+        seedCustomerAndOrders();
+        for (int i = 0; i < 3; ++i) {
+            RollValues r;
+            for (int roll = 0; roll < 5; ++roll) {
+                r.metres[roll] = q("100");
+            }
+            AddOutwarehouseItem(1, 1, r);
+        }
+    });
+    TfrmLabelPrint &labels = app.windows->frmLabelPrint;
+    labels.LoadReport(1);
+    QCOMPARE(labels.sgdMain()->rowCount(), 15);
+    QCOMPARE(labels.frPrwMain()->pageCount(), 2);
+    QLineEdit *only = child<QLineEdit>(&labels, "edtOnlyLabels");
+    QCOMPARE(only->placeholderText(), "全部（共15张）");
+
+    // Enter shows the chosen labels without printing; each keeps its own roll.
+    only->setFocus();
+    QTest::keyClicks(only, "2, 12-13");
+    QTest::keyClick(only, Qt::Key_Return);
+    QCOMPARE(app.printer.jobs.size(), 0);
+    QCOMPARE(labels.sgdMain()->rowCount(), 3);
+    QCOMPARE(labels.sgdMain()->item(0, 9)->text(), "LT1-1-3-2");
+    QCOMPARE(labels.sgdMain()->item(1, 9)->text(), "LT1-1-1-2");
+    QCOMPARE(labels.sgdMain()->item(2, 10)->text(), "13");
+    QCOMPARE(labels.frPrwMain()->pageCount(), 1);
+    QTest::mouseClick(child<QPushButton>(&labels, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(app.printer.jobs.size(), 1);
+    QCOMPARE(app.printer.jobs[0].pageCount, 1);
+
+    // A number beyond the order's labels prints nothing and says what is allowed.
+    only->setText("16");
+    QTest::mouseClick(child<QPushButton>(&labels, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(app.printer.jobs.size(), 1);
+    QVERIFY2(app.prompter.messages.last().contains("1 到 15"),
+             qPrintable(app.prompter.messages.last()));
+    QCOMPARE(labels.sgdMain()->rowCount(), 3);  // the preview still shows the last choice
+    // Letters cannot be typed at all; the next order starts with every label again.
+    only->clear();
+    QTest::keyClicks(only, "a1b");
+    QCOMPARE(only->text(), "1");
+    labels.LoadReport(1);
+    QVERIFY(only->text().isEmpty());
+    QCOMPARE(labels.sgdMain()->rowCount(), 15);
 }
 
 void TestPrinting::everyFigureFitsItsCell() {
@@ -471,7 +561,14 @@ void TestPrinting::realOutput() {
         run("pdftotext", {"-f", "30", "-l", "30", dir.filePath("labels.pdf"), "-"}).remove(u' ');
     QCOMPARE(lastLabels.count("重量：25.25公斤"), 10);
 
-    // The QR code of the first label reads back as the roll's data.
+    // Each label names its order and its place in the item; its QR symbol holds the roll
+    // code alone, which a scanner types back exactly.
+    const QString firstLabels =
+        run("pdftotext", {"-f", "1", "-l", "1", dir.filePath("labels.pdf"), "-"}).remove(u' ');
+    QVERIFY2(firstLabels.contains("单号：NO.1") && firstLabels.contains("品名：涤棉平布") &&
+                 firstLabels.contains("第1匹/共8匹") && firstLabels.contains("第8匹/共8匹") &&
+                 firstLabels.contains("LT1-1-40-8"),
+             qPrintable(firstLabels));
     QImage page(QSize(1654, 2339), QImage::Format_RGB32);  // A4 at 200 dpi
     page.setDotsPerMeterX(7874);
     page.setDotsPerMeterY(7874);
@@ -480,11 +577,21 @@ void TestPrinting::realOutput() {
         QPainter painter(&page);
         report::PaintPage(painter, labels.frptMain().prepared(), 0);
     }
-    const QImage firstLabel = page.copy(QRect(0, 0, 827, 520));
-    QVERIFY(firstLabel.save(dir.filePath("label.png")));
-    const QString decoded = run("zbarimg", {"-q", "--raw", dir.filePath("label.png")});
-    QVERIFY2(decoded.contains("客户：江南\n日期：2024/03/05\n规格：45x45"), qPrintable(decoded));
-    QVERIFY(decoded.contains("重量：25.25公斤\n长度：100.5米"));
+    QVERIFY(page.save(dir.filePath("labels.png")));
+    QStringList decoded = run("zbarimg", {"-q", "--raw", dir.filePath("labels.png")})
+                              .split(u'\n', Qt::SkipEmptyParts);
+    decoded.sort();
+    QStringList expected;
+    for (int roll = 1; roll <= 8; ++roll) {  // items 40 and 39, eight rolls each
+        expected << QStringLiteral("LT1-1-40-%1").arg(roll);
+    }
+    expected << "LT1-1-39-1"
+             << "LT1-1-39-2";
+    expected.sort();
+    QCOMPARE(decoded, expected);
+    for (const QString &code : decoded) {
+        QVERIFY(RollCode::parse(code).has_value());
+    }
 }
 
 QTEST_MAIN(TestPrinting)
