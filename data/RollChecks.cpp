@@ -50,8 +50,7 @@ TScanResult CheckScannedRoll(int owid, const QString &scanned) {
     // Only a label the program could have printed counts: the item is there, in the order
     // the code names, and the roll holds a length or a weight.
     const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(code->owi_id);
-    if (!item || item->owid != code->owid ||
-        !(item->metres(code->roll) > Quantity{} || item->kilograms(code->roll) > Quantity{})) {
+    if (!item || item->owid != code->owid || !item->holdsRoll(code->roll)) {
         return result;
     }
     if (item->owid != owid) {
@@ -103,6 +102,6 @@ std::optional<TEarlierLot> FindEarlierDyeLot(int owid, int owi_id, int pid) {
     if (!s.next()) {
         return std::nullopt;
     }
-    return TEarlierLot{product.ppro_no, s.text(QStringLiteral("plot_no")),
+    return TEarlierLot{product.ppro_no, s.text(QStringLiteral("plot_no")), product.plot_no,
                        s.int32(QStringLiteral("owid"))};
 }

@@ -45,7 +45,8 @@ TScanResult CheckScannedRoll(int owid, const QString &scanned);
 // every earlier shipment of the contract came from the same lot.
 struct TEarlierLot {
     QString contract;  // ppro_no
-    QString plot_no;   // the earlier lot
-    int owid = 0;      // the order that took it
+    QString earlierLot;
+    QString thisLot;  // the product's plot_no, about to be saved
+    int owid = 0;     // the order that took the earlier lot
 };
 std::optional<TEarlierLot> FindEarlierDyeLot(int owid, int owi_id, int pid);

@@ -17,3 +17,13 @@ const std::array<TOutwareHouseItem::Field, TOutwareHouseItem::RollCount>
         &T::addrow6_w, &T::addrow7_w, &T::addrow8_w, &T::addrow9_w, &T::addrow10_w};
     return fields;
 }
+
+std::vector<int> TOutwareHouseItem::labelledRolls() const {
+    std::vector<int> rolls;
+    for (int roll = 1; roll <= RollCount; ++roll) {
+        if (holdsRoll(roll)) {
+            rolls.push_back(roll);
+        }
+    }
+    return rolls;
+}

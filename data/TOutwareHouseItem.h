@@ -5,6 +5,7 @@
 #include "UnixTime.h"
 
 #include <array>
+#include <vector>
 
 // One item of an order: a product and up to ten rolls, each with metres (_m) and
 // kilograms (_w). The slots are fixed; a slot with both values 0 holds no roll.
@@ -27,6 +28,13 @@ struct TOutwareHouseItem {
     Quantity metres(int roll) const { return this->*metreFields()[roll - 1]; }
     Quantity &kilograms(int roll) { return this->*weightFields()[roll - 1]; }
     Quantity kilograms(int roll) const { return this->*weightFields()[roll - 1]; }
+
+    // A slot holds a roll, and the roll gets a label, when its length or weight is above 0.
+    bool holdsRoll(int roll) const {
+        return metres(roll) > Quantity{} || kilograms(roll) > Quantity{};
+    }
+    // The slots that hold a roll, ascending: a label's "第n匹" is its place in this list.
+    std::vector<int> labelledRolls() const;
 
     bool operator==(const TOutwareHouseItem &) const = default;
 

@@ -80,9 +80,10 @@ void RecycleBinWindow::LoadRecords() {
     lvDeleted->clear();
     for (const TDeletedRecord &record : FindDeletedRecords(m_search->text())) {
         auto *item = new QTreeWidgetItem(
-            lvDeleted, {kindText(record.kind), QString::number(record.id), record.name,
-                        QDateTime::fromSecsSinceEpoch(record.deleted)
-                            .toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
+            lvDeleted,
+            {kindText(record.kind), QString::number(record.id), record.name,
+             // Stored as wall-clock time: no zone conversion on the way back.
+             DateTimeOfUnix(record.deleted).toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
         item->setData(0, Qt::UserRole, int(record.kind));
         item->setData(1, Qt::UserRole, record.id);
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);

@@ -51,12 +51,7 @@ void TfrmLabelPrint::LoadReport(int owid) {
     m_outwarehouse = GetOutwarehouse(owid);
     m_labels.clear();
     for (const TOutwareHouseItem &item : items) {
-        std::vector<int> rolls;
-        for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-            if (item.metres(roll) > Quantity{} || item.kilograms(roll) > Quantity{}) {
-                rolls.push_back(roll);
-            }
-        }
+        const std::vector<int> rolls = item.labelledRolls();
         // "第3匹/共10匹" counts the item's labelled rolls; the code keeps the stored slot.
         for (size_t i = 0; i < rolls.size(); ++i) {
             const int roll = rolls[i];

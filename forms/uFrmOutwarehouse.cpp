@@ -11,6 +11,8 @@
 #include "MainImages.h"
 #include "PageWidgets.h"
 #include "ProductPicker.h"
+#include "RollCheckWindow.h"
+#include "RollChecks.h"
 #include "WindowPlacement.h"
 #include "Prompter.h"
 #include "uFrmLabelPrint.h"
@@ -93,6 +95,12 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
     connect(
         m_undoDelete, &QAction::triggered, this,
         Guarded(prompter, "acOhUndoDeleteExecute", this, &TfrmOutwarehouse::acOhUndoDeleteExecute));
+    auto *acRollCheck = new QAction(QStringLiteral("扫码核对"), this);
+    acRollCheck->setObjectName(QStringLiteral("acRollCheck"));
+    acRollCheck->setIcon(MainImages::icon(MainImages::PrintLabel));
+    acRollCheck->setToolTip(QStringLiteral("扫码核对 (Ctrl+K)：装车前逐匹扫描标签，核对本单的货"));
+    connect(acRollCheck, &QAction::triggered, this,
+            Guarded(prompter, "acRollCheckExecute", this, &TfrmOutwarehouse::acRollCheckExecute));
     tbProduct1 = PageWidgets::makeToolBar(this, QStringLiteral("tbProduct1"),
                                           {{actions.acOhitemAdd, QStringLiteral("tbtnOhiAdd")},
                                            {},
@@ -101,6 +109,7 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
                                            {},
                                            {actions.acPrintOh, QStringLiteral("tbtnPrintOh")},
                                            {actions.acPrintLabel, QStringLiteral("tbtnPrintLabel")},
+                                           {acRollCheck, QStringLiteral("tbtnRollCheck")},
                                            {acExportExcel, QStringLiteral("tbtnExportExcel")}});
 
     // Below the toolbar everything scrolls when the screen is too small for it; when the
@@ -148,6 +157,7 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
     Keys::bindAction(lvOhitem, actions.acOhitemDel, {QKeySequence(Qt::Key_Delete)});
     Keys::bindAction(this, actions.acPrintOh, {QKeySequence::Print});
     Keys::bindAction(this, actions.acPrintLabel, {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    Keys::bindAction(this, acRollCheck, {QKeySequence(Qt::CTRL | Qt::Key_K)});
     OnRowSelection(lvOhitem, prompter, "lvOhitemSelectItem",
                    [this](int row, bool selected) { lvOhitemSelectItem(row, selected); });
     new ListFocus(
@@ -478,6 +488,9 @@ void TfrmOutwarehouse::btnOHSaveClick() {
         return;
     }
     const RollValues rolls = readRolls();
+    if (!dyeLotAccepted(pid)) {
+        return;
+    }
     if (m_editingOutwarehouseItemId != 0) {
         UpdateOutwarehouseItem(m_editingOutwarehouseItemId, m_editingOutwarehouse.owid, pid, rolls);
     } else {
@@ -490,6 +503,33 @@ void TfrmOutwarehouse::btnOHSaveClick() {
     ResetDataForm();
     m_prompter.message(QStringLiteral("成功添加一个出库项目"));
     cbCustomers->setFocus();  // the next item starts with its product
+}
+
+bool TfrmOutwarehouse::dyeLotAccepted(int pid) {
+    // An item saved again with the product it had was asked about when it was first saved.
+    if (m_editingOutwarehouseItemId != 0) {
+        const std::optional<TOutwareHouseItem> stored =
+            GetOutwarehouseItem(m_editingOutwarehouseItemId);
+        if (stored && stored->pid == pid) {
+            return true;
+        }
+    }
+    const std::optional<TEarlierLot> earlier =
+        FindEarlierDyeLot(m_editingOutwarehouse.owid, m_editingOutwarehouseItemId, pid);
+    if (!earlier) {
+        return true;
+    }
+    return m_prompter.confirm(
+        QStringLiteral("缸号不同"),
+        QStringLiteral("注意：合同 %1 之前发给该客户的缸号是 %2，本次是 %3，不同缸号可能有色差。"
+                       "仍然保存吗？")
+            .arg(earlier->contract, earlier->earlierLot, earlier->thisLot),
+        Prompter::Icon::Warning);
+}
+
+void TfrmOutwarehouse::acRollCheckExecute() {
+    RollCheckWindow window(m_prompter, m_editingOutwarehouseId, this);
+    m_prompter.showModal(window);
 }
 
 void TfrmOutwarehouse::lvOhitemClick() {
@@ -608,7 +648,7 @@ void TfrmOutwarehouse::exportOrder() {
                 row.push_back(item.total_m);
                 for (int roll = 1; roll <= kRolls; ++roll) {
                     row.push_back(item.kilograms(roll));
-                    if (item.metres(roll) > Quantity{} || item.kilograms(roll) > Quantity{}) {
+                    if (item.holdsRoll(roll)) {
                         ++rolls;
                     }
                 }

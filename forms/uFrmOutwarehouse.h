@@ -61,6 +61,8 @@ public:
     void acOhUndoDeleteExecute();
     void acPrintOhExecute();
     void acPrintLabelExecute();
+    // "扫码核对" (Ctrl+K): the scan check of this order's rolls.
+    void acRollCheckExecute();
     void FormClose();
     void exportOrder();
 
@@ -82,6 +84,8 @@ private:
     QLayout *buildOrderFooter(QWidget *parent);
     void addProductEntry(const TProduct &product);
     RollValues readRolls() const;
+    // Asks before a contract goes to the customer in a second dye lot; false: not saved.
+    bool dyeLotAccepted(int pid);
 
     const MainActions &m_actions;
     Prompter &m_prompter;

@@ -94,7 +94,7 @@ void TfrmOwPrint::LoadReport(int owid) {
         cells << QuantityToText(kilograms);
         m_allTotalW += kilograms;
         for (int roll = 1; roll <= kRolls; ++roll) {
-            if (item.kilograms(roll) > Quantity{} || item.metres(roll) > Quantity{}) {
+            if (item.holdsRoll(roll)) {
                 ++m_totalItem;
             }
         }
