@@ -8,6 +8,7 @@
 #include "AppPaths.h"
 #include "BenchTiming.h"
 #include "ListQueries.h"
+#include "RollChecks.h"
 #include "Spreadsheet.h"
 #include "umdlMain.h"
 
@@ -94,6 +95,8 @@ std::vector<Row> searches() {
          [byCustomerName] { FindOrders(byCustomerName, 1, 20); }, 50},
         {"orders by customer name, last page",
          [byCustomerName, lastPage] { FindOrders(byCustomerName, lastPage, 20); }, 50},
+        // Saving an item asks whether its contract went to the customer in another lot.
+        {"dye-lot guard of an item's save", [] { FindEarlierDyeLot(199000, 0, 77777); }, 5},
     };
 }
 
@@ -142,7 +145,18 @@ int main(int argc, char *argv[]) {
     table("1,000 customers, 100,000 products, 200,000 orders, 1,000,000 items", searches(), runs);
     exportAll(dir);
 
-    // Ten times the customers, the orders spread over all of them.
+    // Ten times the customers, the orders spread over all of them: on a copy, so that a
+    // kept database stays at the benchmark's size for the next run.
+    CloseDatabase();
+    const QString more = QDir(dir).filePath(QStringLiteral("ten-times-the-customers"));
+    QDir(more).removeRecursively();
+    QDir().mkpath(more);
+    if (!QFile::copy(QDir(dir).filePath(QStringLiteral("database")),
+                     QDir(more).filePath(QStringLiteral("database")))) {
+        std::fprintf(stderr, "bench_search could not copy the database\n");
+        return 2;
+    }
+    const ScopedProgramDirectory moreHome(more);
     {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("more"));
@@ -161,7 +175,9 @@ int main(int argc, char *argv[]) {
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("more"));
+    OpenDatabase();
     table("10,000 customers, the same products, orders and items", searches(), runs);
     CloseDatabase();
+    QDir(more).removeRecursively();
     return 0;
 }
