@@ -83,11 +83,11 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
         MakeReportList(this, QStringLiteral("lvOutwarehouses"), QStringLiteral("出库单列表"),
                        {{QStringLiteral("单号"), 80},
                         {QStringLiteral("出库时间"), 120},
-                        {QStringLiteral("客户公司"), 250},
+                        {QStringLiteral("客户公司"), 230},
                         {QStringLiteral("米数"), 90},
                         {QStringLiteral("公斤数"), 90},
                         {QStringLiteral("匹数"), 60},
-                        {QStringLiteral("核对"), 70}});
+                        {QStringLiteral("核对"), 64}});
     WindowPlacement::restoreColumns(*lvOutwarehouses->header(), QStringLiteral("orders"));
     gbOutwarehouseList =
         new PagingBox({QStringLiteral("gbOutwarehouseList"), QStringLiteral("btnOhlPageOne"),

@@ -38,19 +38,30 @@ done
 # The order editor: the orders tab, a double click on the first order.
 xdotool mousemove --window "$wid" "${xs[1]}" 23 click 1
 sleep 1
-xdotool mousemove --window "$wid" 60 259 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$wid" 60 295 click 1
+sleep 1
+xdotool key Return
 sleep 2
 import -window root "$out/editor.png"
 # The two print windows, from the editor's toolbar.
-editor=$(xdotool search --name "出库单编辑" | tail -1)
-xdotool mousemove --window "$editor" 192 24 click 1
+# The editor opens centred on the 1280x900 screen: its toolbar buttons by screen position.
+xdotool mousemove 410 85 click 1
 sleep 2
 import -window root "$out/print-sheet.png"
 xdotool key Escape
 sleep 1
-xdotool mousemove --window "$editor" 269 24 click 1
+xdotool mousemove 486 85 click 1
 sleep 2
 import -window root "$out/print-labels.png"
+xdotool key Escape
+sleep 1
+# The scan check, with one scan that names no roll of the order.
+xdotool key ctrl+k
+sleep 2
+xdotool type --delay 20 "LT1-1-1-1"
+xdotool key Return
+sleep 1
+import -window root "$out/roll-check.png"
 xdotool key Escape
 sleep 1
 xdotool key Escape
