@@ -213,15 +213,18 @@ void TestRollCheck::editorOpensTheCheck() {
     editor.LoadOutwarehouse(1);
     editor.show();
     QApplication::setActiveWindow(&editor);
+    // The window lives while it is shown: it is looked at then.
     int counted = -1;
-    app.prompter.onShowModal = [&counted](QDialog &window) {
+    QString name;
+    app.prompter.onShowModal = [&counted, &name](QDialog &window) {
         auto *check = qobject_cast<RollCheckWindow *>(&window);
         counted = check ? check->RollCount() : -1;
+        name = window.objectName();
         return int(QDialog::Accepted);
     };
     QTest::keyClick(&editor, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(app.prompter.shown.size(), 1);
-    QCOMPARE(app.prompter.shown.at(0)->objectName(), "frmRollCheck");
+    QCOMPARE(name, "frmRollCheck");
     QCOMPARE(counted, 3);
     QTest::mouseClick(child<QToolButton>(&editor, "tbtnRollCheck"), Qt::LeftButton);
     QCOMPARE(app.prompter.shown.size(), 2);
