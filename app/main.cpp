@@ -6,6 +6,7 @@
 #include "FirstRunPasswordDialog.h"
 #include "PrintService.h"
 #include "Prompter.h"
+#include "uCore.h"
 #include "uResourcelessLoginForm.h"
 #include "umdlMain.h"
 
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
 #include <cstdio>
@@ -61,6 +63,30 @@ public:
     }
 };
 
+// "lanting --paths": where this copy keeps and finds its files, for the maker's support
+// and the installation check. Exit 0 when the templates and the service library are found.
+int printPaths() {
+    const auto line = [](const char *what, const QString &value) {
+        std::printf("%s: %s\n", what, QDir::toNativeSeparators(value).toUtf8().constData());
+    };
+    line("data", ProgramDirectory());
+    line("database", GetDatabasePath());
+    line("config", InstallConfigPaths().join(QStringLiteral(", ")));
+    bool found = true;
+    for (const char *relative :
+         {"templates/outwarehouse/normal.lrf", "templates/label/normal.lrf"}) {
+        const QString path = TemplatePath(QString::fromLatin1(relative));
+        const bool exists = QFileInfo::exists(path);
+        found = found && exists;
+        line("template", path + (exists ? QString() : QStringLiteral(" (missing)")));
+    }
+    // A call into libcore: the program could not have started without finding it.
+    const bool libcore = CheckNewVersion(QStringLiteral("99.0"));
+    line("libcore", libcore ? QStringLiteral("ok") : QStringLiteral("not answering"));
+    std::fflush(stdout);
+    return found && libcore ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -70,6 +96,9 @@ int main(int argc, char *argv[]) {
     // No display name: Qt would append it to every caption that does not end with it,
     // and the main window's "… v2.0" would read "… v2.0 — 岚汀纺织印染公司管理系统".
     UseChineseEverywhere();
+    if (QApplication::arguments().contains(QStringLiteral("--paths"))) {
+        return printPaths();
+    }
     installDebugLog();
 
     WidgetPrompter prompter;

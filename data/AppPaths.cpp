@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -18,7 +19,30 @@ QString &overrideDirectory() {
     return dir;
 }
 
+QString programFolder() {
+    return QCoreApplication::applicationDirPath();
+}
+
+// The installation's shared files: <prefix>/share/lanting beside <prefix>/bin.
+QString sharedFolder() {
+    return QDir::cleanPath(programFolder() + QStringLiteral("/../share/lanting"));
+}
+
 }  // namespace
+
+bool IsInstalledLayout() {
+    return QFileInfo(sharedFolder()).isDir();
+}
+
+QString PerUserDataDirectory() {
+    // GenericDataLocation is ~/.local/share on Linux and %LOCALAPPDATA% on Windows: a
+    // database must not roam with a Windows profile, and the folder name stays ASCII
+    // whatever the program's title is.
+    const QString dir = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                            .filePath(QStringLiteral("lanting"));
+    QDir().mkpath(dir);
+    return dir;
+}
 
 QString ProgramDirectory() {
     const QString &dir = overrideDirectory();
@@ -28,7 +52,32 @@ QString ProgramDirectory() {
     // LANTING_HOME keeps the database and lanting.ini elsewhere, for a second
     // installation on one machine or a demonstration.
     const QString home = qEnvironmentVariable("LANTING_HOME");
-    return home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
+    if (!home.isEmpty()) {
+        return home;
+    }
+    // A copy that already has its database beside it keeps it there. An installed copy
+    // never writes into its installation, even when run by an administrator who could.
+    const QString program = programFolder();
+    if (QFileInfo::exists(QDir(program).filePath(QStringLiteral("database")))) {
+        return program;
+    }
+    if (!IsInstalledLayout() && QFileInfo(program).isWritable()) {
+        return program;
+    }
+    return PerUserDataDirectory();
+}
+
+QStringList InstallConfigPaths() {
+    const QString data = QDir(ProgramDirectory()).filePath(QStringLiteral("lanting.ini"));
+    // Set by a test or by LANTING_HOME: that folder's file alone.
+    if (!overrideDirectory().isEmpty() || !qEnvironmentVariable("LANTING_HOME").isEmpty()) {
+        return {data};
+    }
+    const QString beside = QDir(programFolder()).filePath(QStringLiteral("lanting.ini"));
+    if (QFileInfo(beside).absoluteFilePath() == QFileInfo(data).absoluteFilePath()) {
+        return {beside};
+    }
+    return {beside, data};
 }
 
 ScopedFolderOverride::ScopedFolderOverride(QString &slot, const QString &directory)
@@ -41,10 +90,6 @@ ScopedFolderOverride::~ScopedFolderOverride() {
 ScopedProgramDirectory::ScopedProgramDirectory(const QString &directory)
     : ScopedFolderOverride(overrideDirectory(), directory) {}
 
-QString InstallConfigPath() {
-    return QDir(ProgramDirectory()).filePath(QStringLiteral("lanting.ini"));
-}
-
 ScopedTemplateDirectory::ScopedTemplateDirectory(const QString &directory)
     : ScopedFolderOverride(templateDirectory(), directory) {}
 
@@ -52,9 +97,12 @@ QString TemplatePath(const QString &relative) {
     if (!templateDirectory().isEmpty()) {
         return QDir(templateDirectory()).filePath(relative);
     }
-    const QString inWorkingDirectory = QDir::current().filePath(relative);
-    if (QFileInfo::exists(inWorkingDirectory)) {
-        return inWorkingDirectory;
+    for (const QString &folder : {QDir::currentPath(), programFolder(), sharedFolder()}) {
+        const QString path = QDir(folder).filePath(relative);
+        if (QFileInfo::exists(path)) {
+            return path;
+        }
     }
-    return QDir(QCoreApplication::applicationDirPath()).filePath(relative);
+    // Not found anywhere: the path beside the program, named in the message that follows.
+    return QDir(programFolder()).filePath(relative);
 }

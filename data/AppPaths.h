@@ -1,17 +1,29 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// Where the program keeps its files: the database and lanting.ini lie in the
-// program's own directory (or in $LANTING_HOME when set). Tests point it at a
-// temporary folder with ScopedProgramDirectory.
+// Where the program keeps its files.
+//
+// The data folder holds the database, lanting.log and backups made beside it. A portable
+// copy (its directory writable, or already holding a database) keeps them beside the
+// program, as every earlier installation did. An installed copy (under /usr or
+// C:\Program Files, which a user cannot write) keeps them in the user's own data place:
+// ~/.local/share/lanting on Linux, %LOCALAPPDATA%\lanting on Windows. $LANTING_HOME
+// overrides both. Tests point it at a temporary folder with ScopedProgramDirectory.
 QString ProgramDirectory();
-QString InstallConfigPath();  // lanting.ini beside the program
+// The user's own data place (made when missing), whatever the kind of copy.
+QString PerUserDataDirectory();
+// The lanting.ini files read, in order, a later one's values winning: beside the program
+// (an installation's settings), then the data folder when that is another one.
+QStringList InstallConfigPaths();
+// True when the program runs from an installed layout (its files under ../share/lanting).
+bool IsInstalledLayout();
 
 // A report template by its relative path ("templates/label/normal.lrf"): looked up in
-// the working directory first, then beside the program, so an installed program started
-// from a menu still finds its templates. Tests point it at a folder of their own with
-// ScopedTemplateDirectory.
+// the working directory first, then beside the program, then in the installation's shared
+// files, so an installed program started from a menu still finds its templates. Tests
+// point it at a folder of their own with ScopedTemplateDirectory.
 QString TemplatePath(const QString &relative);
 
 // For the length of a scope the program's files (or its templates) are looked for in

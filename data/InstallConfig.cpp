@@ -2,6 +2,8 @@
 
 #include "AppPaths.h"
 
+#include <QFileInfo>
+
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
@@ -60,5 +62,20 @@ InstallConfig InstallConfig::load(const QString &path) {
 }
 
 InstallConfig InstallConfig::load() {
-    return load(InstallConfigPath());
+    // The installation's file first, then the user's: a value set in a later file wins.
+    InstallConfig config;
+    config.downloadUrl = QString::fromLatin1(DefaultDownloadUrl);
+    for (const QString &path : InstallConfigPaths()) {
+        if (!QFileInfo::exists(path)) {
+            continue;
+        }
+        const InstallConfig next = load(path);
+        if (!next.initialAdminPassword.isEmpty()) {
+            config.initialAdminPassword = next.initialAdminPassword;
+        }
+        if (next.downloadUrl != QString::fromLatin1(DefaultDownloadUrl)) {
+            config.downloadUrl = next.downloadUrl;
+        }
+    }
+    return config;
 }

@@ -9,7 +9,8 @@ struct InstallConfig {
     QString downloadUrl;           // never empty: the maker's page when not configured
 
     static InstallConfig load(const QString &path);
-    static InstallConfig load();  // lanting.ini beside the program
+    // Every lanting.ini of InstallConfigPaths(), a later file's values winning.
+    static InstallConfig load();
 };
 
 inline constexpr auto DefaultDownloadUrl = "https://www.lanting-soft.com/download";

@@ -66,7 +66,8 @@ void UseChineseEverywhere() {
     qtbase = new QTranslator(QCoreApplication::instance());
     const QStringList places = {
         QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+        QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/lanting/translations")};
     bool loaded = false;
     for (const QString &dir : places) {
         if (qtbase->load(QStringLiteral("qtbase_zh_CN"), dir)) {

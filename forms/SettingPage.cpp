@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,7 +135,9 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
 
     edtDBSrc = field("edtDBSrc");
     edtDBSrc->setReadOnly(true);
-    edtDBSrc->setMinimumWidth(260);
+    edtDBSrc->setMinimumWidth(220);
+    btnOpenDatabaseFolder = button("btnOpenDatabaseFolder", QStringLiteral("打开所在文件夹"));
+    btnOpenDatabaseFolder->setMinimumWidth(btnOpenDatabaseFolder->sizeHint().width() + 12);
     dedtDBTo = field("dedtDBTo");
     dedtDBTo->setMinimumWidth(220);
     dedtDBTo->setPlaceholderText(QStringLiteral("点击右侧按钮选择备份目录"));
@@ -166,6 +170,7 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
     gbDatabackup =
         formGroup(this, "gbDatabackup", "数据备份",
                   {{"数据库：", edtDBSrc},
+                   {nullptr, inLine({btnOpenDatabaseFolder}, 6, true)},
                    {"备份到：", inLine({dedtDBTo, chooseFolder}), dedtDBTo},
                    {nullptr, inLine({btnDBExport, cbAutoBackup}, 20, true)},
                    {"保留备份：", inLine({sbBackupKeep, keepHint}, 6, true), sbBackupKeep},
@@ -210,6 +215,9 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
             Guarded(prompter, "sbBackupKeepChange", this, &SettingPage::sbBackupKeepChange));
     connect(btnRestoreBackup, &QPushButton::clicked, this,
             Guarded(prompter, "btnRestoreBackupClick", this, &SettingPage::btnRestoreBackupClick));
+    connect(btnOpenDatabaseFolder, &QPushButton::clicked, this,
+            Guarded(prompter, "btnOpenDatabaseFolderClick", this,
+                    &SettingPage::btnOpenDatabaseFolderClick));
     connect(btnRecycleBin, &QPushButton::clicked, this,
             Guarded(prompter, "btnRecycleBinClick", this, &SettingPage::btnRecycleBinClick));
     connect(dedtDBTo, &QLineEdit::editingFinished, this,
@@ -248,6 +256,10 @@ void SettingPage::LoadBackups() {
     if (lvBackups->topLevelItemCount() > 0) {
         lvBackups->setCurrentItem(lvBackups->topLevelItem(0));
     }
+}
+
+void SettingPage::btnOpenDatabaseFolderClick() {
+    m_prompter.openUrl(QUrl::fromLocalFile(QFileInfo(GetDatabasePath()).absolutePath()).toString());
 }
 
 void SettingPage::sbBackupKeepChange() {

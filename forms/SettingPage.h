@@ -28,6 +28,9 @@ public:
     void sbBackupKeepChange();
     void btnRestoreBackupClick();
     void btnRecycleBinClick();
+    // Opens the folder of the database file (an installed copy keeps it in the user's
+    // data place, not beside the program).
+    void btnOpenDatabaseFolderClick();
     // The backups found in the backup folder, newest first.
     void LoadBackups();
 
@@ -66,4 +69,5 @@ private:
     QPushButton *btnRestoreBackup = nullptr;
     QGroupBox *gbRecycle = nullptr;
     QPushButton *btnRecycleBin = nullptr;
+    QPushButton *btnOpenDatabaseFolder = nullptr;
 };

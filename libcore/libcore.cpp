@@ -1,11 +1,17 @@
 #include "libcore.h"
 
 #include <curl/curl.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -124,14 +130,35 @@ TCoreResult result(int32_t code, std::string text, std::string &buffer) {
     return TCoreResult{code, buffer.c_str()};
 }
 
-std::string libraryDirectory() {
+// The folder of this library's own file, wherever the program that loaded it lies.
+std::filesystem::path libraryDirectory() {
+#if defined(_WIN32)
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            reinterpret_cast<LPCWSTR>(&Ping), &module)) {
+        return {};
+    }
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(module, path.data(), DWORD(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);  // a long path: try again with more room
+    }
+    return std::filesystem::path(path).parent_path();
+#else
     Dl_info info{};
     if (dladdr(reinterpret_cast<void *>(&Ping), &info) == 0 || !info.dli_fname) {
         return {};
     }
-    const std::string path = info.dli_fname;
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    return std::filesystem::path(info.dli_fname).parent_path();
+#endif
 }
 
 std::string trim(const std::string &s) {
@@ -147,7 +174,7 @@ std::string feedAddress() {
     if (const char *env = std::getenv("LIBCORE_UPDATE_URL"); env && *env) {
         return env;
     }
-    std::ifstream ini(libraryDirectory() + "/libcore.ini");
+    std::ifstream ini(libraryDirectory() / "libcore.ini");
     std::string line;
     while (std::getline(ini, line)) {
         line = trim(line);

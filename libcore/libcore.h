@@ -6,13 +6,9 @@
 #ifndef LANTING_LIBCORE_H
 #define LANTING_LIBCORE_H
 
-#include <stdint.h>
+#include "libcore_export.h"
 
-#if defined(_WIN32)
-#define LIBCORE_API __declspec(dllexport)
-#else
-#define LIBCORE_API __attribute__((visibility("default")))
-#endif
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {

@@ -9,6 +9,7 @@ LANTING_PACKAGES=(
     libgl-dev libsqlite3-dev libqrencode-dev libcurl4-openssl-dev
     libxlsxwriter-dev unzip
     fonts-noto-cjk fonts-wqy-zenhei xvfb xauth poppler-utils zbar-tools
+    desktop-file-utils dpkg-dev file
 )
 
 lanting_missing_packages() {

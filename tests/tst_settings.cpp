@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 #include <QProcess>
+#include <QUrl>
 #include <QScopeGuard>
 
 #ifdef Q_OS_LINUX
@@ -84,6 +85,8 @@ void TestSettings::loadAndSaveBasics() {
     QCOMPARE(app.find<QLineEdit>("edtSetContact")->text(), "岚汀技术");
     QCOMPARE(app.find<QLineEdit>("edtDBSrc")->text(), QDir::toNativeSeparators(GetDatabasePath()));
     QVERIFY(app.find<QLineEdit>("edtDBSrc")->isReadOnly());
+    QTest::mouseClick(app.find<QPushButton>("btnOpenDatabaseFolder"), Qt::LeftButton);
+    QCOMPARE(app.prompter.openedUrls, QStringList{QUrl::fromLocalFile(app.db.dir()).toString()});
     QCOMPARE(app.main().indexPage()->chtIndex()->title(), "岚汀软件数据统计");
     app.find<QLineEdit>("edtSetCompanyName")->setText("岚汀纺织");
     app.find<QLineEdit>("edtSetEmail")->setText("");
@@ -219,6 +222,9 @@ void TestSettings::backupRefusals() {
 }
 
 void TestSettings::failedCopyKeepsTheEarlierFile() {
+#ifndef Q_OS_LINUX
+    QSKIP("needs /proc/self/mem, a file that opens but cannot be read");
+#endif
     QTemporaryDir folder;
     const QString target = backupFile(folder.path(), kNow.date());
     QFile earlier(target);

@@ -1,0 +1,42 @@
+# Packages of an installation (cpack):
+#   Linux:   cpack -G DEB   a Debian package whose library dependencies dpkg-shlibdeps
+#                           computes; Qt's plugins and translations are named by hand, as
+#                           no linked library reveals them.
+#   Windows: cpack -G NSIS  an installer (or -G ZIP), after windeployqt (README, "Windows").
+set(CPACK_PACKAGE_NAME lanting)
+set(CPACK_PACKAGE_VENDOR "岚汀软件")
+set(CPACK_PACKAGE_CONTACT "岚汀软件 <support@lanting-soft.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "岚汀纺织印染公司管理系统 - 客户、产品、出库单与标签")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A desktop program for a small textile printing and dyeing company: customers, "
+    "fabrics and outbound orders, the order sheet and the roll labels printed from "
+    "report templates, a statistics dashboard and daily database backups.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Lanting")
+set(CPACK_PACKAGE_EXECUTABLES "lanting;岚汀纺织印染公司管理系统")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcore is the package's own library, in its private folder.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+    ${CMAKE_BINARY_DIR}/bin)
+# Plugins: the SQLite driver, the window system, the SVG icons; and Qt's Chinese texts.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-zenhei")
+
+set(CPACK_NSIS_DISPLAY_NAME "岚汀纺织印染公司管理系统")
+set(CPACK_NSIS_PACKAGE_NAME "岚汀纺织印染公司管理系统")
+set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\lanting.exe")
+set(CPACK_NSIS_MUI_ICON "${CMAKE_BINARY_DIR}/icons/lanting.ico")
+set(CPACK_NSIS_MUI_UNIICON "${CMAKE_BINARY_DIR}/icons/lanting.ico")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+
+if(WIN32)
+    set(CPACK_GENERATOR NSIS ZIP)
+else()
+    set(CPACK_GENERATOR DEB)
+endif()
+include(CPack)
