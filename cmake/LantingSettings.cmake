@@ -21,7 +21,10 @@ target_compile_definitions(lanting_settings INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_USE_QSTRINGBUILDER
     QT_DISABLE_DEPRECATED_UP_TO=${lanting_qt_hex}
-    $<$<VERSION_LESS:${Qt6_VERSION},6.5>:QT_DISABLE_DEPRECATED_BEFORE=${lanting_qt_hex}>)
+    $<$<VERSION_LESS:${Qt6_VERSION},6.5>:QT_DISABLE_DEPRECATED_BEFORE=${lanting_qt_hex}>
+    # MSVC: the C library's getenv and fopen are fine here; UTF-8 file names go through
+    # std::filesystem::path.
+    $<$<CXX_COMPILER_ID:MSVC>:_CRT_SECURE_NO_WARNINGS>)
 
 add_library(lanting_config INTERFACE)
 target_compile_definitions(lanting_config INTERFACE LANTING_VERSION="${PROJECT_VERSION}")
