@@ -25,7 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
 # Plugins: the SQLite driver, the window system, the SVG icons; and Qt's Chinese texts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-sqlite, qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-zenhei")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-zenhei, libqt6sql6-psql")
 
 set(CPACK_NSIS_DISPLAY_NAME "岚汀纺织印染公司管理系统")
 set(CPACK_NSIS_PACKAGE_NAME "岚汀纺织印染公司管理系统")

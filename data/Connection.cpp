@@ -1,11 +1,13 @@
 #include "Connection.h"
 
+#include "DatabaseConfig.h"
 #include "DatabaseError.h"
 #include "umdlMain.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <atomic>
 #include <memory>
@@ -18,8 +20,10 @@ const QString kName = QStringLiteral("lanting");
 
 struct State {
     QString path;
+    DatabaseConfig server;  // engine PostgreSQL: the server's connection
     bool open = false;
     bool inTransaction = false;
+    bool broken = false;  // a server connection that failed: reopened on next use
 };
 
 // The connection of this thread while a FileConnection lives; empty on the thread that
@@ -42,6 +46,42 @@ void rollback(QSqlDatabase &db, const char *when) {
     if (!db.rollback()) {
         qCWarning(lcConnection) << "rollback failed" << when << db.lastError().text();
     }
+}
+
+// Opens a connection to the server as name of this thread (read-only sessions for a
+// worker); the connection is gone again when it fails (a DatabaseError naming the
+// server and libpq's reason).
+QSqlDatabase openServerConnection(const QString &name, const DatabaseConfig &config,
+                                  bool readOnly) {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        throw DatabaseError(
+            QCoreApplication::translate(
+                "Connection", "缺少 PostgreSQL 数据库驱动（Qt 的 QPSQL 插件），无法连接服务器 %1。")
+                .arg(config.serverName()));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(config.host);
+    if (config.port > 0) {
+        db.setPort(config.port);
+    }
+    db.setDatabaseName(config.dbname);
+    db.setUserName(config.user);
+    // A server that does not answer must not hold the operator for minutes.
+    QString options = config.connectOptions();
+    options += (options.isEmpty() ? QString() : QStringLiteral(";")) +
+               QStringLiteral("connect_timeout=10;application_name=lanting");
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        const QString message = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw DatabaseError(QCoreApplication::translate("Connection", "无法连接数据库服务器 %1：%2")
+                                .arg(config.serverName(), message.trimmed()));
+    }
+    if (readOnly) {
+        QSqlQuery(db).exec(QStringLiteral("set default_transaction_read_only = on"));
+    }
+    return db;
 }
 
 // Opens path as connection name of this thread; the connection is gone again when it
@@ -67,6 +107,45 @@ namespace Connection {
 
 bool isOpen() {
     return state().open;
+}
+
+bool isServer() {
+    return state().open && state().server.isServer();
+}
+
+void openServer(const DatabaseConfig &config) {
+    if (state().open) {
+        close();
+    }
+    {
+        QSqlDatabase db = openServerConnection(kName, config, false);
+        if (!db.transaction()) {
+            const QString message = db.lastError().text();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(kName);
+            throw DatabaseError(message);
+        }
+    }
+    state().server = config;
+    state().open = true;
+    state().inTransaction = true;
+}
+
+void checkAfterFailure() {
+    // Inside a transaction the server refuses everything until the rollback, which the
+    // write's own failure path does; the next statement outside one probes anew.
+    if (!isServer() || !threadConnection.isEmpty() || state().inTransaction) {
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::database(kName, false);
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("select 1"))) {
+        // The server is gone or the link broke: the next statement connects anew.
+        qCWarning(lcConnection) << "server connection lost:" << probe.lastError().text();
+        state().broken = true;
+        state().inTransaction = false;
+    }
 }
 
 void open(const QString &path) {
@@ -109,6 +188,16 @@ QSqlDatabase database() {
     }
     if (!state().open) {
         throw DatabaseError(noConnectionMessage());
+    }
+    if (state().broken) {
+        {
+            QSqlDatabase old = QSqlDatabase::database(kName, false);
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+        openServerConnection(kName, state().server, false);  // a DatabaseError when it fails
+        state().broken = false;
+        qCInfo(lcConnection) << "reconnected to" << state().server.serverName();
     }
     return QSqlDatabase::database(kName, false);
 }
@@ -153,7 +242,9 @@ void rollbackWrite() {
 FileConnection::FileConnection(const QString &path, Mode mode) : m_outer(threadConnection) {
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("lanting-file-%1").arg(++counter);
-    {
+    if (path.isEmpty() && state().server.isServer()) {
+        openServerConnection(name, state().server, mode == Mode::ReadOnly);
+    } else {
         openConnection(
             name, path,
             mode == Mode::ReadOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") : QString());
@@ -175,6 +266,7 @@ ThreadReader::ThreadReader() {
     if (!Connection::isOpen()) {
         throw DatabaseError(noConnectionMessage());
     }
+    // On a server (no file path) the worker opens a read-only session of its own.
     m_connection = std::make_unique<FileConnection>(state().path, FileConnection::Mode::ReadOnly);
 }
 

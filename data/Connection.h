@@ -2,11 +2,20 @@
 
 #include <QSqlDatabase>
 
+struct DatabaseConfig;
+
 // The data store's one connection to the database file and its one transaction.
 // Internal to the data library: windows go through the functions of umdlMain.
 namespace Connection {
 
 bool isOpen();
+// True while the open database is a PostgreSQL server, not the file.
+bool isServer();
+// Connects to the server (instead of a file) and begins the transaction, like open().
+void openServer(const DatabaseConfig &config);
+// After a statement failed on the server: when the connection itself is lost, the next
+// statement connects anew.
+void checkAfterFailure();
 // Opens the file (creating it when missing) and begins the transaction.
 void open(const QString &path);
 // Ends an open transaction without committing and closes the file; afterwards there
@@ -44,7 +53,8 @@ private:
     bool m_committed = false;
 };
 
-// A connection of this thread's own to a database file: while it lives, every Statement
+// A connection of this thread's own to a database file (or, with an empty path while the
+// program works on a server, a session of its own there): while it lives, every Statement
 // made on this thread runs on it (the innermost where they nest). For work on a worker
 // thread (a snapshot, a check, an export), whose statements must not touch the GUI
 // thread's connection. A DatabaseError when the file cannot be opened.

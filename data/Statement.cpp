@@ -2,15 +2,46 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "SqlDialect.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 
+namespace {
+
+// A failed statement: on a server, a lost connection is noticed so the next one
+// reconnects; the error goes to the caller either way.
+[[noreturn]] void fail(const QSqlQuery &query) {
+    const QString message = query.lastError().text();
+    Connection::checkAfterFailure();
+    throw DatabaseError(message);
+}
+
+QString forEngine(const QSqlDatabase &db, const QString &sql) {
+    return db.driverName() == u"QPSQL" ? SqlDialect::ToPostgres(sql) : sql;
+}
+
+}  // namespace
+
 Statement::Statement(const QString &sql) : m_query(Connection::database()) {
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql)) {
-        throw DatabaseError(m_query.lastError().text());
+    const QSqlDatabase db = Connection::database();
+    const QString text = forEngine(db, sql);
+    // PostgreSQL prepares only queries and row changes (Qt's driver uses PREPARE … AS):
+    // a statement without parameters (the schema's) runs as it is.
+    static const QRegularExpression parameter(QStringLiteral("(?<![:\\w]):[A-Za-z_]"));
+    if (db.driverName() == u"QPSQL" && !parameter.match(text).hasMatch()) {
+        m_direct = text;
+        return;
     }
+    if (!m_query.prepare(text)) {
+        fail(m_query);
+    }
+}
+
+bool Statement::run() {
+    return m_direct.isEmpty() ? m_query.exec() : m_query.exec(m_direct);
 }
 
 Statement &Statement::bind(const QString &name, const QVariant &value) {
@@ -32,8 +63,8 @@ Statement &Statement::bindQuantity(const QString &name, Quantity value) {
 }
 
 void Statement::open() {
-    if (!m_query.exec()) {
-        throw DatabaseError(m_query.lastError().text());
+    if (!run()) {
+        fail(m_query);
     }
     const QSqlRecord record = m_query.record();
     m_columns.clear();
@@ -53,19 +84,22 @@ bool Statement::next() {
 }
 
 void Statement::exec() {
-    if (!m_query.exec()) {
-        throw DatabaseError(m_query.lastError().text());
+    if (!run()) {
+        fail(m_query);
     }
+    m_rowsAffected = m_query.numRowsAffected();
     m_query.finish();
 }
 
 void Statement::execWrite() {
     Connection::beginWrite();
-    if (!m_query.exec()) {
+    if (!run()) {
         const QString message = m_query.lastError().text();
         Connection::rollbackWrite();
+        Connection::checkAfterFailure();
         throw DatabaseError(message);
     }
+    m_rowsAffected = m_query.numRowsAffected();
     m_query.finish();
     Connection::commitWrite();
 }

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-// One statement of the data store, alive for one call: prepared on the shared
-// connection, parameters bound by name, columns read by name, every failure a
-// DatabaseError with SQLite's message. A NULL column, or any column when there is no
-// current row, reads as empty text or 0.
+// One statement of the data store, alive for one call, written in SQLite's SQL (and
+// translated for a PostgreSQL server by SqlDialect): prepared on the shared connection, parameters
+// bound by name, columns read by name, every failure a DatabaseError with SQLite's message. A NULL
+// column, or any column when there is no current row, reads as empty text or 0.
 class Statement {
 public:
     explicit Statement(const QString &sql);
@@ -31,6 +31,8 @@ public:
     void exec();
     // Runs a write and commits it at once, so the change is durable when this returns.
     void execWrite();
+    // Rows the last exec() or execWrite() changed.
+    int rowsAffected() const { return m_rowsAffected; }
 
     QString text(const QString &column) const;
     std::int64_t integer(const QString &column) const;
@@ -40,6 +42,7 @@ public:
 
 private:
     QVariant value(const QString &column) const;
+    bool run();
 
     QSqlQuery m_query;
     // Column names to indexes, resolved once per result. Rows are read column by column
@@ -48,4 +51,6 @@ private:
     mutable std::size_t m_readPos = 0;
     QHash<QString, int> m_columns;
     bool m_onRow = false;
+    int m_rowsAffected = 0;
+    QString m_direct;  // a statement run unprepared (see the constructor)
 };

@@ -1,6 +1,7 @@
 #include "TextIndex.h"
 
 #include "DatabaseError.h"
+#include "Connection.h"
 #include "Statement.h"
 
 #include <QLoggingCategory>
@@ -81,6 +82,9 @@ QString ProductTexts(const QString &prefix) {
 
 void Prepare() {
     available() = false;
+    if (Connection::isServer()) {
+        return;  // FTS5 is SQLite's: a server searches through its own ILIKE
+    }
     const bool inStep =
         exists(QStringLiteral("table"), QStringLiteral("products_text")) && allTriggersExist();
     try {

@@ -39,6 +39,11 @@ void CloseDatabase();
 bool IsDatabaseOpen();
 void CreateTables();
 QString GetDatabasePath();  // the program's directory joined with "database"
+// Which database the program works on, for the operator: "本机文件", or "服务器 host/dbname"
+// when lanting.ini (or LANTING_DATABASE_URL) names a PostgreSQL server.
+QString DatabaseDescription();
+// True while the open database is a server (no file: no file backup, no file restore).
+bool IsServerDatabase();
 
 // Lets a worker thread read while the GUI thread stays free (an export of every order):
 // Qt's connections belong to the thread that opened them, so while one lives, the

@@ -251,7 +251,11 @@ std::vector<TProduct> GetProducts(int page, int pageSize, const QString &search)
     }
     sql += QStringLiteral(" from products ") + QStringLiteral("where 1 AND delete_time=0");
     if (searching) {
-        sql += QStringLiteral(" and item_name like :keyword");
+        // The expression itself, not its alias: a server does not see select aliases in
+        // its where clause (SQLite reads both the same).
+        sql += QStringLiteral(
+            " and (pname || ' ' || pspec || ' ' || pcolor_type || '  ' || plot_no || ' ' || "
+            "ppro_no) like :keyword");
     }
     sql += QStringLiteral(" order by pid desc limit :start,:pagesize");
 

@@ -205,8 +205,9 @@ QString sumOf(const char *unit) {
 QString rollCount() {
     QStringList rolls;
     for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        // max() is the same test as "either value above 0" at fewer steps per row.
-        rolls << QStringLiteral("(max(addrow%1_m, addrow%1_w) > 0)").arg(roll);
+        // max() is the same test as "either value above 0" at fewer steps per row; the
+        // cast makes the test a number on every engine.
+        rolls << QStringLiteral("cast(max(addrow%1_m, addrow%1_w) > 0 as integer)").arg(roll);
     }
     return QStringLiteral("coalesce(sum(") + rolls.join(u'+') + QStringLiteral("), 0)");
 }

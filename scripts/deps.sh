@@ -10,6 +10,7 @@ LANTING_PACKAGES=(
     libxlsxwriter-dev unzip
     fonts-noto-cjk fonts-wqy-zenhei xvfb xauth poppler-utils zbar-tools
     desktop-file-utils dpkg-dev file
+    libqt6sql6-psql postgresql
 )
 
 lanting_missing_packages() {

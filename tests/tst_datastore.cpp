@@ -77,6 +77,7 @@ private slots:
 };
 
 void TestDataStore::freshFileHasSchemaAndSeeds() {
+    SKIP_ON_SERVER();
     TestDatabase db;
     QVERIFY(QFile::exists(db.dir() + "/database"));
     QCOMPARE(GetDatabasePath(), db.dir() + "/database");
@@ -135,6 +136,7 @@ void TestDataStore::emptySettingsTableIsReseeded() {
 }
 
 void TestDataStore::existingTableWithOtherColumnsIsKept() {
+    SKIP_ON_SERVER();
     TestDatabase db(false);
     db.raw("create table customers (cid integer primary key, legacy text)");
     db.raw("insert into customers values (7, 'old')");
@@ -150,12 +152,17 @@ void TestDataStore::missingInitialPasswordLeavesNothingBehind() {
     QVERIFY_THROWS_EXCEPTION(MissingInitialPassword, OpenDatabase());
     QVERIFY(!IsDatabaseOpen());
     // The tables and the seeds are one transaction: no half-made schema stays.
-    QCOMPARE(db.rawInt("select count(*) from sqlite_master where type='table'"), 0);
+    QCOMPARE(db.rawInt(TestDatabase::onServer()
+                           ? QString("select count(*) from information_schema.tables where "
+                                     "table_schema = 'public'")
+                           : QString("select count(*) from sqlite_master where type='table'")),
+             0);
     SetInitialPasswordProvider([] { return std::optional<QString>(QString()); });
     QVERIFY_THROWS_EXCEPTION(DatabaseError, OpenDatabase());
 }
 
 void TestDataStore::brokenFileRaisesDatabaseError() {
+    SKIP_ON_SERVER();
     TestDatabase db(false);
     QFile f(GetDatabasePath());
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -576,6 +583,7 @@ void TestDataStore::sumsGiveZeroOnError() {
 // SQLite may be built without its fallback that reads a double-quoted word as a text
 // when no column has that name; every statement must run without it.
 void TestDataStore::everyStatementRunsWithoutDoubleQuotedTexts() {
+    SKIP_ON_SERVER();
     TestDatabase db;
     ScopedClock clock(kNoon);
     const QVariant handle = Connection::database().driver()->handle();

@@ -265,6 +265,7 @@ void TestSearch::ordersSortAcrossPages() {
 // another, and is refilled after a time without it (the file opened where SQLite has no
 // FTS5, so no trigger kept it in step).
 void TestSearch::textIndexFollowsTheProducts() {
+    SKIP_ON_SERVER();
     TestDatabase db;
     seedOrders();
     const auto orders = [](const QString &text) {
