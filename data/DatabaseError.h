@@ -21,3 +21,10 @@ class MissingInitialPassword : public DatabaseError {
 public:
     using DatabaseError::DatabaseError;
 };
+
+// The record to change is gone: another workstation deleted it meanwhile. Nothing was
+// written; the message is the operator's.
+class RecordGone : public DatabaseError {
+public:
+    RecordGone() : DatabaseError(QStringLiteral("该记录已被其他电脑删除")) {}
+};

@@ -71,6 +71,11 @@ struct TDeletedRecord {
 // The deleted records whose name (a customer's full or short name, a product's texts, an
 // order's number or customer) contains text, newest deletion first, at most limit.
 std::vector<TDeletedRecord> FindDeletedRecords(const QString &text, int limit = 1000);
+// Before a change of a record loaded earlier: a RecordGone when the record has been
+// deleted since (by another workstation on a shared server) or is not there at all.
+void EnsureRecordLive(DeletedKind kind, int id);
+// The same for an item of an order, which is deleted for good.
+void EnsureItemPresent(int owi_id);
 // Brings a deleted record back: it shows in its list again with its old number and
 // everything that pointed at it. False when it was not deleted (or is not there).
 bool RestoreDeletedRecord(DeletedKind kind, int id);

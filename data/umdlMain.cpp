@@ -190,7 +190,7 @@ QString DatabaseDescription() {
 }
 
 bool IsServerDatabase() {
-    return Connection::isServer();
+    return Connection::isOpen() ? Connection::isServer() : DatabaseConfig::load().isServer();
 }
 
 void CreateTables() {

@@ -42,7 +42,7 @@ QString GetDatabasePath();  // the program's directory joined with "database"
 // Which database the program works on, for the operator: "本机文件", or "服务器 host/dbname"
 // when lanting.ini (or LANTING_DATABASE_URL) names a PostgreSQL server.
 QString DatabaseDescription();
-// True while the open database is a server (no file: no file backup, no file restore).
+// True when the program works on a server (no file: no file check, backup or restore).
 bool IsServerDatabase();
 
 // Lets a worker thread read while the GUI thread stays free (an export of every order):

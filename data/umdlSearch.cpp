@@ -436,3 +436,29 @@ bool RestoreDeletedRecord(DeletedKind kind, int id) {
     s.execWrite();
     return true;
 }
+
+void EnsureRecordLive(DeletedKind kind, int id) {
+    EnsureDatabaseOpen();
+    static const char *const statements[] = {
+        "select count(*) as n from customers where cid = :id and delete_time = 0",
+        "select count(*) as n from products where pid = :id and delete_time = 0",
+        "select count(*) as n from outwarehouses where owid = :id and delete_time = 0"};
+    Statement s(QString::fromLatin1(statements[int(kind)]));
+    s.bindInt(QStringLiteral(":id"), id);
+    s.open();
+    s.next();
+    if (s.int32(QStringLiteral("n")) == 0) {
+        throw RecordGone();
+    }
+}
+
+void EnsureItemPresent(int owi_id) {
+    EnsureDatabaseOpen();
+    Statement s(QStringLiteral("select count(*) as n from outwarehouses_items where owi_id = :id"));
+    s.bindInt(QStringLiteral(":id"), owi_id);
+    s.open();
+    s.next();
+    if (s.int32(QStringLiteral("n")) == 0) {
+        throw RecordGone();
+    }
+}

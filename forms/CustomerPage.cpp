@@ -222,6 +222,9 @@ void CustomerPage::btnCustomerSaveClick() {
         LoadCustomers();
         m_prompter.message(QStringLiteral("保存客户成功"));
     } else {
+        EnsureStillThere(
+            [id = m_currentCustomerId] { EnsureRecordLive(DeletedKind::Customer, id); },
+            [this] { LoadCustomers(); });
         UpdateCustomer(m_currentCustomerId, edtCnameFull->text(), edtCnameShort->text(),
                        edtCustomerContact->text(), edtCustomerPhone->text(),
                        edtCustomerEmail->text());
@@ -259,7 +262,10 @@ void CustomerPage::acCustomerDelExecute() {
                             QStringLiteral("是否删除当前选中的客户[%1]？").arg(item->text()))) {
         return;
     }
-    DeleteCustomer(item->data(Qt::UserRole).toInt());
+    const int cid = item->data(Qt::UserRole).toInt();
+    EnsureStillThere([cid] { EnsureRecordLive(DeletedKind::Customer, cid); },
+                     [this] { LoadCustomers(); });
+    DeleteCustomer(cid);
     m_prompter.message(QStringLiteral("成功删除选中的客户"));
     LoadCustomers();  // the form starts a new customer
 }

@@ -56,7 +56,8 @@ QString backupFolderOf(const QString &database) {
 
 DatabaseGate::DatabaseGate() {
     const QString path = GetDatabasePath();
-    m_pending = QFileInfo(path).isFile();
+    // A server checks its own files; only the local file is looked at here.
+    m_pending = !IsServerDatabase() && QFileInfo(path).isFile();
     if (m_pending) {
         m_check = QtConcurrent::run(timedCheck, path);
     }

@@ -18,3 +18,8 @@ auto Guarded(Prompter &prompter, const char *handlerName, Receiver *receiver,
         RunHandler(prompter, handlerName, [receiver, method] { (receiver->*method)(); });
     };
 }
+
+// Before a record loaded into a form or list is changed: when another workstation has
+// deleted it meanwhile, reload shows the list as it is now and RecordGone tells the
+// operator (through the handler's guard); nothing is written.
+void EnsureStillThere(const std::function<void()> &check, const std::function<void()> &reload);

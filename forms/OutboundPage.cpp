@@ -3,6 +3,7 @@
 #include "DateField.h"
 #include "ExcelExport.h"
 #include "HandlerGuard.h"
+#include "ListQueries.h"
 #include "Keys.h"
 #include "ListFocus.h"
 #include "ListViews.h"
@@ -324,6 +325,9 @@ void OutboundPage::btnOHSaveClick() {
     if (m_currentOutwarehouseId == 0) {
         AddOutwarehouse(cid, t);
     } else {
+        EnsureStillThere(
+            [id = m_currentOutwarehouseId] { EnsureRecordLive(DeletedKind::Order, id); },
+            [this] { LoadOutwarehouses(); });
         UpdateOutwarehouse(m_currentOutwarehouseId, cid, t);
     }
     // The emptied fields stand for a new order: the next save must not change the one
@@ -352,7 +356,10 @@ void OutboundPage::acOutwarehouseDelExecute() {
     if (!m_prompter.confirm(QStringLiteral("是否删除"), text)) {
         return;
     }
-    DeleteOutwarehouse(item->text(ColNumber).toInt());
+    const int owid = item->text(ColNumber).toInt();
+    EnsureStillThere([owid] { EnsureRecordLive(DeletedKind::Order, owid); },
+                     [this] { LoadOutwarehouses(); });
+    DeleteOutwarehouse(owid);
     LoadOutwarehouses();  // the header empty, a new order
 }
 

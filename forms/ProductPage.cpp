@@ -225,6 +225,8 @@ void ProductPage::btnProductSaveClick() {
                    edtPproNO->text());
         m_prompter.message(QStringLiteral("保存产品成功"));
     } else {
+        EnsureStillThere([id = m_currentProductId] { EnsureRecordLive(DeletedKind::Product, id); },
+                         [this] { LoadProducts(); });
         UpdateProduct(m_currentProductId, edtPname->text(), edtPspec->text(), edtPcolorType->text(),
                       edtPlotNO->text(), edtPproNO->text());
         m_prompter.message(QStringLiteral("修改产品成功"));
@@ -252,7 +254,10 @@ void ProductPage::acProductDelExecute() {
             QStringLiteral("是否删除当前选中的产品[%1]？").arg(item->text(ColName)))) {
         return;
     }
-    DeleteProduct(item->text(ColId).toInt());
+    const int pid = item->text(ColId).toInt();
+    EnsureStillThere([pid] { EnsureRecordLive(DeletedKind::Product, pid); },
+                     [this] { LoadProducts(); });
+    DeleteProduct(pid);
     LoadProducts();  // the fields empty, a new product
 }
 

@@ -6,6 +6,7 @@
 #include "HandlerGuard.h"
 #include "Keys.h"
 #include "LongWork.h"
+#include "ServerBackup.h"
 #include "Prompter.h"
 #include "umdlMain.h"
 
@@ -136,6 +137,8 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
     edtDBSrc = field("edtDBSrc");
     edtDBSrc->setReadOnly(true);
     edtDBSrc->setMinimumWidth(220);
+    lblDatabaseKind = new QLabel;
+    lblDatabaseKind->setObjectName(QStringLiteral("lblDatabaseKind"));
     btnOpenDatabaseFolder = button("btnOpenDatabaseFolder", QStringLiteral("打开所在文件夹"));
     btnOpenDatabaseFolder->setMinimumWidth(btnOpenDatabaseFolder->sizeHint().width() + 12);
     dedtDBTo = field("dedtDBTo");
@@ -170,7 +173,7 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
     gbDatabackup =
         formGroup(this, "gbDatabackup", "数据备份",
                   {{"数据库：", edtDBSrc},
-                   {nullptr, inLine({btnOpenDatabaseFolder}, 6, true)},
+                   {nullptr, inLine({lblDatabaseKind, btnOpenDatabaseFolder}, 12, true)},
                    {"备份到：", inLine({dedtDBTo, chooseFolder}), dedtDBTo},
                    {nullptr, inLine({btnDBExport, cbAutoBackup}, 20, true)},
                    {"保留备份：", inLine({sbBackupKeep, keepHint}, 6, true), sbBackupKeep},
@@ -231,7 +234,11 @@ void SettingPage::LoadSettings() {
     edtSetPhone->setText(GetSetting(QStringLiteral("phone")).value);
     edtSetEmail->setText(GetSetting(QStringLiteral("email")).value);
     emit companyNameLoaded(company);
-    edtDBSrc->setText(QDir::toNativeSeparators(GetDatabasePath()));
+    // The file's path, or the server the workstations share (no folder to open there).
+    const bool server = IsServerDatabase();
+    edtDBSrc->setText(server ? DatabaseDescription() : QDir::toNativeSeparators(GetDatabasePath()));
+    lblDatabaseKind->setText(QStringLiteral("数据库：") + DatabaseDescription());
+    btnOpenDatabaseFolder->setVisible(!server);
     dedtDBTo->setText(GetSetting(QStringLiteral("backup_to")).value);
     // Loading shows the stored state; it is no change by the operator.
     const QSignalBlocker quiet(cbAutoBackup);
@@ -268,6 +275,12 @@ void SettingPage::sbBackupKeepChange() {
 }
 
 void SettingPage::btnRestoreBackupClick() {
+    if (IsServerDatabase()) {
+        m_prompter.message(QStringLiteral(
+            "数据库在服务器上：从备份恢复由管理员在服务器上用 pg_restore 完成（见说明书），"
+            "这里不能恢复。"));
+        return;
+    }
     const QTreeWidgetItem *item = lvBackups->currentItem();
     if (!item) {
         m_prompter.message(QStringLiteral("请选择要恢复的备份"));
@@ -322,6 +335,9 @@ void SettingPage::btnPwdSaveClick() {
 }
 
 QString SettingPage::backupTo(const QString &folder, bool manual, QString *error) {
+    if (IsServerDatabase()) {
+        return dumpServerTo(folder, error);
+    }
     const QString source = GetDatabasePath();
     const QString target = BackupTargetPath(folder, DateOfUnix(UnixNow()));
     if (manual) {
@@ -358,6 +374,29 @@ QString SettingPage::backupTo(const QString &folder, bool manual, QString *error
     }
     LoadBackups();
     return made ? target : QString();
+}
+
+QString SettingPage::dumpServerTo(const QString &folder, QString *error) {
+    const QString target = QDir(folder).filePath(ServerDumpFileName(DateOfUnix(UnixNow())));
+    QString why;
+    ServerDumpResult result = ServerDumpResult::Failed;
+    LongWork::run(this, QStringLiteral("正在备份服务器上的数据库…"), false,
+                  [&](const LongWork::Report &) {
+                      result = MakeServerDump(target, &why);
+                      return result == ServerDumpResult::Made;
+                  });
+    if (result == ServerDumpResult::Made) {
+        return target;
+    }
+    if (error) {
+        *error = result == ServerDumpResult::NoTool
+                     ? QStringLiteral(
+                           "数据库在服务器上，本机没有 pg_dump，无法在这里备份；"
+                           "服务器自身的备份照常有效，请联系管理员。")
+                     : why;
+    }
+    qCWarning(lcBackup).noquote() << "server backup failed:" << why;
+    return {};
 }
 
 void SettingPage::btnDBExportClick() {

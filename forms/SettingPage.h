@@ -5,6 +5,7 @@
 class Prompter;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -46,6 +47,8 @@ private:
     // A verified snapshot of the database as today's file of folder, then the older ones
     // beyond the number to keep removed; the file written, or empty (error says why).
     QString backupTo(const QString &folder, bool manual, QString *error = nullptr);
+    // The server's dump by pg_dump (a server has no file to copy).
+    QString dumpServerTo(const QString &folder, QString *error);
 
     Prompter &m_prompter;
     QGroupBox *gbCommon = nullptr;
@@ -70,4 +73,5 @@ private:
     QGroupBox *gbRecycle = nullptr;
     QPushButton *btnRecycleBin = nullptr;
     QPushButton *btnOpenDatabaseFolder = nullptr;
+    QLabel *lblDatabaseKind = nullptr;  // "数据库：本机文件" or "数据库：服务器 host/dbname"
 };

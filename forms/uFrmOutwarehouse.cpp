@@ -5,6 +5,7 @@
 #include "ExcelExport.h"
 #include "Fonts.h"
 #include "HandlerGuard.h"
+#include "ListQueries.h"
 #include "Keys.h"
 #include "ListFocus.h"
 #include "ListViews.h"
@@ -488,6 +489,16 @@ void TfrmOutwarehouse::btnOHSaveClick() {
         return;
     }
     const RollValues rolls = readRolls();
+    // The order, and the item being changed, may have been deleted on another
+    // workstation since this window loaded them.
+    EnsureStillThere(
+        [this] {
+            EnsureRecordLive(DeletedKind::Order, m_editingOutwarehouse.owid);
+            if (m_editingOutwarehouseItemId != 0) {
+                EnsureItemPresent(m_editingOutwarehouseItemId);
+            }
+        },
+        [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
     if (!dyeLotAccepted(pid)) {
         return;
     }
@@ -565,6 +576,8 @@ void TfrmOutwarehouse::acOhitemDelExecute() {
             Prompter::Icon::Question)) {
         return;
     }
+    EnsureStillThere([owi_id = id.toInt()] { EnsureItemPresent(owi_id); },
+                     [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
     const std::optional<TOutwareHouseItem> deleted = GetOutwarehouseItem(id.toInt());
     DeleteOutwarehouseItem(id.toInt());
     m_lastDeleted = deleted;

@@ -1,7 +1,8 @@
 // The writer the crash test kills: the data store's own add functions in a loop, each
 // reported on stdout only after it returned (so after its commit).
 //
-//   lanting_crash_writer DIR
+//   lanting_crash_writer DIR [COUNT]    (COUNT records, then exit 0; else until killed)
+// On a server when LANTING_DATABASE_URL names one, like the program.
 #include "AppPaths.h"
 #include "umdlMain.h"
 
@@ -20,7 +21,8 @@ int main(int argc, char *argv[]) {
     OpenDatabase();
     std::printf("ready\n");
     std::fflush(stdout);
-    for (long i = 1;; ++i) {
+    const long count = argc > 2 ? QString::fromLocal8Bit(argv[2]).toLong() : 0;
+    for (long i = 1; count == 0 || i <= count; ++i) {
         const QString tag = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(i);
         if (i % 2 == 0) {
             AddProduct(QStringLiteral("产品") + tag, QStringLiteral("40x40"),
@@ -35,4 +37,6 @@ int main(int argc, char *argv[]) {
         }
         std::fflush(stdout);
     }
+    CloseDatabase();
+    return 0;
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The backup of a database on a PostgreSQL server: the server's own consistent snapshot,
+// written by pg_dump in its custom format as "database-YYYY-MM-DD.dump" in the backup
+// folder. Restoring one is the administrator's command (README), not a button.
+QString ServerDumpFileName(QDate day);
+
+enum class ServerDumpResult { Made, NoTool, Failed };
+// Dumps the open server's database into target (through target.part, checked with
+// pg_restore --list before it replaces an earlier file). NoTool when pg_dump is not
+// installed; error says why it failed.
+ServerDumpResult MakeServerDump(const QString &target, QString *error);
