@@ -2,6 +2,7 @@
 #include "AppPaths.h"
 #include "AppWindows.h"
 #include "ChineseEverywhere.h"
+#include "CopyToServer.h"
 #include "DatabaseGate.h"
 #include "FirstRunPasswordDialog.h"
 #include "PrintService.h"
@@ -87,9 +88,57 @@ int printPaths() {
     return found && libcore ? 0 : 1;
 }
 
+// "lanting --copy-to-server": the file of this copy into the empty server database that
+// lanting.ini (or LANTING_DATABASE_URL) names. Exit 0 when copied and verified.
+int copyToServer() {
+    const DatabaseConfig server = DatabaseConfig::load();
+    const auto say = [](const QString &text) {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    };
+    if (!server.isServer()) {
+        say(
+            QStringLiteral("没有指定数据库服务器：请在 lanting.ini 的 [database] 中写 "
+                           "engine=postgresql 及服务器，或设置 LANTING_DATABASE_URL。"));
+        return 2;
+    }
+    const QString file = GetDatabasePath();
+    if (!QFileInfo::exists(file)) {
+        say(QStringLiteral("没有找到数据库文件：") + QDir::toNativeSeparators(file));
+        return 2;
+    }
+    say(QStringLiteral("正在把 %1 复制到服务器 %2 …")
+            .arg(QDir::toNativeSeparators(file), server.serverName()));
+    int shown = -1;
+    const CopyToServerResult result =
+        CopyFileToServer(file, server, [&shown](qint64 done, qint64 total) {
+            const int percent = total > 0 ? int(done * 100 / total) : 100;
+            if (percent != shown) {
+                shown = percent;
+                std::fprintf(stderr, "\r%3d%%", percent);
+            }
+            return true;
+        });
+    std::fprintf(stderr, "\n");
+    if (!result.copied) {
+        say(QStringLiteral("复制失败：") + result.error);
+        return 1;
+    }
+    say(QStringLiteral("已复制并核对 %1 行数据。数据库文件保持不变。").arg(result.rows));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
+    // The two command-line tasks show no window: they run on a machine without a display
+    // too (a server's console).
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if ((arg == "--paths" || arg == "--copy-to-server") &&
+            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
     UseChineseSystemLocale();
     LantingApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle());
@@ -98,6 +147,9 @@ int main(int argc, char *argv[]) {
     UseChineseEverywhere();
     if (QApplication::arguments().contains(QStringLiteral("--paths"))) {
         return printPaths();
+    }
+    if (QApplication::arguments().contains(QStringLiteral("--copy-to-server"))) {
+        return copyToServer();
     }
     installDebugLog();
 

@@ -132,6 +132,10 @@ void openServer(const DatabaseConfig &config) {
     state().inTransaction = true;
 }
 
+QSqlDatabase openServerSession(const QString &name, const DatabaseConfig &config) {
+    return openServerConnection(name, config, false);
+}
+
 void checkAfterFailure() {
     // Inside a transaction the server refuses everything until the rollback, which the
     // write's own failure path does; the next statement outside one probes anew.

@@ -13,6 +13,9 @@ bool isOpen();
 bool isServer();
 // Connects to the server (instead of a file) and begins the transaction, like open().
 void openServer(const DatabaseConfig &config);
+// A session of its own on a server, as name on this thread (the copy of a file to a
+// server); a DatabaseError naming the server and libpq's reason when it cannot connect.
+QSqlDatabase openServerSession(const QString &name, const DatabaseConfig &config);
 // After a statement failed on the server: when the connection itself is lost, the next
 // statement connects anew.
 void checkAfterFailure();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Statement texts that a program outside the data store must run exactly as the store
 // does: the benchmark measures the store against SQLite's own interface with them.
@@ -9,5 +10,9 @@ namespace StatementTexts {
 // The items of one order, newest first, with their roll values and subtotals as texts
 // of two decimals. Binds :owid.
 QString ItemsOfOutwarehouse();
+
+// The server's tables and indexes, as CreateTables makes them (without the trigram
+// index and without the seeds): the copy of a file to a server starts with these.
+QStringList ServerSchema();
 
 }  // namespace StatementTexts

@@ -8,6 +8,7 @@
 #include "InstallConfig.h"
 #include "Md5Text.h"
 #include "Statement.h"
+#include "StatementTexts.h"
 #include "TextIndex.h"
 
 #include <QCoreApplication>
@@ -181,6 +182,17 @@ bool OpenDatabase() {
 
 void CloseDatabase() {
     Connection::close();
+}
+
+QStringList StatementTexts::ServerSchema() {
+    QStringList statements;
+    for (const char *sql : kServerCreateStatements) {
+        statements << QString::fromUtf8(sql);
+    }
+    for (const char *sql : kIndexStatements) {
+        statements << QString::fromUtf8(sql);
+    }
+    return statements;
 }
 
 QString DatabaseDescription() {

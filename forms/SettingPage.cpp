@@ -5,6 +5,7 @@
 #include "RecycleBinWindow.h"
 #include "HandlerGuard.h"
 #include "Keys.h"
+#include "CopyToServer.h"
 #include "LongWork.h"
 #include "ServerBackup.h"
 #include "Prompter.h"
@@ -140,6 +141,8 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
     lblDatabaseKind = new QLabel;
     lblDatabaseKind->setObjectName(QStringLiteral("lblDatabaseKind"));
     btnOpenDatabaseFolder = button("btnOpenDatabaseFolder", QStringLiteral("打开所在文件夹"));
+    btnCopyToServer = button("btnCopyToServer", QStringLiteral("把本机文件复制到服务器"));
+    btnCopyToServer->setMinimumWidth(btnCopyToServer->sizeHint().width() + 12);
     btnOpenDatabaseFolder->setMinimumWidth(btnOpenDatabaseFolder->sizeHint().width() + 12);
     dedtDBTo = field("dedtDBTo");
     dedtDBTo->setMinimumWidth(220);
@@ -170,15 +173,15 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
     lvBackups->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     btnRestoreBackup = button("btnRestoreBackup", QStringLiteral("从备份恢复"));
     btnRestoreBackup->setMinimumWidth(100);
-    gbDatabackup =
-        formGroup(this, "gbDatabackup", "数据备份",
-                  {{"数据库：", edtDBSrc},
-                   {nullptr, inLine({lblDatabaseKind, btnOpenDatabaseFolder}, 12, true)},
-                   {"备份到：", inLine({dedtDBTo, chooseFolder}), dedtDBTo},
-                   {nullptr, inLine({btnDBExport, cbAutoBackup}, 20, true)},
-                   {"保留备份：", inLine({sbBackupKeep, keepHint}, 6, true), sbBackupKeep},
-                   {"已有备份：", lvBackups},
-                   {nullptr, btnRestoreBackup}});
+    gbDatabackup = formGroup(
+        this, "gbDatabackup", "数据备份",
+        {{"数据库：", edtDBSrc},
+         {nullptr, inLine({lblDatabaseKind, btnOpenDatabaseFolder, btnCopyToServer}, 12, true)},
+         {"备份到：", inLine({dedtDBTo, chooseFolder}), dedtDBTo},
+         {nullptr, inLine({btnDBExport, cbAutoBackup}, 20, true)},
+         {"保留备份：", inLine({sbBackupKeep, keepHint}, 6, true), sbBackupKeep},
+         {"已有备份：", lvBackups},
+         {nullptr, btnRestoreBackup}});
     qobject_cast<QFormLayout *>(gbDatabackup->layout())
         ->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
 
@@ -218,6 +221,8 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
             Guarded(prompter, "sbBackupKeepChange", this, &SettingPage::sbBackupKeepChange));
     connect(btnRestoreBackup, &QPushButton::clicked, this,
             Guarded(prompter, "btnRestoreBackupClick", this, &SettingPage::btnRestoreBackupClick));
+    connect(btnCopyToServer, &QPushButton::clicked, this,
+            Guarded(prompter, "btnCopyToServerClick", this, &SettingPage::btnCopyToServerClick));
     connect(btnOpenDatabaseFolder, &QPushButton::clicked, this,
             Guarded(prompter, "btnOpenDatabaseFolderClick", this,
                     &SettingPage::btnOpenDatabaseFolderClick));
@@ -239,6 +244,7 @@ void SettingPage::LoadSettings() {
     edtDBSrc->setText(server ? DatabaseDescription() : QDir::toNativeSeparators(GetDatabasePath()));
     lblDatabaseKind->setText(QStringLiteral("数据库：") + DatabaseDescription());
     btnOpenDatabaseFolder->setVisible(!server);
+    btnCopyToServer->setVisible(server && QFileInfo::exists(GetDatabasePath()));
     dedtDBTo->setText(GetSetting(QStringLiteral("backup_to")).value);
     // Loading shows the stored state; it is no change by the operator.
     const QSignalBlocker quiet(cbAutoBackup);
@@ -263,6 +269,31 @@ void SettingPage::LoadBackups() {
     if (lvBackups->topLevelItemCount() > 0) {
         lvBackups->setCurrentItem(lvBackups->topLevelItem(0));
     }
+}
+
+void SettingPage::btnCopyToServerClick() {
+    const QString file = GetDatabasePath();
+    if (!m_prompter.confirm(
+            QStringLiteral("复制到服务器"),
+            QStringLiteral("把本机的数据库文件\n%1\n复制到%2？\n\n服务器上必须还没有客户、产品和"
+                           "出库单；本机文件保持不变。复制后管理密码与本机文件的相同。")
+                .arg(QDir::toNativeSeparators(file), DatabaseDescription()),
+            Prompter::Icon::Question)) {
+        return;
+    }
+    CopyToServerResult result;
+    LongWork::run(this, QStringLiteral("正在复制到服务器…"), true,
+                  [&](const LongWork::Report &report) {
+                      result = CopyFileToServer(file, DatabaseConfig::load(), report);
+                      return result.copied;
+                  });
+    if (!result.copied) {
+        m_prompter.message(QStringLiteral("复制到服务器失败：") + result.error);
+        return;
+    }
+    m_prompter.message(
+        QStringLiteral("已复制并核对 %1 行数据，本机文件保持不变。").arg(result.rows));
+    emit databaseReplaced();
 }
 
 void SettingPage::btnOpenDatabaseFolderClick() {

@@ -32,6 +32,8 @@ public:
     // Opens the folder of the database file (an installed copy keeps it in the user's
     // data place, not beside the program).
     void btnOpenDatabaseFolderClick();
+    // On a server: the local file copied into it (an empty one), with progress.
+    void btnCopyToServerClick();
     // The backups found in the backup folder, newest first.
     void LoadBackups();
 
@@ -73,5 +75,6 @@ private:
     QGroupBox *gbRecycle = nullptr;
     QPushButton *btnRecycleBin = nullptr;
     QPushButton *btnOpenDatabaseFolder = nullptr;
+    QPushButton *btnCopyToServer = nullptr;
     QLabel *lblDatabaseKind = nullptr;  // "数据库：本机文件" or "数据库：服务器 host/dbname"
 };

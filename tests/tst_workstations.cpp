@@ -2,10 +2,17 @@
 // the same moment lose and duplicate nothing, and a record deleted elsewhere is never
 // written into.
 #include "AppFixture.h"
+#include "CopyToServer.h"
 #include "ListQueries.h"
+#include "RollChecks.h"
 #include "RollValuesFixture.h"
 
+#include "DateField.h"
+#include "uResourcelessLoginForm.h"
+
 #include <QComboBox>
+#include <QLabel>
+#include <QStandardPaths>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QProcess>
@@ -18,6 +25,8 @@ private slots:
     void twoWritersAtOnce();
     void aRecordDeletedElsewhereIsNotWritten();
     void anItemDeletedElsewhereIsNotWritten();
+    void copyFileToServer();
+    void theProgramWorksOnTheServer();
 };
 
 void TestWorkstations::twoWritersAtOnce() {
@@ -100,6 +109,114 @@ void TestWorkstations::anItemDeletedElsewhereIsNotWritten() {
     QCOMPARE(app.prompter.messages, QStringList{"该记录已被其他电脑删除"});
     QVERIFY(GetOutwarehouseItems(1).empty());
     editor.close();
+}
+
+void TestWorkstations::copyFileToServer() {
+    if (!TestDatabase::onServer()) {
+        QSKIP("needs the test server (the tst_workstations_pg run)");
+    }
+    TestDatabase db(false);  // an empty server
+    // The company's file, as it has grown on one PC.
+    const QByteArray url = qgetenv("LANTING_DATABASE_URL");
+    qunsetenv("LANTING_DATABASE_URL");
+    OpenDatabase();
+    QVERIFY(!IsServerDatabase());
+    AddCustomer("甲公司", "甲", "张三", "138", "a@example.com");
+    AddCustomer("乙公司", "乙", "", "", "");
+    DeleteCustomer(1);
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+    AddOutwarehouse(2, UnixTimeOfDate(QDate(2026, 12, 1)));
+    AddOutwarehouseItem(1, 1, rolls({{"0.1", "0.2"}, {"100.55", "25.25"}}));
+    AddOutwarehouseItem(1, 1, rolls({{"0.3", "0"}}));
+    DeleteOutwarehouseItem(2);  // ids with a gap
+    CheckScannedRoll(1, "LT1-1-1-2");
+    UpdateSetting("company_name", "岚汀印染");
+    const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
+    CloseDatabase();
+    qputenv("LANTING_DATABASE_URL", url);
+
+    const DatabaseConfig server = DatabaseConfig::load();
+    QVERIFY(server.isServer());
+    qint64 lastDone = 0;
+    const CopyToServerResult copied =
+        CopyFileToServer(GetDatabasePath(), server, [&lastDone](qint64 done, qint64) {
+            lastDone = done;
+            return true;
+        });
+    QVERIFY2(copied.copied, qPrintable(copied.error));
+    QCOMPARE(copied.rows, lastDone);
+    QCOMPARE(copied.rows, 2 + 1 + 1 + 1 + 8 + 1);
+
+    // The server holds the same records under the same numbers; new ones follow on.
+    OpenDatabase();
+    QVERIFY(IsServerDatabase());
+    QCOMPARE(GetSetting("company_name").value, "岚汀印染");
+    QCOMPARE(GetCustomer(1).cname_full, "");  // deleted stays deleted
+    QCOMPARE(GetCustomer(2).cname_full, "乙公司");
+    QCOMPARE(GetOutwarehouseItems(1), items);
+    QCOMPARE(GetRollChecks(1).size(), size_t(1));
+    QVERIFY(IsAdminPassword(TestDatabase::Password));
+    AddCustomer("丙公司", "丙", "", "", "");
+    QCOMPARE(db.rawInt("select max(cid) from customers"), 3);
+    AddOutwarehouseItem(1, 1, rolls({{"1", "1"}}));
+    QCOMPARE(db.rawInt("select max(owi_id) from outwarehouses_items"), 3);
+    CloseDatabase();
+
+    // A server that already holds rows is refused and left as it was.
+    const CopyToServerResult again = CopyFileToServer(GetDatabasePath(), server, {});
+    QVERIFY(!again.copied);
+    QVERIFY2(again.error.contains("不是空的"), qPrintable(again.error));
+    QCOMPARE(db.rawInt("select count(*) from customers"), 3);
+}
+
+// The program's own windows on the server: a login, a customer and an order added by
+// clicks, and psql (another client altogether) reading them back.
+void TestWorkstations::theProgramWorksOnTheServer() {
+    if (!TestDatabase::onServer()) {
+        QSKIP("needs the test server (the tst_workstations_pg run)");
+    }
+    const QString psql = QStandardPaths::findExecutable("psql");
+    if (psql.isEmpty()) {
+        QSKIP("psql is not installed");
+    }
+    {
+        TestDatabase db;
+        CloseDatabase();
+        TResourcelessLoginForm form;  // opens the database: here the server
+        QVERIFY(IsDatabaseOpen());
+        QVERIFY(IsServerDatabase());
+        form.show();
+        QTest::keyClicks(child<QLineEdit>(&form, "edtPassword"), TestDatabase::Password);
+        QTest::mouseClick(child<QPushButton>(&form, "btnLogin"), Qt::LeftButton);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+    }
+    App app;
+    app.showTab("tsSetting");
+    QCOMPARE(app.find<QLabel>("lblDatabaseKind")->text(),
+             "数据库：服务器 " + DatabaseConfig::load().serverName());
+    app.showTab("tsCustomer");
+    app.find<QLineEdit>("edtCnameFull")->setText("服务器客户有限公司");
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
+    app.showTab("tsOutbound");
+    auto *choice = app.find<QComboBox>("cbCustomers");
+    choice->setCurrentIndex(choice->findText("服务器客户有限公司"));
+    app.find<DateField>("edtCreateTime")->setDate(QDate(2026, 12, 16));
+    QTest::mouseClick(app.find<QPushButton>("btnOHSave"), Qt::LeftButton);
+
+    QProcess client;
+    QStringList args{"--no-psqlrc", "-At", "-c",
+                     "select c.cname_full || '|' || o.owid || '|' || o.create_time from "
+                     "outwarehouses o join customers c on c.cid = o.cid"};
+    for (const QString &pair : TestDatabase::serverUrl().split(' ', Qt::SkipEmptyParts)) {
+        const QString key = pair.section('=', 0, 0);
+        const QString value = pair.section('=', 1);
+        args << (key == "dbname" ? QString("--dbname=" + value)
+                                 : QString("--" + key + "=" + value));
+    }
+    client.start(psql, args);
+    QVERIFY(client.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(client.readAllStandardOutput()).trimmed(),
+             QStringLiteral("服务器客户有限公司|1|%1").arg(UnixTimeOfDate(QDate(2026, 12, 16))));
 }
 
 QTEST_MAIN(TestWorkstations)
