@@ -3,6 +3,8 @@
 //
 //   bench_datastore [--keep DIR] [--runs N]
 #include "AppPaths.h"
+#include "CopyToServer.h"
+#include "Statement.h"
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "StatementTexts.h"
@@ -205,12 +207,41 @@ int main(int argc, char *argv[]) {
     const QString dir = args.folder();
     const ScopedProgramDirectory home(dir);
     SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("bench")); });
+    // --engine postgresql: the same file is made, then copied to the server named by
+    // LANTING_DATABASE_URL (once: a server that holds it already is used as it is).
+    const bool onServer =
+        QCoreApplication::arguments().join(u' ').contains(QStringLiteral("--engine postgresql"));
+    const QByteArray serverUrl = qgetenv("LANTING_DATABASE_URL");
+    if (onServer && serverUrl.isEmpty()) {
+        std::fprintf(stderr,
+                     "--engine postgresql needs LANTING_DATABASE_URL (a throwaway server: "
+                     "tests/pg_server.sh start DIR; then DIR/url)\n");
+        return 2;
+    }
+    qunsetenv("LANTING_DATABASE_URL");
     const bool fresh = !QFile::exists(QDir(dir).filePath("database"));
     OpenDatabase();  // schema (and indexes) as the program makes them
     if (fresh) {
         CloseDatabase();
         generate(GetDatabasePath());
         OpenDatabase();
+    }
+    if (onServer) {
+        CloseDatabase();
+        const DatabaseConfig server =
+            DatabaseConfig::fromConnectionString(QString::fromUtf8(serverUrl));
+        QElapsedTimer copyTimer;
+        copyTimer.start();
+        const CopyToServerResult copied = CopyFileToServer(GetDatabasePath(), server, {});
+        if (copied.copied) {
+            std::printf("copied %lld rows to the server in %.1f s\n", copied.rows,
+                        copyTimer.elapsed() / 1000.0);
+        } else {
+            std::printf("not copied (%s): the server's rows are used\n", qPrintable(copied.error));
+        }
+        qputenv("LANTING_DATABASE_URL", serverUrl);
+        OpenDatabase();
+        Statement(QStringLiteral("analyze")).exec();
     }
     ScopedClock clock(QDateTime(kToday, QTime(12, 0)));
     sqlite3 *raw = openRaw(GetDatabasePath());
@@ -401,6 +432,21 @@ int main(int argc, char *argv[]) {
     std::printf("\n%-40s %10s %10s %10s %10s  %s\n", "operation", "ours p50", "ours p95", "SQL p50",
                 "SQL p95", "goal");
     bool allMet = true;
+    if (onServer) {
+        // On the server only the data store's own times: the SQL columns compare with
+        // SQLite's interface, which a server has not.
+        std::printf("(on the server: %s)\n", qPrintable(DatabaseDescription()));
+        bool met = true;
+        for (const Row &row : rows) {
+            const Stats ours = TimeRuns(row.ours, runs);
+            met = met && ours.p95 < row.goal;
+            std::printf("%-40s %10.2f %10.2f %10s %10s  %s\n", row.name, ours.median, ours.p95, "-",
+                        "-", ours.p95 < row.goal ? "met" : "too slow");
+        }
+        sqlite3_close(raw);
+        CloseDatabase();
+        return met ? 0 : 1;
+    }
     for (const Row &row : rows) {
         const Stats ours = TimeRuns(row.ours, runs);
         const Stats sql = TimeRuns(row.sql, runs);
