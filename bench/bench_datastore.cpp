@@ -241,7 +241,7 @@ int main(int argc, char *argv[]) {
         }
         qputenv("LANTING_DATABASE_URL", serverUrl);
         OpenDatabase();
-        Statement(QStringLiteral("analyze")).exec();
+        Statement(QStringLiteral("vacuum analyze")).exec();
     }
     ScopedClock clock(QDateTime(kToday, QTime(12, 0)));
     sqlite3 *raw = openRaw(GetDatabasePath());

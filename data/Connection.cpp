@@ -78,6 +78,8 @@ QSqlDatabase openServerConnection(const QString &name, const DatabaseConfig &con
         throw DatabaseError(QCoreApplication::translate("Connection", "无法连接数据库服务器 %1：%2")
                                 .arg(config.serverName(), message.trimmed()));
     }
+    // "relation … already exists, skipping" at every start is no news for the log.
+    QSqlQuery(db).exec(QStringLiteral("set client_min_messages = warning"));
     if (readOnly) {
         QSqlQuery(db).exec(QStringLiteral("set default_transaction_read_only = on"));
     }

@@ -233,6 +233,9 @@ CopyToServerResult CopyFileToServer(const QString &path, const DatabaseConfig &c
         verify(file, server);
         run(server, QStringLiteral("commit"));
         done = true;
+        // Fresh statistics and visibility for the planner: counts and pages are fast from
+        // the first list on, not only after the server's autovacuum came by.
+        QSqlQuery(server).exec(QStringLiteral("vacuum analyze"));
         run(file, QStringLiteral("rollback"));
         result.copied = true;
         result.rows = copied;
