@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -103,6 +104,26 @@ QSqlDatabase openConnection(const QString &name, const QString &path, const QStr
     return db;
 }
 
+// Opens the shared connection with connect and begins its first transaction (the schema's);
+// nothing stays open when either fails.
+void beginOn(const std::function<QSqlDatabase()> &connect) {
+    if (state().open) {
+        Connection::close();
+    }
+    {
+        QSqlDatabase db = connect();
+        if (!db.transaction()) {
+            const QString message = db.lastError().text();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(kName);
+            throw DatabaseError(message);
+        }
+    }
+    state().open = true;
+    state().inTransaction = true;
+}
+
 }  // namespace
 
 namespace Connection {
@@ -116,22 +137,8 @@ bool isServer() {
 }
 
 void openServer(const DatabaseConfig &config) {
-    if (state().open) {
-        close();
-    }
-    {
-        QSqlDatabase db = openServerConnection(kName, config, false);
-        if (!db.transaction()) {
-            const QString message = db.lastError().text();
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(kName);
-            throw DatabaseError(message);
-        }
-    }
+    beginOn([&config] { return openServerConnection(kName, config, false); });
     state().server = config;
-    state().open = true;
-    state().inTransaction = true;
 }
 
 QSqlDatabase openServerSession(const QString &name, const DatabaseConfig &config) {
@@ -155,22 +162,8 @@ void checkAfterFailure() {
 }
 
 void open(const QString &path) {
-    if (state().open) {
-        close();
-    }
-    {
-        QSqlDatabase db = openConnection(kName, path, QString());
-        if (!db.transaction()) {
-            const QString message = db.lastError().text();
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(kName);
-            throw DatabaseError(message);
-        }
-    }
+    beginOn([&path] { return openConnection(kName, path, QString()); });
     state().path = path;
-    state().open = true;
-    state().inTransaction = true;
 }
 
 void close() {
