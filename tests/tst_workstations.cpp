@@ -27,6 +27,7 @@ private slots:
     void anItemDeletedElsewhereIsNotWritten();
     void copyFileToServer();
     void theProgramWorksOnTheServer();
+    void aLostConnectionIsTakenUpAgain();
 };
 
 void TestWorkstations::twoWritersAtOnce() {
@@ -217,6 +218,23 @@ void TestWorkstations::theProgramWorksOnTheServer() {
     QVERIFY(client.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(client.readAllStandardOutput()).trimmed(),
              QStringLiteral("服务器客户有限公司|1|%1").arg(UnixTimeOfDate(QDate(2026, 12, 16))));
+}
+
+// The server drops the program's session (a restart, a network cut): the action that
+// meets it fails with the reason, the next one connects again.
+void TestWorkstations::aLostConnectionIsTakenUpAgain() {
+    if (!TestDatabase::onServer()) {
+        QSKIP("needs the test server (the tst_workstations_pg run)");
+    }
+    TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");
+    QCOMPARE(db.raw("select count(pg_terminate_backend(pid)) from pg_stat_activity where "
+                    "application_name = 'lanting' and pid <> pg_backend_pid()"),
+             QStringList{"1"});
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, GetCustomers(1, 20));
+    QCOMPARE(GetCustomers(1, 20).size(), size_t(1));
+    AddCustomer("乙公司", "乙", "", "", "");
+    QCOMPARE(db.rawInt("select count(*) from customers"), 2);
 }
 
 QTEST_MAIN(TestWorkstations)
