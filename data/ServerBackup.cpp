@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -103,4 +104,25 @@ ServerDumpResult MakeServerDump(const QString &target, QString *error) {
         return ServerDumpResult::Failed;
     }
     return ServerDumpResult::Made;
+}
+
+int PruneServerDumps(const QString &folder, int keep) {
+    if (keep <= 0) {
+        return 0;
+    }
+    static const QRegularExpression daily(QStringLiteral("^database-\\d{4}-\\d{2}-\\d{2}\\.dump$"));
+    QStringList dumps;
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        if (daily.match(name).hasMatch()) {
+            dumps << name;
+        }
+    }
+    // The names sort by their day: the newest last.
+    int removed = 0;
+    for (qsizetype i = 0; i + keep < dumps.size(); ++i) {
+        if (QFile::remove(QDir(folder).filePath(dumps[i]))) {
+            ++removed;
+        }
+    }
+    return removed;
 }

@@ -13,3 +13,6 @@ enum class ServerDumpResult { Made, NoTool, Failed };
 // pg_restore --list before it replaces an earlier file). NoTool when pg_dump is not
 // installed; error says why it failed.
 ServerDumpResult MakeServerDump(const QString &target, QString *error);
+// Removes the daily dumps beyond the newest keep ones (0 keeps all), like the file's
+// backups; files of other names are never touched. The number removed.
+int PruneServerDumps(const QString &folder, int keep);

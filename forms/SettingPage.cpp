@@ -409,12 +409,17 @@ QString SettingPage::backupTo(const QString &folder, bool manual, QString *error
 
 QString SettingPage::dumpServerTo(const QString &folder, QString *error) {
     const QString target = QDir(folder).filePath(ServerDumpFileName(DateOfUnix(UnixNow())));
+    const int keep = BackupsToKeep();
     QString why;
     ServerDumpResult result = ServerDumpResult::Failed;
     LongWork::run(this, QStringLiteral("正在备份服务器上的数据库…"), false,
                   [&](const LongWork::Report &) {
                       result = MakeServerDump(target, &why);
-                      return result == ServerDumpResult::Made;
+                      if (result != ServerDumpResult::Made) {
+                          return false;
+                      }
+                      PruneServerDumps(folder, keep);
+                      return true;
                   });
     if (result == ServerDumpResult::Made) {
         return target;

@@ -5,6 +5,7 @@
 #include "CopyToServer.h"
 #include "ListQueries.h"
 #include "RollChecks.h"
+#include "ServerBackup.h"
 #include "RollValuesFixture.h"
 
 #include "DateField.h"
@@ -28,6 +29,8 @@ private slots:
     void copyFileToServer();
     void theProgramWorksOnTheServer();
     void aLostConnectionIsTakenUpAgain();
+    void oldServerDumpsArePruned();
+    void theServersBackupIsADump();
 };
 
 void TestWorkstations::twoWritersAtOnce() {
@@ -235,6 +238,49 @@ void TestWorkstations::aLostConnectionIsTakenUpAgain() {
     QCOMPARE(GetCustomers(1, 20).size(), size_t(1));
     AddCustomer("乙公司", "乙", "", "", "");
     QCOMPARE(db.rawInt("select count(*) from customers"), 2);
+}
+
+void TestWorkstations::oldServerDumpsArePruned() {
+    QTemporaryDir folder;
+    const QStringList names{"database-2026-12-01.dump",   "database-2026-12-15.dump",
+                            "database-2026-11-30.dump",   "database-2026-12-16.dump",
+                            "database-2026-12-14.backup", "notes.dump"};
+    for (const QString &name : names) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(PruneServerDumps(folder.path(), 0), 0);  // 0 keeps all
+    QCOMPARE(PruneServerDumps(folder.path(), 2), 2);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"database-2026-12-14.backup", "database-2026-12-15.dump",
+                          "database-2026-12-16.dump", "notes.dump"}));
+}
+
+void TestWorkstations::theServersBackupIsADump() {
+    if (!TestDatabase::onServer()) {
+        QSKIP("needs the test server (the tst_workstations_pg run)");
+    }
+    if (QStandardPaths::findExecutable("pg_dump").isEmpty()) {
+        QSKIP("pg_dump is not installed");
+    }
+    App app([] { AddCustomer("甲公司", "甲", "", "", ""); });
+    QTemporaryDir folder;
+    app.showTab("tsSetting");
+    app.find<QLineEdit>("dedtDBTo")->setText(folder.path());
+    QVERIFY(!app.find<QPushButton>("btnOpenDatabaseFolder")->isVisible());
+    QTest::mouseClick(app.find<QPushButton>("btnDBExport"), Qt::LeftButton);
+    const QString dump = QDir(folder.path()).filePath(ServerDumpFileName(DateOfUnix(UnixNow())));
+    QCOMPARE(app.prompter.messages.value(0), "成功备份数据库\n备份文件：" + dump);
+    QProcess list;
+    list.start(QStandardPaths::findExecutable("pg_restore"), {"--list", dump});
+    QVERIFY(list.waitForFinished(30000));
+    QCOMPARE(list.exitCode(), 0);
+    QVERIFY(
+        QString::fromUtf8(list.readAllStandardOutput()).contains("TABLE DATA public customers"));
+    // Restoring is the administrator's command on a server, not this button.
+    app.prompter.clear();
+    QTest::mouseClick(app.find<QPushButton>("btnRestoreBackup"), Qt::LeftButton);
+    QVERIFY(app.prompter.messages.value(0).contains("pg_restore"));
 }
 
 QTEST_MAIN(TestWorkstations)
