@@ -5,6 +5,7 @@
 #include "SqlDialect.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -18,24 +19,23 @@ namespace {
     throw DatabaseError(message);
 }
 
-QString forEngine(const QSqlDatabase &db, const QString &sql) {
-    return db.driverName() == u"QPSQL" ? SqlDialect::ToPostgres(sql) : sql;
-}
-
 }  // namespace
 
 Statement::Statement(const QString &sql) : m_query(Connection::database()) {
     m_query.setForwardOnly(true);
-    const QSqlDatabase db = Connection::database();
-    const QString text = forEngine(db, sql);
+    if (m_query.driver()->dbmsType() != QSqlDriver::PostgreSQL) {
+        if (!m_query.prepare(sql)) {
+            fail(m_query);
+        }
+        return;
+    }
+    const QString text = SqlDialect::ToPostgres(sql);
     // PostgreSQL prepares only queries and row changes (Qt's driver uses PREPARE … AS):
     // a statement without parameters (the schema's) runs as it is.
     static const QRegularExpression parameter(QStringLiteral("(?<![:\\w]):[A-Za-z_]"));
-    if (db.driverName() == u"QPSQL" && !parameter.match(text).hasMatch()) {
+    if (!parameter.match(text).hasMatch()) {
         m_direct = text;
-        return;
-    }
-    if (!m_query.prepare(text)) {
+    } else if (!m_query.prepare(text)) {
         fail(m_query);
     }
 }

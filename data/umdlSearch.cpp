@@ -437,13 +437,12 @@ bool RestoreDeletedRecord(DeletedKind kind, int id) {
     return true;
 }
 
-void EnsureRecordLive(DeletedKind kind, int id) {
+namespace {
+
+// A RecordGone unless the statement (binding :id) counts a row.
+void requireRow(const char *sql, int id) {
     EnsureDatabaseOpen();
-    static const char *const statements[] = {
-        "select count(*) as n from customers where cid = :id and delete_time = 0",
-        "select count(*) as n from products where pid = :id and delete_time = 0",
-        "select count(*) as n from outwarehouses where owid = :id and delete_time = 0"};
-    Statement s(QString::fromLatin1(statements[int(kind)]));
+    Statement s(QString::fromLatin1(sql));
     s.bindInt(QStringLiteral(":id"), id);
     s.open();
     s.next();
@@ -452,13 +451,16 @@ void EnsureRecordLive(DeletedKind kind, int id) {
     }
 }
 
+}  // namespace
+
+void EnsureRecordLive(DeletedKind kind, int id) {
+    static const char *const statements[] = {
+        "select count(*) as n from customers where cid = :id and delete_time = 0",
+        "select count(*) as n from products where pid = :id and delete_time = 0",
+        "select count(*) as n from outwarehouses where owid = :id and delete_time = 0"};
+    requireRow(statements[int(kind)], id);
+}
+
 void EnsureItemPresent(int owi_id) {
-    EnsureDatabaseOpen();
-    Statement s(QStringLiteral("select count(*) as n from outwarehouses_items where owi_id = :id"));
-    s.bindInt(QStringLiteral(":id"), owi_id);
-    s.open();
-    s.next();
-    if (s.int32(QStringLiteral("n")) == 0) {
-        throw RecordGone();
-    }
+    requireRow("select count(*) as n from outwarehouses_items where owi_id = :id", owi_id);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppPaths.h"
+#include "DatabaseConfig.h"
 #include "SqlDialect.h"
 #include "umdlMain.h"
 
@@ -95,20 +96,12 @@ public:
 
 private:
     static QSqlDatabase serverConnection(const QString &name) {
+        const DatabaseConfig server = DatabaseConfig::fromConnectionString(serverUrl());
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        for (const QString &pair : serverUrl().split(u' ', Qt::SkipEmptyParts)) {
-            const QString key = pair.section(u'=', 0, 0);
-            const QString value = pair.section(u'=', 1);
-            if (key == u"host") {
-                db.setHostName(value);
-            } else if (key == u"port") {
-                db.setPort(value.toInt());
-            } else if (key == u"dbname") {
-                db.setDatabaseName(value);
-            } else if (key == u"user") {
-                db.setUserName(value);
-            }
-        }
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setDatabaseName(server.dbname);
+        db.setUserName(server.user);
         return db;
     }
     QSqlDatabase rawConnection() const {
