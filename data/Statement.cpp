@@ -92,6 +92,14 @@ void Statement::exec() {
 }
 
 void Statement::execWrite() {
+    execCommitted(false);
+}
+
+std::int64_t Statement::execInsert() {
+    return execCommitted(true);
+}
+
+std::int64_t Statement::execCommitted(bool wantId) {
     Connection::beginWrite();
     if (!run()) {
         const QString message = m_query.lastError().text();
@@ -100,8 +108,12 @@ void Statement::execWrite() {
         throw DatabaseError(message);
     }
     m_rowsAffected = m_query.numRowsAffected();
+    // Asked for only after an insert into a table with an identity: on a server the
+    // driver reads it with lastval(), which fails in a session that made no id.
+    const std::int64_t id = wantId ? m_query.lastInsertId().toLongLong() : 0;
     m_query.finish();
     Connection::commitWrite();
+    return id;
 }
 
 QVariant Statement::value(const QString &column) const {

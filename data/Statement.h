@@ -31,6 +31,8 @@ public:
     void exec();
     // Runs a write and commits it at once, so the change is durable when this returns.
     void execWrite();
+    // The same for an insert; returns the id the new row was given.
+    std::int64_t execInsert();
     // Rows the last exec() or execWrite() changed.
     int rowsAffected() const { return m_rowsAffected; }
 
@@ -43,6 +45,7 @@ public:
 private:
     QVariant value(const QString &column) const;
     bool run();
+    std::int64_t execCommitted(bool wantId);
 
     QSqlQuery m_query;
     // Column names to indexes, resolved once per result. Rows are read column by column

@@ -101,6 +101,8 @@ int GetProductCount();
 // --- outbound orders -----------------------------------------------------------------
 
 TOutwareHouse AddOutwarehouse(int cid, UnixTime create_time);
+// The same, returning the new order's owid (AddOutwarehouse's record carries 0).
+int CreateOutwarehouse(int cid, UnixTime create_time);
 TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time);
 bool DeleteOutwarehouse(int owid);
 TOutwareHouse GetOutwarehouse(int owid);

@@ -282,11 +282,15 @@ int GetProductCount() {
 // --- outbound orders -----------------------------------------------------------------
 
 TOutwareHouse AddOutwarehouse(int cid, UnixTime create_time) {
+    CreateOutwarehouse(cid, create_time);
+    return TOutwareHouse{0, create_time, cid, GetCustomer(cid)};
+}
+
+int CreateOutwarehouse(int cid, UnixTime create_time) {
     Statement s(
         QStringLiteral("INSERT INTO outwarehouses ( create_time,cid) VALUES (:create_time,:cid);"));
     s.bindInt(QStringLiteral(":create_time"), create_time).bindInt(QStringLiteral(":cid"), cid);
-    s.execWrite();
-    return TOutwareHouse{0, create_time, cid, GetCustomer(cid)};
+    return int(s.execInsert());
 }
 
 TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {

@@ -232,8 +232,9 @@ void CustomerPage::btnCustomerSaveClick() {
         m_prompter.message(QStringLiteral("修改客户成功"));
     }
     // The emptied fields stand for a new customer: the next save must not overwrite the
-    // one just saved.
+    // one just saved. The next customer is typed from its first field.
     startNewCustomer();
+    edtCnameFull->setFocus();
 }
 
 void CustomerPage::btnCustomerQRcodeClick() {

@@ -1,14 +1,34 @@
 #include "DateField.h"
 
+#include "Clock.h"
+#include "TypedDate.h"
+
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QToolButton>
 #include <QWidgetAction>
+
+namespace {
+
+const QString kRefusedStyle = QStringLiteral("QLineEdit { background: #ffd6d6; color: #a00000; }");
+
+// Keys that run a command rather than type: Enter, anything with Ctrl or Alt, F-keys.
+bool isCommandKey(const QKeyEvent *key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+           (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+           (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+}
+
+bool opensCalendar(const QKeyEvent *key) {
+    return key->key() == Qt::Key_F4 ||
+           (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier));
+}
+
+}  // namespace
 
 QString DateText(QDate date) {
     if (!date.isValid()) {
@@ -30,16 +50,18 @@ QString DateText(QDate date) {
 }
 
 DateField::DateField(QWidget *parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
     m_text = new QLineEdit(this);
-    m_text->setReadOnly(true);
-    m_text->setFocusPolicy(Qt::NoFocus);
-    m_text->setPlaceholderText(QStringLiteral("点击选择日期"));
+    m_text->setPlaceholderText(QStringLiteral("如 2026/12/16 或 12/16，F4 打开日历"));
+    m_text->setMaxLength(20);
     m_text->installEventFilter(this);
     m_button = new QToolButton(this);
     m_button->setArrowType(Qt::DownArrow);
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setAccessibleName(QStringLiteral("打开日历"));
+    m_button->setToolTip(QStringLiteral("打开日历（F4 或 Alt+↓）"));
+    // The field is what takes the focus and what a label names.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_text);
 
     m_calendar = new QCalendarWidget;
     m_calendar->setGridVisible(true);
@@ -54,20 +76,25 @@ DateField::DateField(QWidget *parent) : QWidget(parent) {
     layout->setSpacing(0);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_button);
-    setFocusProxy(nullptr);
 
     connect(m_button, &QToolButton::clicked, this, &DateField::showCalendar);
-    connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate date) {
+    const auto pick = [this](QDate date) {
         m_popup->hide();
         setDate(date);
+        m_text->setFocus();
+    };
+    connect(m_calendar, &QCalendarWidget::clicked, this, pick);
+    connect(m_calendar, &QCalendarWidget::activated, this, pick);
+    connect(m_text, &QLineEdit::textEdited, this, [this] {
+        m_edited = true;
+        showRefused(false);
     });
-    connect(m_calendar, &QCalendarWidget::activated, this, [this](QDate date) {
-        m_popup->hide();
-        setDate(date);
-    });
+    connect(m_text, &QLineEdit::editingFinished, this, [this] { commitTyped(); });
 }
 
 void DateField::setDate(QDate date) {
+    m_edited = false;
+    showRefused(false);
     if (date == m_date && m_text->text() == DateText(date)) {
         return;
     }
@@ -80,27 +107,62 @@ QString DateField::text() const {
     return m_text->text();
 }
 
+bool DateField::commitTyped() {
+    if (!m_edited) {
+        return true;
+    }
+    const QString typed = m_text->text().trimmed();
+    if (typed.isEmpty()) {
+        setDate(QDate());
+        return true;
+    }
+    const std::optional<QDate> date = ParseTypedDate(typed, Clock::now().date());
+    if (!date) {
+        // Refused where it was typed: the text stays for correction, in red, and the
+        // field keeps the date it had.
+        m_edited = true;
+        showRefused(true);
+        return false;
+    }
+    setDate(*date);
+    m_text->setText(DateText(*date));  // shown as every other date is
+    return true;
+}
+
+void DateField::showRefused(bool refused) {
+    if (refused == m_refused) {
+        return;
+    }
+    m_refused = refused;
+    m_text->setStyleSheet(refused ? kRefusedStyle : QString());
+    const QString why =
+        refused ? QStringLiteral("无法识别的日期，请按 2026/12/16 或 12/16 的格式输入") : QString();
+    m_text->setToolTip(why);
+    m_text->setAccessibleDescription(why);
+}
+
 void DateField::showCalendar() {
-    m_calendar->setSelectedDate(m_date.isValid() ? m_date : QDate::currentDate());
+    commitTyped();
+    m_calendar->setSelectedDate(m_date.isValid() ? m_date : Clock::now().date());
     m_popup->popup(mapToGlobal(QPoint(0, height())));
     m_calendar->setFocus();
 }
 
 bool DateField::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_text && event->type() == QEvent::MouseButtonPress) {
-        setFocus(Qt::MouseFocusReason);
+    if (watched != m_text) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress && opensCalendar(static_cast<QKeyEvent *>(event))) {
         showCalendar();
         return true;
     }
-    return QWidget::eventFilter(watched, event);
-}
-
-void DateField::keyPressEvent(QKeyEvent *event) {
-    // The keyboard opens the calendar as a drop-down list opens: F4, Alt+Down or Space.
-    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
-    if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_Space || altDown) {
-        showCalendar();
-        return;
+    // Enter, Ctrl+S and every other command key are offered to the field first: the
+    // typed date counts before the command runs, and a date it cannot read stops the
+    // command (the key then goes nowhere).
+    if (event->type() == QEvent::ShortcutOverride && m_edited &&
+        isCommandKey(static_cast<QKeyEvent *>(event)) && !commitTyped()) {
+        event->accept();
+        return true;
     }
-    QWidget::keyPressEvent(event);
+    return QWidget::eventFilter(watched, event);
 }

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QWidget>
 
@@ -10,6 +12,17 @@ namespace Keys {
 void bindSave(QWidget *form, QWidget *scope, QAbstractButton *save,
               std::function<bool()> ownEnter) {
     const auto enter = [save, ownEnter] {
+        // An open list (a completer's offers, a drop-down, a calendar) belongs to a field
+        // of the form, so the shortcut sees Enter first: it goes to the list instead,
+        // which takes its highlighted entry, as the operator means.
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            QWidget *target = popup->focusWidget() ? popup->focusWidget() : popup;
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(target, &key);
+            }
+            return;
+        }
         if (ownEnter && ownEnter()) {
             return;
         }

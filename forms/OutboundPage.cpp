@@ -1,5 +1,6 @@
 #include "OutboundPage.h"
 
+#include "CustomerChoice.h"
 #include "DateField.h"
 #include "ExcelExport.h"
 #include "HandlerGuard.h"
@@ -15,8 +16,6 @@
 #include "umdlMain.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QCompleter>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,8 +42,12 @@ QString checkState(const TOrderRow &row) {
                                 : QString();
 }
 
-// What the customer choice's completion matches: the full and the short name.
-constexpr int kMatchRole = Qt::UserRole + 1;
+QStringList rowTexts(const TOrderRow &row) {
+    return {QString::number(row.order.owid), DateText(DateOfUnix(row.order.create_time)),
+            row.order.customer.cname_full,   QuantityToText(row.metres),
+            QuantityToText(row.kilograms),   QString::number(row.rolls),
+            checkState(row)};
+}
 
 }  // namespace
 
@@ -53,18 +56,8 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
     tbProduct1 = makeToolBar(this, QStringLiteral("tbProduct1"), actions.acOutwarehouseAdd,
                              actions.acOutwarehouseDel);
 
-    cbCustomers = new QComboBox;
+    cbCustomers = new CustomerChoice;
     cbCustomers->setObjectName(QStringLiteral("cbCustomers"));
-    // Typing any part of a customer's full or short name lists the matches.
-    cbCustomers->setEditable(true);
-    cbCustomers->setInsertPolicy(QComboBox::NoInsert);
-    cbCustomers->lineEdit()->setPlaceholderText(QStringLiteral("输入客户名称的任意部分"));
-    auto *completer = new QCompleter(cbCustomers->model(), cbCustomers);
-    completer->setCompletionRole(kMatchRole);
-    completer->setFilterMode(Qt::MatchContains);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    cbCustomers->setCompleter(completer);
     edtCreateTime = new DateField;
     edtCreateTime->setObjectName(QStringLiteral("edtCreateTime"));
     const EditForm form =
@@ -218,28 +211,7 @@ int OutboundPage::OutwarehouseTotal() const {
 }
 
 void OutboundPage::setCustomers(const std::vector<TCustomer> &customers) {
-    cbCustomers->clear();
-    for (const TCustomer &c : customers) {
-        cbCustomers->addItem(c.cname_full, c.cid);
-        // The completion matches the full and the short name.
-        cbCustomers->setItemData(
-            cbCustomers->count() - 1,
-            c.cname_short.isEmpty() || c.cname_short == c.cname_full
-                ? c.cname_full
-                : c.cname_full + QStringLiteral("（") + c.cname_short + QStringLiteral("）"),
-            kMatchRole);
-    }
-    cbCustomers->setCurrentIndex(-1);
-}
-
-int OutboundPage::chosenCustomer() const {
-    // Only a text that is a customer's full name is a choice; a half-typed one is not.
-    const QString typed = cbCustomers->currentText();
-    const int index = cbCustomers->currentIndex() >= 0 &&
-                              cbCustomers->itemText(cbCustomers->currentIndex()) == typed
-                          ? cbCustomers->currentIndex()
-                          : cbCustomers->findText(typed, Qt::MatchExactly);
-    return index < 0 ? 0 : cbCustomers->itemData(index).toInt();
+    cbCustomers->setCustomers(customers);
 }
 
 void OutboundPage::LoadOutwarehouses() {
@@ -257,18 +229,52 @@ void OutboundPage::LoadOutwarehouses() {
     m_query.to = edtFilterTo->isEmpty() ? std::nullopt : std::optional(edtFilterTo->date());
     const int total = CountOrders(m_query);
     gbOutwarehouseList->clampTo(total);
-    for (const TOrderRow &row :
-         FindOrders(m_query, gbOutwarehouseList->pageIndex(), PagingBox::PageSize)) {
-        QTreeWidgetItem *item = AddReportRow(
-            lvOutwarehouses,
-            {QString::number(row.order.owid), DateText(DateOfUnix(row.order.create_time)),
-             row.order.customer.cname_full, QuantityToText(row.metres),
-             QuantityToText(row.kilograms), QString::number(row.rolls), checkState(row)});
+    addRows(FindOrders(m_query, gbOutwarehouseList->pageIndex(), PagingBox::PageSize));
+    gbOutwarehouseList->showLoaded(total);
+}
+
+void OutboundPage::addRows(const std::vector<TOrderRow> &rows) {
+    for (const TOrderRow &row : rows) {
+        QTreeWidgetItem *item = AddReportRow(lvOutwarehouses, rowTexts(row));
         for (const int c : {ColMetres, ColKilograms, ColRolls}) {
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);  // figures line up
         }
     }
-    gbOutwarehouseList->showLoaded(total);
+}
+
+void OutboundPage::refreshShownRows() {
+    // The figures of the rows on screen brought up to date. Not a reload: the page, the
+    // selection and the form stay as they are.
+    const std::vector<TOrderRow> rows =
+        FindOrders(m_query, gbOutwarehouseList->pageIndex(), PagingBox::PageSize);
+    bool sameRows = int(rows.size()) == lvOutwarehouses->topLevelItemCount();
+    for (size_t i = 0; sameRows && i < rows.size(); ++i) {
+        sameRows = lvOutwarehouses->topLevelItem(int(i))->text(ColNumber).toInt() ==
+                   rows[i].order.owid;
+    }
+    if (sameRows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            QTreeWidgetItem *item = lvOutwarehouses->topLevelItem(int(i));
+            const QStringList texts = rowTexts(rows[i]);
+            for (int c = 0; c < texts.size(); ++c) {
+                item->setText(c, texts[c]);
+            }
+        }
+        return;
+    }
+    const QList<QTreeWidgetItem *> selected = lvOutwarehouses->selectedItems();
+    const QString selectedId = selected.isEmpty() ? QString() : selected.first()->text(ColNumber);
+    const QSignalBlocker quiet(lvOutwarehouses->selectionModel());
+    lvOutwarehouses->clear();
+    addRows(rows);
+    for (int i = 0; i < lvOutwarehouses->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = lvOutwarehouses->topLevelItem(i);
+        if (!selectedId.isEmpty() && item->text(ColNumber) == selectedId) {
+            item->setSelected(true);
+            lvOutwarehouses->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        }
+    }
+    gbOutwarehouseList->showLoaded(CountOrders(m_query));
 }
 
 void OutboundPage::btnOhlPageOneClick() {
@@ -305,14 +311,14 @@ void OutboundPage::lvOutwarehousesSelectItem(QTreeWidgetItem *item, bool selecte
     // A customer without an entry (deleted, or not among those loaded) leaves no choice,
     // never the previous order's customer, so a following save cannot give this order
     // the wrong customer.
-    cbCustomers->setCurrentIndex(cbCustomers->findData(rec.customer.cid));
+    cbCustomers->choose(rec.customer.cid);
     m_currentOutwarehouseId = owid;
     edtCreateTime->setDate(DateOfUnix(rec.create_time));
     lblOutwarehouseMode->setText(QStringLiteral("编辑出库单 NO.%1").arg(owid));
 }
 
 void OutboundPage::btnOHSaveClick() {
-    const int cid = chosenCustomer();
+    const int cid = cbCustomers->chosenCid();
     if (cid == 0) {
         m_prompter.message(QStringLiteral("请选择一个客户"));
         return;
@@ -322,8 +328,9 @@ void OutboundPage::btnOHSaveClick() {
         return;
     }
     const UnixTime t = UnixTimeOfDate(edtCreateTime->date());
+    int added = 0;
     if (m_currentOutwarehouseId == 0) {
-        AddOutwarehouse(cid, t);
+        added = CreateOutwarehouse(cid, t);
     } else {
         EnsureStillThere(
             [id = m_currentOutwarehouseId] { EnsureRecordLive(DeletedKind::Order, id); },
@@ -334,6 +341,24 @@ void OutboundPage::btnOHSaveClick() {
     // just saved.
     gbOutwarehouseList->first();
     LoadOutwarehouses();
+    // A new order is what the operator fills next: it is chosen in the list, so Enter
+    // opens it in the editor, while the form stays empty for the order after it (typing
+    // there never changes the one just added). Otherwise the next order starts with its
+    // customer.
+    for (int i = 0; added != 0 && i < lvOutwarehouses->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = lvOutwarehouses->topLevelItem(i);
+        if (item->text(ColNumber).toInt() == added) {
+            {
+                const QSignalBlocker quiet(lvOutwarehouses->selectionModel());
+                lvOutwarehouses->setCurrentItem(item);
+            }
+            lvOutwarehouses->viewport()->update();
+            lvOutwarehouses->setFocus();
+            SetOutwarehouseActionState();
+            return;
+        }
+    }
+    cbCustomers->setFocus();
 }
 
 void OutboundPage::acOutwarehouseAddExecute() {
@@ -390,7 +415,7 @@ void OutboundPage::lvOutwarehousesExit() {
 }
 
 void OutboundPage::startNewOrder() {
-    cbCustomers->setCurrentIndex(-1);
+    cbCustomers->clearChoice();
     edtCreateTime->clear();
     m_currentOutwarehouseId = 0;
     lblOutwarehouseMode->setText(QStringLiteral("新建出库单"));

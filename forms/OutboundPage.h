@@ -8,10 +8,10 @@
 
 #include <vector>
 
+class CustomerChoice;
 class DateField;
 class PagingBox;
 class Prompter;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -43,6 +43,9 @@ public:
     void setCustomers(const std::vector<TCustomer> &customers);
 
     void LoadOutwarehouses();
+    // The figures of the orders on screen brought up to date (after the editor or the
+    // scan check changed one), keeping the page, the selection and the form.
+    void refreshShownRows();
     void btnOhlPageOneClick();
     void btnOhlPagePreClick();
     void btnOhlPageNextClick();
@@ -64,7 +67,7 @@ signals:
 
 private:
     void startNewOrder();
-    int chosenCustomer() const;
+    void addRows(const std::vector<TOrderRow> &rows);
 
     const MainActions &m_actions;
     Prompter &m_prompter;
@@ -72,7 +75,7 @@ private:
 
     QToolBar *tbProduct1 = nullptr;
     QGroupBox *gbOutwarehousesEdit = nullptr;
-    QComboBox *cbCustomers = nullptr;
+    CustomerChoice *cbCustomers = nullptr;
     DateField *edtCreateTime = nullptr;
     QPushButton *btnOHSave = nullptr;
     QLabel *lblOutwarehouseMode = nullptr;

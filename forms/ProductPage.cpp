@@ -232,7 +232,8 @@ void ProductPage::btnProductSaveClick() {
         m_prompter.message(QStringLiteral("修改产品成功"));
     }
     gbProductList->first();
-    LoadProducts();  // the fields empty, a new product
+    LoadProducts();      // the fields empty, a new product
+    edtPname->setFocus();  // typed from its first field
 }
 
 void ProductPage::acProductAddExecute() {

@@ -1,15 +1,36 @@
 #include "ProductPicker.h"
 
+#include <QAbstractItemView>
+#include <QKeyEvent>
+
 ProductPicker::ProductPicker(QWidget *parent) : QComboBox(parent) {
     setEditable(true);
     // Typed text is a search, never a new entry.
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
+    // The search runs when the list opens, not on every letter.
+    setCompleter(nullptr);
 }
 
 void ProductPicker::showPopup() {
     emit aboutToOpen();
     QComboBox::showPopup();
+    // The first offer is highlighted: Enter takes it, the arrows move from it.
+    if (count() > 0 && !view()->currentIndex().isValid()) {
+        view()->setCurrentIndex(model()->index(0, modelColumn(), rootModelIndex()));
+    }
+}
+
+void ProductPicker::keyPressEvent(QKeyEvent *event) {
+    // Down and Up open the list of the products matching the text, rather than stepping
+    // through entries unseen.
+    const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (arrow && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        showPopup();
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 int ProductPicker::chosenPid() const {

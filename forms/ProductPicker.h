@@ -3,7 +3,8 @@
 #include <QComboBox>
 
 // An editable drop-down that says when its list is about to open, so the list can be
-// refilled (by a search with the typed text) just before the operator sees it.
+// refilled (by a search with the typed text) just before the operator sees it. Down,
+// Up, F4 and Alt+Down open the list; in it the arrows move and Enter takes an entry.
 class ProductPicker : public QComboBox {
     Q_OBJECT
 public:
@@ -17,4 +18,7 @@ public:
 
 signals:
     void aboutToOpen();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -145,10 +145,12 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
             Guarded(prompter, "acPrintOhExecute", this, &TfrmOutwarehouse::acPrintOhExecute));
     connect(actions.acPrintLabel, &QAction::triggered, this,
             Guarded(prompter, "acPrintLabelExecute", this, &TfrmOutwarehouse::acPrintLabelExecute));
-    // In the product picker Enter opens the list of products that match the text typed;
-    // everywhere else in the entry area it saves the item.
+    // In the product picker, until a product is chosen, Enter opens the list of the
+    // products that match the text typed; otherwise it saves the item.
     Keys::bindSave(gbOHitemEdit, this, btnOHSave, [this] {
-        if (!cbCustomers->isAncestorOf(focusWidget()) && focusWidget() != cbCustomers) {
+        const bool inPicker =
+            focusWidget() == cbCustomers || cbCustomers->isAncestorOf(focusWidget());
+        if (!inPicker || cbCustomers->chosenPid() != 0) {
             return false;
         }
         cbCustomers->showPopup();
@@ -371,7 +373,11 @@ void TfrmOutwarehouse::LoadProducts(const QString &search) {
 }
 
 void TfrmOutwarehouse::cbCustomersDropDown() {
-    LoadProducts(cbCustomers->currentText());
+    // The typed text stays in the field, so a search that found nothing can be corrected.
+    const QString typed = cbCustomers->currentText();
+    LoadProducts(typed);
+    const QSignalBlocker quiet(cbCustomers);
+    cbCustomers->setEditText(typed);
 }
 
 // Numbers right-aligned, so the digits of a column stand under each other.
@@ -512,6 +518,7 @@ void TfrmOutwarehouse::btnOHSaveClick() {
     m_editingOutwarehouseItemId = 0;
     LoadOutwarehouseItems(m_editingOutwarehouseId);
     ResetDataForm();
+    emit orderChanged(m_editingOutwarehouseId);
     m_prompter.message(QStringLiteral("成功添加一个出库项目"));
     cbCustomers->setFocus();  // the next item starts with its product
 }
@@ -541,6 +548,7 @@ bool TfrmOutwarehouse::dyeLotAccepted(int pid) {
 void TfrmOutwarehouse::acRollCheckExecute() {
     RollCheckWindow window(m_prompter, m_editingOutwarehouseId, this);
     m_prompter.showModal(window);
+    emit orderChanged(m_editingOutwarehouseId);
 }
 
 void TfrmOutwarehouse::lvOhitemClick() {
@@ -585,6 +593,7 @@ void TfrmOutwarehouse::acOhitemDelExecute() {
     LoadOutwarehouseItems(m_editingOutwarehouseId);
     ResetDataForm();
     lvOhitem->clearSelection();
+    emit orderChanged(m_editingOutwarehouseId);
     m_prompter.message(QStringLiteral("成功删除选中的出库项目"));
     m_editingOutwarehouseItemId = 0;
     cbCustomers->setFocus();
@@ -599,6 +608,7 @@ void TfrmOutwarehouse::acOhUndoDeleteExecute() {
     m_lastDeleted.reset();
     m_undoDelete->setEnabled(false);
     LoadOutwarehouseItems(m_editingOutwarehouseId);
+    emit orderChanged(m_editingOutwarehouseId);
     m_prompter.message(QStringLiteral("已撤销删除，出库项目[%1]已恢复").arg(owi_id));
 }
 
@@ -641,8 +651,10 @@ void TfrmOutwarehouse::exportOrder() {
             sheet.above = {{QStringLiteral("客户："), order.customer.cname_short},
                            {QStringLiteral("出库时间："), DateOfUnix(order.create_time)},
                            {QStringLiteral("单号："), QStringLiteral("NO.%1").arg(id)}};
-            sheet.titles = {QStringLiteral("加工编号"), QStringLiteral("色别"),
-                            QStringLiteral("规格"), QStringLiteral("缸号")};
+            sheet.titles = {QStringLiteral("品名"), QStringLiteral("加工编号"),
+                            QStringLiteral("色别"), QStringLiteral("规格"),
+                            QStringLiteral("缸号")};
+            const size_t productColumns = size_t(sheet.titles.size());
             for (const char *unit : {"M", "W"}) {
                 for (int roll = 1; roll <= kRolls; ++roll) {
                     sheet.titles << QStringLiteral("%1%2").arg(roll).arg(QString::fromLatin1(unit));
@@ -653,8 +665,9 @@ void TfrmOutwarehouse::exportOrder() {
             Quantity allKilograms;
             qint64 rolls = 0;
             for (const TOutwareHouseItem &item : GetOutwarehouseItems(id)) {
-                Spreadsheet::Row row{item.product.ppro_no, item.product.pcolor_type,
-                                     item.product.pspec, item.product.plot_no};
+                Spreadsheet::Row row{item.product.pname, item.product.ppro_no,
+                                     item.product.pcolor_type, item.product.pspec,
+                                     item.product.plot_no};
                 for (int roll = 1; roll <= kRolls; ++roll) {
                     row.push_back(item.metres(roll));
                 }
@@ -673,7 +686,7 @@ void TfrmOutwarehouse::exportOrder() {
             Spreadsheet::Row totals(size_t(sheet.titles.size()));
             totals[0] = QStringLiteral("合计");
             totals[1] = QStringLiteral("%1匹").arg(rolls);
-            totals[size_t(4 + kRolls)] = allMetres;
+            totals[productColumns + kRolls] = allMetres;
             totals[size_t(sheet.titles.size() - 1)] = allKilograms;
             sheet.rows.push_back(std::move(totals));
             return sheet;

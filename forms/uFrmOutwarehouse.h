@@ -68,6 +68,11 @@ public:
 
     void done(int result) override;
 
+signals:
+    // An item of the order was saved, deleted or brought back, or its rolls checked.
+    void orderChanged(int owid);
+
+public:
     // The window opens at the first size when the screen has room and no size was left
     // from the last time; it can be made as small as the second, and then scrolls.
     static constexpr QSize kPreferredSize{958, 778};

@@ -261,10 +261,19 @@ void TfrmMain::showCustomerQR(int cid) {
     m_prompter.showModal(*m_customQR);
 }
 
+void TfrmMain::setOrderEditor(TfrmOutwarehouse *editor) {
+    m_editor = editor;
+    // The orders list shows an order's figures as the editor leaves them, at once.
+    connect(editor, &TfrmOutwarehouse::orderChanged, m_outbound, [this] {
+        RunHandler(m_prompter, "frmOutwarehouseChanged", [this] { m_outbound->refreshShownRows(); });
+    });
+}
+
 void TfrmMain::editOutwarehouse(int owid) {
     if (!m_editor) {
         return;
     }
     m_editor->LoadOutwarehouse(owid);
     m_prompter.showModal(*m_editor);
+    m_outbound->refreshShownRows();
 }

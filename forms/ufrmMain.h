@@ -32,7 +32,7 @@ public:
     ~TfrmMain() override;
 
     // The windows this one opens; they are created after it.
-    void setOrderEditor(TfrmOutwarehouse *editor) { m_editor = editor; }
+    void setOrderEditor(TfrmOutwarehouse *editor);
     void setCustomerQR(TfrmCustomQR *qr) { m_customQR = qr; }
 
     const MainActions &actions() const { return m_actions; }

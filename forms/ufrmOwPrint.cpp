@@ -11,7 +11,7 @@ namespace {
 constexpr int kRolls = TOutwareHouseItem::RollCount;
 
 // The data table: four product texts, the metres of every roll and their subtotal, then
-// the kilograms likewise.
+// the kilograms likewise, and last the product's name.
 enum Column {
     ColProNo = 0,
     ColColour,
@@ -21,6 +21,7 @@ enum Column {
     ColMetreSubtotal = ColMetre1 + kRolls,
     ColWeight1,
     ColWeightSubtotal = ColWeight1 + kRolls,
+    ColName,
 };
 
 QStringList columnNames() {
@@ -33,14 +34,15 @@ QStringList columnNames() {
     for (int i = 1; i <= kRolls; ++i) {
         names << QStringLiteral("%1W").arg(i);
     }
-    names << QStringLiteral("小计W");
+    names << QStringLiteral("小计W") << QStringLiteral("品名");
     return names;
 }
 
 // The per-row variables and their columns of the data table.
 const std::map<QString, int> &rowColumns() {
     static const std::map<QString, int> columns = [] {
-        std::map<QString, int> c{{QStringLiteral("ppro_no"), ColProNo},
+        std::map<QString, int> c{{QStringLiteral("pname"), ColName},
+                                 {QStringLiteral("ppro_no"), ColProNo},
                                  {QStringLiteral("pcolor_type"), ColColour},
                                  {QStringLiteral("pspec"), ColSpec},
                                  {QStringLiteral("plot_no"), ColLot},
@@ -68,13 +70,15 @@ void TfrmOwPrint::LoadReport(int owid) {
     m_allTotalM = Quantity{};
     m_totalItem = 0;
     m_productName.clear();
+    m_productNames = 0;
     m_outwarehouseId = owid;
     const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(owid);
     m_outwarehouse = GetOutwarehouse(owid);
     clearRows();
+    QStringList names;
     for (const TOutwareHouseItem &item : items) {
-        if (m_productName.isEmpty()) {
-            m_productName = item.product.pname;
+        if (!item.product.pname.isEmpty() && !names.contains(item.product.pname)) {
+            names << item.product.pname;
         }
         QStringList cells{item.product.ppro_no, item.product.pcolor_type, item.product.pspec,
                           item.product.plot_no};
@@ -91,7 +95,7 @@ void TfrmOwPrint::LoadReport(int owid) {
             cells << QuantityToText(item.kilograms(roll));
             kilograms += item.kilograms(roll);
         }
-        cells << QuantityToText(kilograms);
+        cells << QuantityToText(kilograms) << item.product.pname;
         m_allTotalW += kilograms;
         for (int roll = 1; roll <= kRolls; ++roll) {
             if (item.holdsRoll(roll)) {
@@ -100,6 +104,10 @@ void TfrmOwPrint::LoadReport(int owid) {
         }
         addRow(cells);
     }
+    // One name is printed once, in the header; several are printed line by line, and the
+    // header's would name only one of the fabrics.
+    m_productNames = int(names.size());
+    m_productName = names.size() == 1 ? names.first() : QString();
     setPdfName(QStringLiteral("出库单-NO.%1").arg(owid));
     showTemplate(QString::fromLatin1(TemplateFile));
 }
@@ -110,6 +118,8 @@ void TfrmOwPrint::frptMainGetValue(const QString &name, report::Value &value) {
         value = Value::ofText(m_outwarehouse.customer.cname_short);
     } else if (name == u"ProductName") {
         value = Value::ofText(m_productName);
+    } else if (name == u"ProductColumn") {
+        value = Value::ofText(m_productNames > 1 ? QStringLiteral("1") : QString());
     } else if (name == u"CreateTime") {
         value = Value::ofText(DateText(DateOfUnix(m_outwarehouse.create_time)));
     } else if (name == u"CompanyName") {

@@ -18,6 +18,7 @@ public:
     int TotalItem() const { return m_totalItem; }
     Quantity AllTotalM() const { return m_allTotalM; }
     Quantity AllTotalW() const { return m_allTotalW; }
+    // The one product name of the order, or empty when it holds several.
     QString ProductName() const { return m_productName; }
     const TOutwareHouse &Outwarehouse() const { return m_outwarehouse; }
 
@@ -33,4 +34,5 @@ private:
     Quantity m_allTotalW;
     TOutwareHouse m_outwarehouse;
     QString m_productName;
+    int m_productNames = 0;  // distinct product names of the order
 };

@@ -1,7 +1,7 @@
 #include "QrSymbol.h"
 
-#include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
 
 #include <qrencode.h>
@@ -63,21 +63,33 @@ void QrSymbol::paint(QPainter &painter, const QRectF &target, bool wholePixels) 
                          target.y() + (target.height() - drawn) / 2);
     const QPointF start =
         wholePixels ? QPointF(std::round(origin.x()), std::round(origin.y())) : origin;
-    // One pixel per module, scaled without smoothing: sharp edges, and in a PDF one small
-    // image instead of a rectangle per module.
-    QImage image(modules, modules, QImage::Format_Grayscale8);
-    image.fill(255);
+    // Vector squares, one rectangle per run of dark modules in a row: sharp at every
+    // resolution (a PDF, a 203 dpi label printer), lossless, and no image a PDF writer
+    // could compress into grey blotches. The quiet zone is painted white, so a label's
+    // background or frame never reaches the symbol.
+    QPainterPath dark;
     for (int y = 0; y < m_size; ++y) {
-        uchar *line = image.scanLine(y + QuietZone);
-        for (int x = 0; x < m_size; ++x) {
-            if (dark(x, y)) {
-                line[x + QuietZone] = 0;
+        for (int x = 0; x < m_size;) {
+            if (!this->dark(x, y)) {
+                ++x;
+                continue;
             }
+            int end = x;
+            while (end < m_size && this->dark(end, y)) {
+                ++end;
+            }
+            dark.addRect(QRectF(start.x() + (x + QuietZone) * module,
+                                start.y() + (y + QuietZone) * module, (end - x) * module, module));
+            x = end;
         }
     }
+    dark.setFillRule(Qt::WindingFill);
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRectF(start, QSizeF(drawn, drawn)), image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(QRectF(start, QSizeF(drawn, drawn)), Qt::white);
+    painter.setBrush(Qt::black);
+    painter.drawPath(dark);
     painter.restore();
 }
 

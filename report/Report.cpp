@@ -63,9 +63,17 @@ Value Report::evaluate(const QString &expression) {
     return evaluator.evaluate(expression);
 }
 
-const TemplateBand *Report::band(BandType type) const {
+const TemplateBand *Report::band(BandType type) {
     for (const TemplateBand &b : m_template.bands) {
-        if (b.type == type) {
+        if (b.type != type) {
+            continue;
+        }
+        if (b.visible.isEmpty()) {
+            return &b;
+        }
+        Evaluator evaluator(m_host);
+        const QString shown = evaluator.expand(b.visible).trimmed();
+        if (!shown.isEmpty() && shown != u"0") {
             return &b;
         }
     }

@@ -51,7 +51,7 @@ private:
     };
 
     BandInstance evaluateBand(const TemplateBand &band, int widthUm);
-    const TemplateBand *band(BandType type) const;
+    const TemplateBand *band(BandType type);
     void prepareFlowing();
     void prepareLabels();
     void placePageFooters();

@@ -53,6 +53,10 @@ struct TemplateBand {
     QString dataset;       // MasterData: the data set it runs over
     bool repeat = false;   // MasterHeader: again on every page
     bool stretch = false;  // grow to hold its stretched objects
+    // An expression: the band prints only where it gives a text other than "" and "0".
+    // Of several bands of one type, the first that prints is used (an order sheet with a
+    // column of its own for each line's product name, say). Empty: always.
+    QString visible;
     std::vector<TemplateObject> objects;
 };
 

@@ -230,6 +230,7 @@ LoadResult ParseTemplate(const QByteArray &bytes) {
                 band.dataset = a.value(QLatin1String("dataset")).toString();
                 band.repeat = flag(a, "repeat");
                 band.stretch = flag(a, "stretch");
+                band.visible = a.value(QLatin1String("visible")).toString();
                 while (xml.readNextStartElement()) {
                     band.objects.push_back(readObject(xml));
                 }

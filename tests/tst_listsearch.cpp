@@ -243,13 +243,14 @@ void TestListSearch::editorExportsTheOrderAsPrinted() {
     };
     // Three lines above, the titles on row 4, the item on row 5, the totals on row 6.
     QVERIFY2(xml.contains("恒丰") && xml.contains("HT-2026-002"), qPrintable(xml));
-    QVERIFY(number("E5", "100.5"));  // roll 1, metres
-    QVERIFY(number("F5", "99.5"));   // roll 2, metres
-    QVERIFY(number("O5", "200"));    // 小计M
-    QVERIFY(number("P5", "25.25"));  // roll 1, kilograms
-    QVERIFY(number("Z5", "25.25"));  // 小计W
-    QVERIFY(number("O6", "200"));    // 合计
-    QVERIFY(number("Z6", "25.25"));
+    QVERIFY(xml.contains("品名"));
+    QVERIFY(number("F5", "100.5"));   // roll 1, metres
+    QVERIFY(number("G5", "99.5"));    // roll 2, metres
+    QVERIFY(number("P5", "200"));     // 小计M
+    QVERIFY(number("Q5", "25.25"));   // roll 1, kilograms
+    QVERIFY(number("AA5", "25.25"));  // 小计W
+    QVERIFY(number("P6", "200"));     // 合计
+    QVERIFY(number("AA6", "25.25"));
     QVERIFY(xml.contains("2匹"));
 }
 

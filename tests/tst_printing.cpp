@@ -6,6 +6,7 @@
 #include "RollCode.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QImage>
 #include <QPainter>
@@ -123,6 +124,29 @@ void verifyTextsInsideTheirBoxes(const report::PreparedReport &prepared, int pag
     }
 }
 
+// The QR symbol of every label of the first page, each cut out with a margin of its
+// label around it and decoded on its own by zbar; sorted.
+QStringList decodeEachLabel(const QImage &page, const report::PreparedReport &prepared, int dpi,
+                            const QTemporaryDir &dir) {
+    QStringList decoded;
+    const double pxPerUm = dpi / 25400.0;
+    int n = 0;
+    for (const report::PreparedItem &item : prepared.pages[0].items) {
+        if (item.kind != report::PreparedItem::Kind::Qr) {
+            continue;
+        }
+        const int margin = 3000;
+        const QRect cut(int((item.box.x - margin) * pxPerUm), int((item.box.y - margin) * pxPerUm),
+                        int((item.box.w + 2 * margin) * pxPerUm),
+                        int((item.box.h + 2 * margin) * pxPerUm));
+        const QString path = dir.filePath(QStringLiteral("label-%1-%2.png").arg(dpi).arg(++n));
+        page.copy(cut).save(path);
+        decoded << run("zbarimg", {"-q", "--raw", path}).trimmed();
+    }
+    decoded.sort();
+    return decoded;
+}
+
 }  // namespace
 
 class TestPrinting : public QObject {
@@ -135,6 +159,7 @@ private slots:
     void sheetRowsAndTotals();
     void sheetProductName_data();
     void sheetProductName();
+    void sheetNamesEachFabric();
     void sheetOrderAThenB();
     void sheetVariables();
     void userFunctions_data();
@@ -163,7 +188,8 @@ void TestPrinting::sheetRowsAndTotals() {
     TfrmOwPrint &sheet = app.windows->frmOwPrint;
     sheet.LoadReport(1);
     QTableWidget *grid = sheet.sgdMain();
-    QCOMPARE(grid->columnCount(), 26);
+    QCOMPARE(grid->columnCount(), 27);
+    QCOMPARE(grid->horizontalHeaderItem(26)->text(), "品名");
     QCOMPARE(grid->horizontalHeaderItem(14)->text(), "小计M");
     QCOMPARE(grid->rowCount(), 2);
     QVERIFY(!grid->isVisible());
@@ -188,8 +214,10 @@ void TestPrinting::sheetRowsAndTotals() {
 void TestPrinting::sheetProductName_data() {
     QTest::addColumn<int>("newerProduct");
     QTest::addColumn<QString>("name");
-    QTest::newRow("from the newer item") << 2 << "涤棉平布";
-    QTest::newRow("older when the newer has none") << 3 << "全棉府绸";
+    // Two fabrics: the header names neither, each line names its own.
+    QTest::newRow("two names") << 2 << "";
+    QTest::newRow("the one name when the other item has none") << 3 << "全棉府绸";
+    QTest::newRow("the same product twice") << 1 << "全棉府绸";
 }
 
 void TestPrinting::sheetProductName() {
@@ -203,6 +231,43 @@ void TestPrinting::sheetProductName() {
     app.windows->frmOwPrint.LoadReport(1);
     QCOMPARE(app.windows->frmOwPrint.ProductName(), name);
     QCOMPARE(value(app.windows->frmOwPrint, "[ProductName]"), name);
+}
+
+// An order of three fabrics: a 品名 column names each line's fabric, fitting its cell
+// like the other columns, and the header's 品名 stays empty. One fabric: no column.
+void TestPrinting::sheetNamesEachFabric() {
+    App app([] {
+        seedCustomerAndOrders();
+        AddProduct("精梳全棉贡缎加长名称", "50x50", "浅灰", "G4", "HT-4");
+        AddOutwarehouseItem(1, 1, rolls({{"10", "2"}}));
+        AddOutwarehouseItem(1, 2, rolls({{"11", "2"}}));
+        AddOutwarehouseItem(1, 4, rolls({{"12", "2"}}));
+        AddOutwarehouseItem(2, 2, rolls({{"13", "2"}}));
+    });
+    TfrmOwPrint &sheet = app.windows->frmOwPrint;
+    const auto texts = [&sheet] {
+        QStringList all;
+        for (const report::PreparedItem &item : sheet.frptMain().prepared().pages[0].items) {
+            all << item.lines.join("");
+        }
+        return all;
+    };
+    sheet.LoadReport(1);
+    QCOMPARE(sheet.ProductName(), "");
+    QStringList page = texts();
+    QVERIFY2(page.contains("品名：") && page.contains("品名"), qPrintable(page.join(',')));
+    for (const char *name : {"全棉府绸", "涤棉平布", "精梳全棉贡缎加长名称"}) {
+        QVERIFY2(page.contains(QString::fromUtf8(name)), name);
+    }
+    verifyTextsInsideTheirBoxes(sheet.frptMain().prepared(), 0);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    sheet.LoadReport(2);
+    page = texts();
+    QVERIFY(page.contains("品名：涤棉平布"));
+    QVERIFY(!page.contains("品名"));
+    QVERIFY(!page.contains("涤棉平布"));
 }
 
 void TestPrinting::sheetOrderAThenB() {
@@ -569,18 +634,9 @@ void TestPrinting::realOutput() {
                  firstLabels.contains("第1匹/共8匹") && firstLabels.contains("第8匹/共8匹") &&
                  firstLabels.contains("LT1-1-40-8"),
              qPrintable(firstLabels));
-    QImage page(QSize(1654, 2339), QImage::Format_RGB32);  // A4 at 200 dpi
-    page.setDotsPerMeterX(7874);
-    page.setDotsPerMeterY(7874);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        report::PaintPage(painter, labels.frptMain().prepared(), 0);
-    }
-    QVERIFY(page.save(dir.filePath("labels.png")));
-    QStringList decoded = run("zbarimg", {"-q", "--raw", dir.filePath("labels.png")})
-                              .split(u'\n', Qt::SkipEmptyParts);
-    decoded.sort();
+    // The symbols are vector squares: no image in the PDF (a JPEG turned them grey).
+    const QString images = run("pdfimages", {"-list", "-f", "1", "-l", "1", dir.filePath("labels.pdf")});
+    QVERIFY2(images.split(u'\n', Qt::SkipEmptyParts).size() <= 2, qPrintable(images));
     QStringList expected;
     for (int roll = 1; roll <= 8; ++roll) {  // items 40 and 39, eight rolls each
         expected << QStringLiteral("LT1-1-40-%1").arg(roll);
@@ -588,6 +644,27 @@ void TestPrinting::realOutput() {
     expected << "LT1-1-39-1"
              << "LT1-1-39-2";
     expected.sort();
+    // Every label of the page scans from the PDF as a page printer (150 dpi) and a
+    // thermal label printer (203 dpi) print it, and from the screen's own drawing
+    // (100 dpi): each label on its own, as a hand scanner reads it.
+    const report::PreparedReport &prepared = labels.frptMain().prepared();
+    for (const int dpi : {150, 203}) {
+        const QString prefix = dir.filePath(QStringLiteral("labels-%1").arg(dpi));
+        run("pdftoppm", {"-f", "1", "-l", "1", "-r", QString::number(dpi), "-gray", "-png",
+                         "-singlefile", dir.filePath("labels.pdf"), prefix});
+        const QStringList decoded = decodeEachLabel(QImage(prefix + ".png"), prepared, dpi, dir);
+        QVERIFY2(decoded == expected,
+                 qPrintable(QStringLiteral("%1 dpi: %2").arg(dpi).arg(decoded.join(u','))));
+    }
+    QImage page(QSize(827, 1170), QImage::Format_RGB32);  // A4 at 100 dpi
+    page.setDotsPerMeterX(3937);
+    page.setDotsPerMeterY(3937);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        report::PaintPage(painter, prepared, 0);
+    }
+    const QStringList decoded = decodeEachLabel(page, prepared, 100, dir);
     QCOMPARE(decoded, expected);
     for (const QString &code : decoded) {
         QVERIFY(RollCode::parse(code).has_value());

@@ -1,0 +1,107 @@
+#include "CustomerChoice.h"
+
+#include <QCompleter>
+#include <QIdentityProxyModel>
+#include <QLineEdit>
+
+#include <map>
+
+namespace {
+
+constexpr int kOfferRole = Qt::UserRole + 1;
+constexpr int kShortRole = Qt::UserRole + 2;
+
+// The offers: the combo box's own entries, shown and matched by their offer text and
+// taken as their full name, so the completer and the combo box name the same row.
+class OfferModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (role == Qt::DisplayRole) {
+            return QIdentityProxyModel::data(index, kOfferRole);
+        }
+        if (role == Qt::EditRole) {
+            return QIdentityProxyModel::data(index, Qt::DisplayRole);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+}  // namespace
+
+CustomerChoice::CustomerChoice(QWidget *parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    lineEdit()->setPlaceholderText(QStringLiteral("输入客户名称的任意部分"));
+    auto *offers = new OfferModel(this);
+    offers->setSourceModel(model());
+    auto *completer = new QCompleter(offers, this);
+    completer->setCompletionRole(Qt::DisplayRole);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setMaxVisibleItems(12);
+    setCompleter(completer);
+}
+
+QString CustomerChoice::offerText(const TCustomer &customer, bool nameShared) {
+    QStringList extra;
+    if (!customer.cname_short.isEmpty() && customer.cname_short != customer.cname_full) {
+        extra << customer.cname_short;
+    }
+    if (nameShared) {
+        extra << (customer.phone.isEmpty() ? QStringLiteral("编号%1").arg(customer.cid)
+                                           : customer.phone);
+    }
+    return extra.isEmpty() ? customer.cname_full
+                           : customer.cname_full + QStringLiteral("（") +
+                                 extra.join(QStringLiteral("，")) + QStringLiteral("）");
+}
+
+void CustomerChoice::setCustomers(const std::vector<TCustomer> &customers) {
+    std::map<QString, int> names;
+    for (const TCustomer &c : customers) {
+        ++names[c.cname_full];
+    }
+    clear();
+    for (const TCustomer &c : customers) {
+        addItem(c.cname_full, c.cid);
+        const int row = count() - 1;
+        setItemData(row, offerText(c, names[c.cname_full] > 1), kOfferRole);
+        setItemData(row, c.cname_short, kShortRole);
+    }
+    clearChoice();
+}
+
+int CustomerChoice::chosenCid() const {
+    const QString typed = currentText().trimmed();
+    if (typed.isEmpty()) {
+        return 0;
+    }
+    // The entry taken from the offers or reached with the arrows, while the text is still
+    // its name (two customers may share it: the entry tells which).
+    const int current = currentIndex();
+    if (current >= 0 && itemText(current) == typed) {
+        return itemData(current).toInt();
+    }
+    // Else the text must name exactly one customer, by full or short name.
+    int found = 0;
+    for (int row = 0; row < count(); ++row) {
+        if (itemText(row) == typed || itemData(row, kShortRole).toString() == typed) {
+            const int cid = itemData(row).toInt();
+            if (found != 0 && found != cid) {
+                return 0;
+            }
+            found = cid;
+        }
+    }
+    return found;
+}
+
+void CustomerChoice::choose(int cid) {
+    const int row = cid == 0 ? -1 : findData(cid);
+    setCurrentIndex(row);
+    if (row < 0) {
+        clearEditText();
+    }
+}
