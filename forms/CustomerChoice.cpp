@@ -1,7 +1,9 @@
 #include "CustomerChoice.h"
 
 #include <QCompleter>
+#include <QAbstractProxyModel>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <map>
@@ -27,6 +29,15 @@ public:
     }
 };
 
+// Matches and shows the offer text, and takes an offer as the customer's full name.
+class OfferCompleter : public QCompleter {
+public:
+    using QCompleter::QCompleter;
+    QString pathFromIndex(const QModelIndex &index) const override {
+        return index.data(Qt::EditRole).toString();
+    }
+};
+
 }  // namespace
 
 CustomerChoice::CustomerChoice(QWidget *parent) : QComboBox(parent) {
@@ -35,13 +46,32 @@ CustomerChoice::CustomerChoice(QWidget *parent) : QComboBox(parent) {
     lineEdit()->setPlaceholderText(QStringLiteral("输入客户名称的任意部分"));
     auto *offers = new OfferModel(this);
     offers->setSourceModel(model());
-    auto *completer = new QCompleter(offers, this);
+    auto *completer = new OfferCompleter(offers, this);
     completer->setCompletionRole(Qt::DisplayRole);
     completer->setFilterMode(Qt::MatchContains);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setMaxVisibleItems(12);
     setCompleter(completer);
+    // What the operator chose: an offer taken, or an entry reached with the arrows. The
+    // combo box itself also picks the first entry whose text equals a typed name, which
+    // is no choice where two customers share that name.
+    connect(completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            [this, completer](const QModelIndex &index) {
+                const auto *proxy =
+                    qobject_cast<QAbstractProxyModel *>(completer->completionModel());
+                m_chosenRow = proxy ? proxy->mapToSource(index).row() : -1;
+            });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_chosenRow = -1; });
+    // A whole short name, once the operator moves on, shows as the full name it chose.
+    connect(lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const int cid = chosenCid();
+        const int row = cid == 0 ? -1 : findData(cid);
+        if (row >= 0 && currentText().trimmed() != itemText(row)) {
+            setCurrentIndex(row);
+            m_chosenRow = row;
+        }
+    });
 }
 
 QString CustomerChoice::offerText(const TCustomer &customer, bool nameShared) {
@@ -80,9 +110,8 @@ int CustomerChoice::chosenCid() const {
     }
     // The entry taken from the offers or reached with the arrows, while the text is still
     // its name (two customers may share it: the entry tells which).
-    const int current = currentIndex();
-    if (current >= 0 && itemText(current) == typed) {
-        return itemData(current).toInt();
+    if (m_chosenRow >= 0 && m_chosenRow < count() && itemText(m_chosenRow) == typed) {
+        return itemData(m_chosenRow).toInt();
     }
     // Else the text must name exactly one customer, by full or short name.
     int found = 0;
@@ -98,9 +127,25 @@ int CustomerChoice::chosenCid() const {
     return found;
 }
 
+void CustomerChoice::keyPressEvent(QKeyEvent *event) {
+    QComboBox::keyPressEvent(event);
+    // Up, Down, Page Up and Page Down step through the entries: the one reached is chosen.
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            m_chosenRow = currentIndex();
+            break;
+        default:
+            break;
+    }
+}
+
 void CustomerChoice::choose(int cid) {
     const int row = cid == 0 ? -1 : findData(cid);
     setCurrentIndex(row);
+    m_chosenRow = row;
     if (row < 0) {
         clearEditText();
     }

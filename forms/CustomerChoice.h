@@ -26,4 +26,10 @@ public:
 
     // What the offers show of a customer, shared names told apart.
     static QString offerText(const TCustomer &customer, bool nameShared);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    int m_chosenRow = -1;
 };

@@ -43,9 +43,12 @@ QString checkState(const TOrderRow &row) {
 }
 
 QStringList rowTexts(const TOrderRow &row) {
-    return {QString::number(row.order.owid), DateText(DateOfUnix(row.order.create_time)),
-            row.order.customer.cname_full,   QuantityToText(row.metres),
-            QuantityToText(row.kilograms),   QString::number(row.rolls),
+    return {QString::number(row.order.owid),
+            DateText(DateOfUnix(row.order.create_time)),
+            row.order.customer.cname_full,
+            QuantityToText(row.metres),
+            QuantityToText(row.kilograms),
+            QString::number(row.rolls),
             checkState(row)};
 }
 
@@ -249,8 +252,8 @@ void OutboundPage::refreshShownRows() {
         FindOrders(m_query, gbOutwarehouseList->pageIndex(), PagingBox::PageSize);
     bool sameRows = int(rows.size()) == lvOutwarehouses->topLevelItemCount();
     for (size_t i = 0; sameRows && i < rows.size(); ++i) {
-        sameRows = lvOutwarehouses->topLevelItem(int(i))->text(ColNumber).toInt() ==
-                   rows[i].order.owid;
+        sameRows =
+            lvOutwarehouses->topLevelItem(int(i))->text(ColNumber).toInt() == rows[i].order.owid;
     }
     if (sameRows) {
         for (size_t i = 0; i < rows.size(); ++i) {

@@ -232,7 +232,7 @@ void ProductPage::btnProductSaveClick() {
         m_prompter.message(QStringLiteral("修改产品成功"));
     }
     gbProductList->first();
-    LoadProducts();      // the fields empty, a new product
+    LoadProducts();        // the fields empty, a new product
     edtPname->setFocus();  // typed from its first field
 }
 

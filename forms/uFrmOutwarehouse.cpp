@@ -652,8 +652,7 @@ void TfrmOutwarehouse::exportOrder() {
                            {QStringLiteral("出库时间："), DateOfUnix(order.create_time)},
                            {QStringLiteral("单号："), QStringLiteral("NO.%1").arg(id)}};
             sheet.titles = {QStringLiteral("品名"), QStringLiteral("加工编号"),
-                            QStringLiteral("色别"), QStringLiteral("规格"),
-                            QStringLiteral("缸号")};
+                            QStringLiteral("色别"), QStringLiteral("规格"), QStringLiteral("缸号")};
             const size_t productColumns = size_t(sheet.titles.size());
             for (const char *unit : {"M", "W"}) {
                 for (int roll = 1; roll <= kRolls; ++roll) {

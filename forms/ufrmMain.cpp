@@ -265,7 +265,8 @@ void TfrmMain::setOrderEditor(TfrmOutwarehouse *editor) {
     m_editor = editor;
     // The orders list shows an order's figures as the editor leaves them, at once.
     connect(editor, &TfrmOutwarehouse::orderChanged, m_outbound, [this] {
-        RunHandler(m_prompter, "frmOutwarehouseChanged", [this] { m_outbound->refreshShownRows(); });
+        RunHandler(m_prompter, "frmOutwarehouseChanged",
+                   [this] { m_outbound->refreshShownRows(); });
     });
 }
 

@@ -635,7 +635,8 @@ void TestPrinting::realOutput() {
                  firstLabels.contains("LT1-1-40-8"),
              qPrintable(firstLabels));
     // The symbols are vector squares: no image in the PDF (a JPEG turned them grey).
-    const QString images = run("pdfimages", {"-list", "-f", "1", "-l", "1", dir.filePath("labels.pdf")});
+    const QString images =
+        run("pdfimages", {"-list", "-f", "1", "-l", "1", dir.filePath("labels.pdf")});
     QVERIFY2(images.split(u'\n', Qt::SkipEmptyParts).size() <= 2, qPrintable(images));
     QStringList expected;
     for (int roll = 1; roll <= 8; ++roll) {  // items 40 and 39, eight rolls each

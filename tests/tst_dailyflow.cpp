@@ -1,0 +1,491 @@
+#include "AppFixture.h"
+#include "Clock.h"
+#include "CustomerChoice.h"
+#include "DateField.h"
+#include "ProductPicker.h"
+#include "RollValuesFixture.h"
+#include "TypedDate.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QCompleter>
+#include <QDoubleSpinBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+// A day's work by the keyboard alone: every key goes where a real keyboard sends it,
+// to an open list (offers, drop-down, calendar) first, else to the focused field, and
+// Chinese text arrives as an input method commits it.
+namespace {
+
+QWidget *keyTarget() {
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    }
+    return QApplication::focusWidget();
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget *target = keyTarget();
+    QVERIFY2(target, "no widget has the keyboard focus");
+    QTest::keyClick(target, k, modifiers);
+    QApplication::processEvents();
+}
+
+// Text as the operator types it: ASCII key by key, anything else as an input method's
+// commit.
+void type(const QString &text) {
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY2(target, "no widget has the keyboard focus");
+    bool ascii = true;
+    for (const QChar c : text) {
+        ascii = ascii && c.unicode() < 0x80;
+    }
+    if (ascii) {
+        QTest::keyClicks(target, text);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(target, &commit);
+    }
+    QApplication::processEvents();
+}
+
+bool focused(const QWidget *control) {
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == control || control->isAncestorOf(focus));
+}
+
+void seedCustomers() {
+    AddCustomer("江南印染有限公司", "江南", "王", "13800000001", "");
+    AddCustomer("恒丰纺织", "恒丰", "李", "13800000002", "");
+    AddCustomer("华美布业", "华美东厂", "赵", "13800000003", "");
+    AddCustomer("华美布业", "华美西厂", "钱", "13800000004", "");
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+    AddProduct("涤棉平布", "45x45", "米白", "G2", "HT-2");
+    AddProduct("全棉贡缎", "50x50", "浅灰", "G3", "HT-3");
+}
+
+// The orders tab in front, its customer field focused, today 2026-12-16.
+void startOrder(App &app) {
+    app.showTab("tsOutbound");
+    app.action("acOutwarehouseAdd")->trigger();
+    QVERIFY(focused(app.find<CustomerChoice>("cbCustomers")));
+}
+
+}  // namespace
+
+class TestDailyFlow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_clock.emplace(QDateTime(QDate(2026, 12, 16), QTime(9, 30))); }
+    void cleanup() { m_clock.reset(); }
+    void typedDates_data();
+    void typedDates();
+    void dateFieldTakesTypedDates_data();
+    void dateFieldTakesTypedDates();
+    void impossibleDateIsRefusedWhereTyped();
+    void calendarOpensByKeyAndEnterTakesTheDate();
+    void customerChosenByKeys_data();
+    void customerChosenByKeys();
+    void sharedNamesAreToldApart();
+    void productPickedByKeys();
+    void wholeOrderByKeys();
+    void ordersListFollowsTheEditor();
+    void focusReturnsToTheFirstField_data();
+    void focusReturnsToTheFirstField();
+
+private:
+    std::optional<ScopedClock> m_clock;
+};
+
+void TestDailyFlow::typedDates_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("expected");  // invalid: refused
+    const QDate today(2026, 12, 16);
+    QTest::newRow("slashes") << "2026/12/16" << today << QDate(2026, 12, 16);
+    QTest::newRow("dashes") << "2026-12-16" << today << QDate(2026, 12, 16);
+    QTest::newRow("digits") << "20261216" << today << QDate(2026, 12, 16);
+    QTest::newRow("one-digit month and day") << "2026/3/5" << today << QDate(2026, 3, 5);
+    QTest::newRow("blanks around") << " 2026/12/16 " << today << QDate(2026, 12, 16);
+    QTest::newRow("full-width") << "２０２６／１２／１６" << today << QDate(2026, 12, 16);
+    QTest::newRow("no year") << "12/16" << today << QDate(2026, 12, 16);
+    QTest::newRow("no year, dashes") << "3-5" << today << QDate(2026, 3, 5);
+    // Within six months ahead: this year; further: last year's.
+    QTest::newRow("no year, in January for December")
+        << "12/28" << QDate(2027, 1, 10) << QDate(2026, 12, 28);
+    QTest::newRow("no year, six months ahead")
+        << "6/16" << QDate(2026, 12, 16) << QDate(2026, 6, 16);
+    QTest::newRow("no year, five months ahead")
+        << "6/10" << QDate(2027, 1, 10) << QDate(2027, 6, 10);
+    QTest::newRow("no year, seven months ahead")
+        << "8/10" << QDate(2027, 1, 10) << QDate(2026, 8, 10);
+    QTest::newRow("30 February") << "2026/02/30" << today << QDate();
+    QTest::newRow("29 February of a common year") << "20270229" << today << QDate();
+    QTest::newRow("29 February of a leap year") << "2028-02-29" << today << QDate(2028, 2, 29);
+    QTest::newRow("month 13") << "13/01" << today << QDate();
+    QTest::newRow("day 0") << "2026/12/00" << today << QDate();
+    QTest::newRow("letters") << "abc" << today << QDate();
+    QTest::newRow("one number") << "16" << today << QDate();
+    QTest::newRow("short digits") << "2026121" << today << QDate();
+}
+
+void TestDailyFlow::typedDates() {
+    QFETCH(QString, typed);
+    QFETCH(QDate, today);
+    QFETCH(QDate, expected);
+    const std::optional<QDate> date = ParseTypedDate(typed, today);
+    QCOMPARE(date.value_or(QDate()), expected);
+}
+
+// Typed into the order's date and into the filters, a date counts when the operator
+// leaves the field; it is then shown as every date is.
+void TestDailyFlow::dateFieldTakesTypedDates_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("order date") << "edtCreateTime"
+                                << "20261203" << QDate(2026, 12, 3);
+    QTest::newRow("order date without year") << "edtCreateTime"
+                                             << "12-1" << QDate(2026, 12, 1);
+    QTest::newRow("filter from") << "edtFilterFrom"
+                                 << "2026/11/30" << QDate(2026, 11, 30);
+    QTest::newRow("filter to") << "edtFilterTo"
+                               << "11/30" << QDate(2026, 11, 30);
+}
+
+void TestDailyFlow::dateFieldTakesTypedDates() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QDate, expected);
+    App app(seedCustomers);
+    app.showTab("tsOutbound");
+    auto *date = app.find<DateField>(qPrintable(field));
+    date->setFocus();
+    QVERIFY(focused(date));
+    type(typed);
+    key(Qt::Key_Tab);
+    QCOMPARE(date->date(), expected);
+    QCOMPARE(date->text(), DateText(expected));
+    QVERIFY(!date->isRefused());
+}
+
+void TestDailyFlow::impossibleDateIsRefusedWhereTyped() {
+    App app(seedCustomers);
+    startOrder(app);
+    type("恒丰纺织");
+    key(Qt::Key_Tab);
+    auto *date = app.find<DateField>("edtCreateTime");
+    QVERIFY(focused(date));
+    // An impossible date stops Enter: red, the field keeps its date, nothing saved.
+    type("2026/02/30");
+    key(Qt::Key_Return);
+    QVERIFY(date->isRefused());
+    QVERIFY(date->isEmpty());
+    QCOMPARE(date->text(), "2026/02/30");  // kept for correction
+    QVERIFY(!date->editor()->styleSheet().isEmpty());
+    QVERIFY(app.prompter.messages.isEmpty());
+    QCOMPARE(GetOutwarehouseCount(), 0);
+    // Emptied, the save says what is missing, as before.
+    date->editor()->selectAll();
+    key(Qt::Key_Backspace);
+    QVERIFY(!date->isRefused());
+    key(Qt::Key_Return);
+    QCOMPARE(app.prompter.messages, QStringList{"请选择出库时间"});
+    QCOMPARE(GetOutwarehouseCount(), 0);
+    // A date that was there stays when an impossible one is typed over it.
+    date->setDate(QDate(2026, 12, 1));
+    date->editor()->selectAll();
+    type("12/32");
+    key(Qt::Key_Tab);
+    QVERIFY(date->isRefused());
+    QCOMPARE(date->date(), QDate(2026, 12, 1));
+}
+
+void TestDailyFlow::calendarOpensByKeyAndEnterTakesTheDate() {
+    App app(seedCustomers);
+    startOrder(app);
+    auto *date = app.find<DateField>("edtCreateTime");
+    key(Qt::Key_Tab);
+    QVERIFY(focused(date));
+    // Empty: the calendar opens at today.
+    key(Qt::Key_F4);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(date->calendar()->selectedDate(), QDate(2026, 12, 16));
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    // With a date: at that date; the arrows move, Enter takes the date and saves nothing.
+    date->setDate(QDate(2026, 3, 5));
+    key(Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(date->calendar()->selectedDate(), QDate(2026, 3, 5));
+    key(Qt::Key_Right);
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(date->date(), QDate(2026, 3, 6));
+    QVERIFY(app.prompter.messages.isEmpty());
+    QCOMPARE(GetOutwarehouseCount(), 0);
+    QVERIFY(focused(date));
+}
+
+// How the customer is given, and whom the order is then for (empty: refused with
+// "请选择一个客户", the text left as typed).
+void TestDailyFlow::customerChosenByKeys_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("customer");
+    const QList<int> none;
+    QTest::newRow("part, Down and Enter")
+        << "恒丰" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "恒丰纺织";
+    QTest::newRow("part of the short name, Down and Tab")
+        << "江南" << QList<int>{Qt::Key_Down, Qt::Key_Tab} << "江南印染有限公司";
+    const QList<int> tab{Qt::Key_Escape, Qt::Key_Tab};  // the offers closed, on to the date
+    QTest::newRow("the whole full name") << "恒丰纺织" << tab << "恒丰纺织";
+    QTest::newRow("the whole short name") << "江南" << tab << "江南印染有限公司";
+    QTest::newRow("a short name told apart") << "华美西厂" << tab << "华美布业";
+    QTest::newRow("a full name two share") << "华美布业" << tab << "";
+    QTest::newRow("a part only") << "恒" << tab << "";
+    QTest::newRow("nobody") << "天虹" << tab << "";
+    QTest::newRow("the whole short name, saved at once") << "恒丰" << none << "恒丰纺织";
+    // Down in the empty field steps onto the first entry (the newest customer).
+    QTest::newRow("Down in the empty field") << "" << QList<int>{Qt::Key_Down} << "华美布业";
+}
+
+void TestDailyFlow::customerChosenByKeys() {
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, customer);
+    App app(seedCustomers);
+    startOrder(app);
+    auto *choice = app.find<CustomerChoice>("cbCustomers");
+    if (!typed.isEmpty()) {
+        type(typed);
+    }
+    for (const int k : keys) {
+        if (k == Qt::Key_Down && !typed.isEmpty()) {
+            QTRY_VERIFY(choice->completer()->popup()->isVisible());
+        }
+        key(Qt::Key(k));
+    }
+    const QString shown = choice->currentText();
+    if (!customer.isEmpty() && !keys.isEmpty()) {
+        QCOMPARE(shown, customer);  // the field shows whom it chose
+    }
+    app.find<DateField>("edtCreateTime")->setDate(QDate(2026, 12, 16));
+    app.find<QPushButton>("btnOHSave")->click();
+    if (customer.isEmpty()) {
+        QCOMPARE(app.prompter.messages, QStringList{"请选择一个客户"});
+        QCOMPARE(GetOutwarehouseCount(), 0);
+        QCOMPARE(choice->currentText(), shown);
+        return;
+    }
+    QVERIFY2(app.prompter.messages.isEmpty(), qPrintable(app.prompter.messages.join(',')));
+    QCOMPARE(GetOutwarehouseCount(), 1);
+    QCOMPARE(GetOutwarehouse(1).customer.cname_full, customer);
+    if (typed == u"华美西厂") {
+        QCOMPARE(GetOutwarehouse(1).cid, 4);
+    }
+}
+
+// Two customers of one name: the offers show each one's short name and phone, and the
+// one taken is the one the order gets.
+void TestDailyFlow::sharedNamesAreToldApart() {
+    App app(seedCustomers);
+    startOrder(app);
+    auto *choice = app.find<CustomerChoice>("cbCustomers");
+    type("华美");
+    QTRY_VERIFY(choice->completer()->popup()->isVisible());
+    QStringList offers;
+    const QAbstractItemModel *model = choice->completer()->completionModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        offers << model->index(row, 0).data().toString();
+    }
+    QCOMPARE(offers, (QStringList{"华美布业（华美西厂，13800000004）",
+                                  "华美布业（华美东厂，13800000003）"}));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QCOMPARE(choice->currentText(), "华美布业");
+    QCOMPARE(choice->chosenCid(), 3);  // 华美东厂
+    key(Qt::Key_Tab);
+    type("12/16");
+    key(Qt::Key_Return);
+    QCOMPARE(GetOutwarehouseCount(), 1);
+    QCOMPARE(GetOutwarehouse(1).cid, 3);
+}
+
+// In the editor: part of a product's texts, the arrows through the offers, Enter takes
+// one; the rolls by Tab; Enter saves the item.
+void TestDailyFlow::productPickedByKeys() {
+    App app([] {
+        seedCustomers();
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 16)));
+    });
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    editor.LoadOutwarehouse(1);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto *picker = child<ProductPicker>(&editor, "cbCustomers");
+    picker->setFocus();
+    type("全棉");
+    key(Qt::Key_Down);
+    QTRY_VERIFY(picker->view()->isVisible());
+    QCOMPARE(picker->count(), 2);             // 全棉贡缎 and 全棉府绸, newest first
+    QCOMPARE(picker->currentText(), "全棉");  // the typed text stays
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!picker->view()->isVisible());
+    QCOMPARE(picker->chosenPid(), 1);  // the second offer: 全棉府绸
+    QVERIFY(app.prompter.messages.isEmpty());
+    key(Qt::Key_Tab);
+    type("50.5");
+    key(Qt::Key_Tab);
+    type("12");
+    key(Qt::Key_Return);
+    QCOMPARE(app.prompter.messages, QStringList{"成功添加一个出库项目"});
+    const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
+    QCOMPARE(items.size(), size_t(1));
+    QCOMPARE(items[0].pid, 1);
+    QCOMPARE(items[0].metres(1), q("50.5"));
+    QCOMPARE(items[0].kilograms(1), q("12"));
+    // Ctrl+S saves as Enter does; without a product chosen it says so.
+    app.prompter.clear();
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(app.prompter.messages, QStringList{"请选择一个产品"});
+    editor.close();
+}
+
+// One order, start to end, by keys alone.
+void TestDailyFlow::wholeOrderByKeys() {
+    App app(seedCustomers);
+    app.showTab("tsOutbound");
+    app.find<QTreeWidget>("lvOutwarehouses")->setFocus();
+    key(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(focused(app.find<CustomerChoice>("cbCustomers")));
+    type("恒丰");
+    QTRY_VERIFY(app.find<CustomerChoice>("cbCustomers")->completer()->popup()->isVisible());
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    key(Qt::Key_Tab);
+    type("12/16");
+    key(Qt::Key_Return);
+    QVERIFY2(app.prompter.messages.isEmpty(), qPrintable(app.prompter.messages.join(',')));
+    QCOMPARE(GetOutwarehouseCount(), 1);
+    // The new order is chosen in the list and has the focus: Enter opens it.
+    auto *list = app.find<QTreeWidget>("lvOutwarehouses");
+    QVERIFY(focused(list));
+    QCOMPARE(list->currentItem()->text(0), "1");
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    bool editorDone = false;
+    app.prompter.onShowModal = [&](QDialog &window) {
+        if (&window != &editor) {
+            return int(QDialog::Rejected);  // the print window, recorded
+        }
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            QCOMPARE(editor.EditingOutwarehouseId(), 1);
+            key(Qt::Key_N, Qt::ControlModifier);  // the product field takes the focus
+            type("平布");
+            key(Qt::Key_Down);
+            key(Qt::Key_Return);
+            for (const char *value : {"100.5", "20.25", "99", "20"}) {
+                key(Qt::Key_Tab);
+                type(QString::fromLatin1(value));
+            }
+            key(Qt::Key_Return);
+            QCOMPARE(app.prompter.messages, QStringList{"成功添加一个出库项目"});
+            key(Qt::Key_P, Qt::ControlModifier);
+            QCOMPARE(app.prompter.shown.last(), &app.windows->frmOwPrint);
+            editorDone = true;
+        }();
+        editor.close();
+        return int(QDialog::Accepted);
+    };
+    key(Qt::Key_Return);
+    QVERIFY(editorDone);
+    const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
+    QCOMPARE(items.size(), size_t(1));
+    QCOMPARE(items[0].pid, 2);
+    QCOMPARE(items[0].metres(2), q("99"));
+    QCOMPARE(items[0].total_m, q("199.5"));
+    QCOMPARE(GetOutwarehouse(1).customer.cname_full, "恒丰纺织");
+    QCOMPARE(GetOutwarehouse(1).create_time, UnixTimeOfDate(QDate(2026, 12, 16)));
+}
+
+// The orders list shows an order's figures as the editor leaves them, while the editor
+// is still open, without turning the page, losing the selection or emptying the form.
+void TestDailyFlow::ordersListFollowsTheEditor() {
+    App app([] {
+        seedCustomers();
+        for (int i = 0; i < 25; ++i) {
+            AddOutwarehouse(2, UnixTimeOfDate(QDate(2026, 12, 1).addDays(i % 10)));
+        }
+    });
+    app.showTab("tsOutbound");
+    auto *list = app.find<QTreeWidget>("lvOutwarehouses");
+    list->setFocus();
+    key(Qt::Key_PageDown, Qt::ControlModifier);  // page 2
+    QCOMPARE(app.main().OutwarehousePageIndex(), 2);
+    list->setFocus();
+    key(Qt::Key_Down);
+    QTreeWidgetItem *row = list->currentItem();
+    QVERIFY(row && row->isSelected());
+    const int owid = row->text(0).toInt();
+    QCOMPARE(app.main().CurrentOutwarehouseId(), owid);
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    QStringList whileOpen;
+    app.prompter.onShowModal = [&](QDialog &window) {
+        if (&window == &editor) {
+            AddOutwarehouseItem(owid, 1, rolls({{"10", "2"}, {"5", "0"}}));
+            editor.LoadOutwarehouseItems(owid);
+            // An item saved in the editor.
+            editor.LoadOutwarehouseItem(GetOutwarehouseItems(owid)[0].owi_id);
+            editor.btnOHSaveClick();
+            const QTreeWidgetItem *shown = list->currentItem();
+            whileOpen = {shown->text(3), shown->text(4), shown->text(5)};
+        }
+        return int(QDialog::Accepted);
+    };
+    key(Qt::Key_Return);
+    QCOMPARE(whileOpen, (QStringList{"15", "2", "2"}));
+    QCOMPARE(app.main().OutwarehousePageIndex(), 2);
+    QCOMPARE(list->currentItem()->text(0), QString::number(owid));
+    QVERIFY(list->currentItem()->isSelected());
+    QCOMPARE(app.main().CurrentOutwarehouseId(), owid);
+    QCOMPARE(app.find<QLabel>("lblOutwarehouseMode")->text(),
+             QStringLiteral("编辑出库单 NO.%1").arg(owid));
+}
+
+void TestDailyFlow::focusReturnsToTheFirstField_data() {
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("fields");  // the first field first, the last one last
+    QTest::newRow("customer") << "tsCustomer" << QStringList{"edtCnameFull", "edtCustomerEmail"};
+    QTest::newRow("product") << "tsProduct" << QStringList{"edtPname", "edtPproNO"};
+}
+
+void TestDailyFlow::focusReturnsToTheFirstField() {
+    QFETCH(QString, tab);
+    QFETCH(QStringList, fields);
+    App app;
+    app.showTab(qPrintable(tab));
+    auto *first = app.find<QLineEdit>(qPrintable(fields.first()));
+    auto *last = app.find<QLineEdit>(qPrintable(fields.last()));
+    first->setFocus();
+    type("新记录");
+    last->setFocus();
+    type("x");
+    key(Qt::Key_Return);
+    QCOMPARE(app.prompter.messages.size(), 1);
+    QVERIFY(first->text().isEmpty());
+    QVERIFY(focused(first));
+}
+
+QTEST_MAIN(TestDailyFlow)
+#include "tst_dailyflow.moc"
