@@ -5,6 +5,7 @@
 #include "CopyToServer.h"
 #include "DatabaseGate.h"
 #include "FirstRunPasswordDialog.h"
+#include "FirstRunSetupDialog.h"
 #include "PrintService.h"
 #include "Prompter.h"
 #include "uCore.h"
@@ -194,6 +195,9 @@ int main(int argc, char *argv[]) {
                         Prompter::Icon::None);
         return 0;
     }
+
+    // A new database: the company's name and the backup folder, asked once.
+    FirstRunSetupDialog::askIfNew(prompter);
 
     QtPrintService printer;
     AppWindows windows(prompter, printer);

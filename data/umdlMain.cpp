@@ -22,6 +22,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDataStore, "lanting.datastore")
 
+// Whether the last opening created the database (seeded its settings).
+bool &databaseCreated() {
+    static bool created = false;
+    return created;
+}
+
 InitialPasswordProvider &passwordProvider() {
     static InitialPasswordProvider provider;
     return provider;
@@ -165,7 +171,12 @@ bool IsDatabaseOpen() {
     return Connection::isOpen();
 }
 
+bool DatabaseWasCreated() {
+    return databaseCreated();
+}
+
 bool OpenDatabase() {
+    databaseCreated() = false;
     const DatabaseConfig config = DatabaseConfig::load();
     if (config.isServer()) {
         Connection::openServer(config);
@@ -252,6 +263,7 @@ void CreateTables() {
         }
         Statement insert(QStringLiteral(
             "INSERT INTO settings ( [key], value, label ) VALUES ( :key, :value, :label );"));
+        databaseCreated() = true;
         for (const Seed &seed : kSeeds) {
             insert.bindText(QStringLiteral(":key"), QString::fromUtf8(seed.key))
                 .bindText(QStringLiteral(":value"),

@@ -38,6 +38,8 @@ bool OpenDatabase();  // true, or a DatabaseError
 void CloseDatabase();
 bool IsDatabaseOpen();
 void CreateTables();
+// The last OpenDatabase created the database: its settings were seeded just now.
+bool DatabaseWasCreated();
 QString GetDatabasePath();  // the program's directory joined with "database"
 // Which database the program works on, for the operator: "本机文件", or "服务器 host/dbname"
 // when lanting.ini (or LANTING_DATABASE_URL) names a PostgreSQL server.

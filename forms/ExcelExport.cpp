@@ -2,22 +2,20 @@
 
 #include "LongWork.h"
 #include "Prompter.h"
+#include "RecentFolders.h"
 
 #include "umdlMain.h"
 
-#include <QDir>
-#include <QStandardPaths>
-
 void ExportToExcel(QWidget *owner, Prompter &prompter, const QString &proposedName,
                    const std::function<Spreadsheet::Sheet()> &read) {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path =
-        prompter.chooseSaveFile(QStringLiteral("导出Excel"),
-                                QDir(documents).filePath(proposedName + QStringLiteral(".xlsx")),
-                                QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    QString path = prompter.chooseSaveFile(
+        QStringLiteral("导出Excel"),
+        RecentFolders::pathFor(QStringLiteral("excel"), proposedName + QStringLiteral(".xlsx")),
+        QStringLiteral("Excel 工作簿 (*.xlsx)"));
     if (path.isEmpty()) {
         return;
     }
+    RecentFolders::rememberFile(QStringLiteral("excel"), path);
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
         path += QStringLiteral(".xlsx");
     }

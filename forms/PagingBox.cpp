@@ -76,7 +76,9 @@ void PagingBox::showLoaded(int total) {
     m_total = total;
     m_page->setText(QString::number(m_pageIndex));
     const QLocale chinese(QLocale::Chinese, QLocale::China);
-    m_total_label->setText(QStringLiteral("第 %1 / %2 页 · 共 %3 条")
+    // Its two parts on lines of their own: a narrow box (a large scale) never breaks
+    // inside "共 0 条".
+    m_total_label->setText(QStringLiteral("第 %1 / %2 页\n共 %3 条")
                                .arg(chinese.toString(m_pageIndex),
                                     chinese.toString(pageCount(total)), chinese.toString(total)));
 }

@@ -7,6 +7,7 @@
 #include "WindowPlacement.h"
 #include "PrintService.h"
 #include "Prompter.h"
+#include "RecentFolders.h"
 #include "ReportOutput.h"
 #include "ReportPreview.h"
 
@@ -184,13 +185,14 @@ void ReportWindow::btnExportPdfClick() {
         m_prompter.message(QStringLiteral("没有可导出的页面。"));
         return;
     }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = m_prompter.chooseSaveFile(
-        QStringLiteral("导出PDF"), QDir(documents).filePath(m_pdfName + QStringLiteral(".pdf")),
+        QStringLiteral("导出PDF"),
+        RecentFolders::pathFor(QStringLiteral("pdf"), m_pdfName + QStringLiteral(".pdf")),
         QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty()) {
         return;
     }
+    RecentFolders::rememberFile(QStringLiteral("pdf"), path);
     QString error;
     const bool written = LongWork::run(
         this, QStringLiteral("正在导出PDF…"), true, [&](const LongWork::Report &report) {

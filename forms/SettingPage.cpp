@@ -9,6 +9,7 @@
 #include "LongWork.h"
 #include "ServerBackup.h"
 #include "Prompter.h"
+#include "RecentFolders.h"
 #include "umdlMain.h"
 
 #include <QCheckBox>
@@ -475,9 +476,14 @@ void SettingPage::autoBackup() {
 }
 
 void SettingPage::btnChooseFolderClick() {
-    const QString folder =
-        m_prompter.chooseFolder(QStringLiteral("选择备份目录"), dedtDBTo->text());
+    // The chosen backup folder when there is one, else where the last choice ended.
+    const QString current = dedtDBTo->text().trimmed();
+    const QString start = !current.isEmpty() && QFileInfo(current).isDir()
+                              ? current
+                              : RecentFolders::folderFor(QStringLiteral("backup"));
+    const QString folder = m_prompter.chooseFolder(QStringLiteral("选择备份目录"), start);
     if (!folder.isEmpty()) {
+        RecentFolders::rememberFolder(QStringLiteral("backup"), folder);
         dedtDBTo->setText(QDir::toNativeSeparators(folder));
     }
 }

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <cmath>
+
 namespace WindowPlacement {
 
 namespace {
@@ -43,9 +45,23 @@ QSize fitOnScreen(const QWidget &window, QSize wish) {
     return wish.boundedTo(room).expandedTo(window.minimumSize());
 }
 
+double screenScale(const QWidget &window) {
+    const QScreen *screen = window.screen();
+    return screen ? screen->devicePixelRatio() * screen->logicalDotsPerInch() / 96.0 : 1.0;
+}
+
 void restoreSize(QWidget &window, const QString &key, QSize wish) {
-    const QSize remembered = userSettings().value(key + QStringLiteral("/size")).toSize();
-    window.resize(fitOnScreen(window, remembered.isValid() ? remembered : wish));
+    // A size left at another scale (150 % against 100 %) or on a larger screen would open
+    // the window cramped or too large: the fitted default serves then.
+    const QSettings settings = userSettings();
+    const QSize remembered = settings.value(key + QStringLiteral("/size")).toSize();
+    bool scaleKnown = false;
+    const double scale = settings.value(key + QStringLiteral("/scale")).toDouble(&scaleKnown);
+    const bool sameScale = scaleKnown && std::abs(scale - screenScale(window)) < 0.01;
+    const QSize room = fitOnScreen(window, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    const bool fits = remembered.isValid() && remembered.width() <= room.width() &&
+                      remembered.height() <= room.height();
+    window.resize(fitOnScreen(window, sameScale && fits ? remembered : wish));
     if (const QScreen *screen = window.screen()) {
         window.move(screen->availableGeometry().center() - window.rect().center());
     }
@@ -55,7 +71,9 @@ void saveSize(const QWidget &window, const QString &key) {
     if (window.isMaximized() || window.isFullScreen()) {
         return;  // the normal size is what opens next time
     }
-    userSettings().setValue(key + QStringLiteral("/size"), window.size());
+    QSettings settings = userSettings();
+    settings.setValue(key + QStringLiteral("/size"), window.size());
+    settings.setValue(key + QStringLiteral("/scale"), screenScale(window));
 }
 
 void restoreColumns(QHeaderView &header, const QString &key) {

@@ -22,10 +22,13 @@ void setUserSettingsFolder(const QString &folder);
 // area (without the task bar and the window frame) is smaller.
 QSize fitOnScreen(const QWidget &window, QSize wish);
 
-// Opens the window at the size the operator left it with (else at wish, fitted), centred
-// on its screen; saveSize records the size at close.
+// Opens the window at the size the operator left it with, when that was at this scale
+// and still fits the screen (else at wish, fitted), centred on its screen; saveSize
+// records the size and the scale at close.
 void restoreSize(QWidget &window, const QString &key, QSize wish);
 void saveSize(const QWidget &window, const QString &key);
+// The screen's scale as the operator set it: 1 at 100 %, 1.5 at 150 %.
+double screenScale(const QWidget &window);
 
 // The column widths the operator dragged, restored and kept the same way.
 void restoreColumns(QHeaderView &header, const QString &key);

@@ -40,8 +40,20 @@ lanting_ensure_packages() {
     fi
 }
 
+# What ./run builds: the program, with the libraries it links (libcore among them), its
+# icon and its templates; the tests, benchmarks and fuzz replays are ./test's.
+LANTING_RUN_TARGETS=(lanting)
+
+# lanting_build ROOT [TARGET...]: configures build/ once and builds the targets (all
+# when none is named).
 lanting_build() {
     local root="$1"
+    shift
+    local targets=()
+    local t
+    for t in "$@"; do
+        targets+=(--target "$t")
+    done
     local gen=()
     command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
     if [ ! -f "$root/build/CMakeCache.txt" ]; then
@@ -51,5 +63,5 @@ lanting_build() {
     if [ -n "${LANTING_WARNINGS_AS_ERRORS:-}" ]; then
         cmake -S "$root" -B "$root/build" -DLANTING_WARNINGS_AS_ERRORS="$LANTING_WARNINGS_AS_ERRORS" || return 1
     fi
-    cmake --build "$root/build" --parallel "$(nproc)" || return 1
+    cmake --build "$root/build" --parallel "$(nproc)" "${targets[@]}" || return 1
 }

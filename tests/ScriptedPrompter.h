@@ -46,14 +46,17 @@ public:
         shown << &window;
         return onShowModal ? onShowModal(window) : int(QDialog::Rejected);
     }
-    QString chooseFolder(const QString &, const QString &) override {
+    QStringList dialogStarts;  // where each folder or save-file dialog opened
+    QString chooseFolder(const QString &, const QString &start) override {
+        dialogStarts << start;
         return folders.isEmpty() ? QString() : folders.takeFirst();
     }
     bool openUrl(const QString &url) override {
         openedUrls << url;
         return true;
     }
-    QString chooseSaveFile(const QString &, const QString &, const QString &) override {
+    QString chooseSaveFile(const QString &, const QString &start, const QString &) override {
+        dialogStarts << start;
         return saveFiles.isEmpty() ? QString() : saveFiles.takeFirst();
     }
 

@@ -1,19 +1,25 @@
 #include "AppFixture.h"
+#include "AppPaths.h"
 #include "Clock.h"
 #include "CustomerChoice.h"
 #include "DateField.h"
+#include "FirstRunSetupDialog.h"
 #include "ProductPicker.h"
 #include "RollValuesFixture.h"
 #include "TypedDate.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 
 // A day's work by the keyboard alone: every key goes where a real keyboard sends it,
@@ -97,6 +103,10 @@ private slots:
     void ordersListFollowsTheEditor();
     void focusReturnsToTheFirstField_data();
     void focusReturnsToTheFirstField();
+    void fileDialogsOpenWhereTheLastOneEnded_data();
+    void fileDialogsOpenWhereTheLastOneEnded();
+    void firstStartAsksForTheCompanyAndBackups_data();
+    void firstStartAsksForTheCompanyAndBackups();
 
 private:
     std::optional<ScopedClock> m_clock;
@@ -485,6 +495,123 @@ void TestDailyFlow::focusReturnsToTheFirstField() {
     QCOMPARE(app.prompter.messages.size(), 1);
     QVERIFY(first->text().isEmpty());
     QVERIFY(focused(first));
+}
+
+// The export, PDF and backup-folder dialogs open in the documents folder the first time,
+// then in the folder last chosen for that kind of file, remembered across starts.
+void TestDailyFlow::fileDialogsOpenWhereTheLastOneEnded_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("proposed");  // the file name offered; empty for a folder
+    QTest::newRow("Excel") << "excel"
+                           << "客户列表.xlsx";
+    QTest::newRow("PDF") << "pdf"
+                         << "出库单-NO.1.pdf";
+    QTest::newRow("backup folder") << "backup"
+                                   << "";
+}
+
+void TestDailyFlow::fileDialogsOpenWhereTheLastOneEnded() {
+    QFETCH(QString, kind);
+    QFETCH(QString, proposed);
+    QTemporaryDir chosen;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const auto open = [&kind](App &app) {
+        if (kind == u"excel") {
+            app.showTab("tsCustomer");
+            app.find<QPushButton>("btnCustomerExport")->click();
+        } else if (kind == u"pdf") {
+            const ScopedTemplateDirectory templates(QStringLiteral(LANTING_SOURCE_DIR));
+            app.windows->frmOwPrint.LoadReport(1);
+            child<QPushButton>(&app.windows->frmOwPrint, "btnExportPdf")->click();
+        } else {
+            app.find<QLineEdit>("dedtDBTo")->clear();
+            app.find<QToolButton>("btnChooseFolder")->click();
+        }
+    };
+    const auto seed = [] {
+        seedCustomers();
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 16)));
+        AddOutwarehouseItem(1, 1, rolls({{"10", "2"}}));
+    };
+    const QString answer = proposed.isEmpty() ? chosen.path() : chosen.filePath(proposed);
+    QString settingsFolder;
+    {
+        App app(seed);
+        settingsFolder = app.db.dir();
+        app.prompter.saveFiles = {answer};
+        app.prompter.folders = {answer};
+        app.prompter.answers = {false, false};  // the written file's folder stays closed
+        open(app);
+        QCOMPARE(app.prompter.dialogStarts,
+                 QStringList{proposed.isEmpty() ? documents : QDir(documents).filePath(proposed)});
+        app.prompter.dialogStarts.clear();
+        open(app);
+        const QString again = proposed.isEmpty() ? chosen.path() : chosen.filePath(proposed);
+        QCOMPARE(app.prompter.dialogStarts, QStringList{again});
+    }
+}
+
+// A new database asks once for the company's name and the backup folder ("备份" in the
+// data folder offered); confirmed, the daily backup is on and runs at once. "以后再说"
+// keeps the seeds; a database that already existed asks nothing.
+void TestDailyFlow::firstStartAsksForTheCompanyAndBackups_data() {
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("new, confirmed") << false << true;
+    QTest::newRow("new, later") << false << false;
+    QTest::newRow("an existing database") << true << true;
+}
+
+void TestDailyFlow::firstStartAsksForTheCompanyAndBackups() {
+    QFETCH(bool, existing);
+    QFETCH(bool, confirm);
+    TestDatabase db(true);
+    if (existing) {
+        CloseDatabase();
+        OpenDatabase();
+    }
+    QCOMPARE(DatabaseWasCreated(), !existing);
+    ScriptedPrompter prompter;
+    bool asked = false;
+    prompter.onShowModal = [&](QDialog &dialog) {
+        asked = true;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        if (!QTest::qWaitForWindowActive(&dialog)) {
+            return int(QDialog::Rejected);
+        }
+        const QString offered = child<QLineEdit>(&dialog, "edtSetupBackupTo")->text();
+        if (offered != QDir::toNativeSeparators(QDir(db.dir()).filePath("备份"))) {
+            qWarning() << "offered" << offered;
+            return int(QDialog::Rejected);
+        }
+        if (!confirm) {
+            child<QPushButton>(&dialog, "btnSetupLater")->click();
+        } else {
+            // The name typed into the field that has the focus; Enter confirms.
+            type("锦华印染有限公司");
+            key(Qt::Key_Return);
+        }
+        return dialog.result();
+    };
+    QCOMPARE(FirstRunSetupDialog::askIfNew(prompter), !existing && confirm);
+    QCOMPARE(asked, !existing);
+    // The seed rows are all there, with their labels; the answers replaced two values.
+    QCOMPARE(GetSettings().size(), size_t(8));
+    QCOMPARE(GetSetting("company_name").label, "公司名称");
+    const bool saved = !existing && confirm;
+    QCOMPARE(GetSetting("company_name").value,
+             saved ? QStringLiteral("锦华印染有限公司") : QStringLiteral("岚汀软件"));
+    const QString folder = QDir(db.dir()).filePath("备份");
+    QCOMPARE(GetSetting("backup_to").value, saved ? QDir::toNativeSeparators(folder) : QString());
+    QCOMPARE(GetSetting("auto_backup").value, saved ? QStringLiteral("1") : QStringLiteral("0"));
+    // The settings tab shows it, and the first start's automatic backup is made.
+    WindowPlacement::setUserSettingsFolder(db.dir());
+    FakePrintService printer;
+    AppWindows windows(prompter, printer);
+    QCOMPARE(child<QCheckBox>(&windows.frmMain, "cbAutoBackup")->isChecked(), saved);
+    QCOMPARE(QDir(folder).entryList({"database-*.backup"}, QDir::Files).size(), saved ? 1 : 0);
+    WindowPlacement::setUserSettingsFolder(QString());
 }
 
 QTEST_MAIN(TestDailyFlow)

@@ -118,9 +118,9 @@ void TestListSearch::productSearchAndSort() {
     auto *list = app.find<QTreeWidget>("lvProducts");
     search(app, "edtProductSearch", "府绸");
     QCOMPARE(list->topLevelItemCount(), 15);
-    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 1 页 · 共 15 条");
+    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 1 页\n共 15 条");
     search(app, "edtProductSearch", "");
-    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 3 页 · 共 45 条");
+    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 3 页\n共 45 条");
     // A click on 合同编号 sorts every page by it; a second click turns the order.
     QHeaderView *header = list->header();
     const auto clickTitle = [header](int section) {
@@ -151,7 +151,7 @@ void TestListSearch::orderFiltersAndSums() {
     QCOMPARE(column(list, 0), (QStringList{"3", "1"}));
     app.find<DateField>("edtFilterFrom")->setDate(QDate(2026, 3, 2));
     QCOMPARE(column(list, 0), QStringList{"3"});
-    QCOMPARE(app.find<QLabel>("lblOutwarehouseTotal")->text(), "第 1 / 1 页 · 共 1 条");
+    QCOMPARE(app.find<QLabel>("lblOutwarehouseTotal")->text(), "第 1 / 1 页\n共 1 条");
     QTest::mouseClick(app.find<QPushButton>("btnClearFilters"), Qt::LeftButton);
     QCOMPARE(column(list, 0), (QStringList{"3", "2", "1"}));
     QVERIFY(app.find<QLineEdit>("edtOrderSearch")->text().isEmpty());

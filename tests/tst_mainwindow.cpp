@@ -92,8 +92,8 @@ void TestMainWindow::firstShow() {
     }
     QCOMPARE(app.find<QLineEdit>("edtPlPage")->text(), "1");
     QCOMPARE(app.find<QLineEdit>("edtOhlPage")->text(), "1");
-    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 1 页 · 共 2 条");
-    QCOMPARE(app.find<QLabel>("lblOutwarehouseTotal")->text(), "第 1 / 1 页 · 共 3 条");
+    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 1 页\n共 2 条");
+    QCOMPARE(app.find<QLabel>("lblOutwarehouseTotal")->text(), "第 1 / 1 页\n共 3 条");
     QCOMPARE(app.main().CurrentCustomerId(), 0);
     QCOMPARE(app.main().CurrentProductId(), 0);
     QCOMPARE(app.main().CurrentOutwarehouseId(), 0);

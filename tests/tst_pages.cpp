@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QTreeWidget>
 
 namespace {
@@ -73,9 +75,9 @@ void TestPages::paging_data() {
     QTest::addColumn<QString>("label");
     // The box, the label and the list always agree: a page below 1 or past the last is
     // the first or the last page.
-    const QString page1 = "第 1 / 3 页 · 共 50 条";
-    const QString page2 = "第 2 / 3 页 · 共 50 条";
-    const QString page3 = "第 3 / 3 页 · 共 50 条";
+    const QString page1 = "第 1 / 3 页\n共 50 条";
+    const QString page2 = "第 2 / 3 页\n共 50 条";
+    const QString page3 = "第 3 / 3 页\n共 50 条";
     for (const char *list : {"products", "orders"}) {
         const QString l = QString::fromLatin1(list);
         QTest::addRow("%s first load", list) << l << QStringList{} << 20 << "57"
@@ -262,7 +264,7 @@ void TestPages::productDeleteOnlyRowOfLastPage() {
     // The page emptied by the deletion no longer exists: the last page shows.
     QCOMPARE(list->topLevelItemCount(), 20);
     QCOMPARE(app.find<QLineEdit>("edtPlPage")->text(), "1");
-    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 1 页 · 共 20 条");
+    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 1 页\n共 20 条");
 }
 
 void TestPages::orderSaveRefused() {
@@ -588,17 +590,38 @@ void TestPages::positionLabelNeverClipped() {
     });
     app.showTab("tsProduct");
     auto *label = app.find<QLabel>("lblProductTotal");
-    QCOMPARE(label->text(), "第 1 / 3 页 · 共 45 条");
-    for (const QString &text : {QStringLiteral("第 3 / 9,799 页 · 共 195,980 条"),
-                                QStringLiteral("第 99,999 / 99,999 页 · 共 1,999,999 条")}) {
+    QCOMPARE(label->text(), "第 1 / 3 页\n共 45 条");
+    for (const QString &text : {QStringLiteral("第 3 / 9,799 页\n共 195,980 条"),
+                                QStringLiteral("第 99,999 / 99,999 页\n共 1,999,999 条")}) {
         label->setText(text);
         QApplication::processEvents();
         QVERIFY2(label->heightForWidth(label->contentsRect().width()) <= label->height(),
                  qPrintable(text));
-        for (const QString &word : text.split(u' ')) {
+        for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s")))) {
             QVERIFY2(label->fontMetrics().horizontalAdvance(word) <= label->contentsRect().width(),
                      qPrintable(word));
         }
+    }
+    // Its two parts keep a line each, with room to spare for a font that a scaled screen
+    // draws a little wider: the label never breaks inside "共 45 条".
+    app.find<QPushButton>("btnPlPageOne")->click();
+    QFont large = label->font();
+    large.setPointSizeF(large.pointSizeF() * 1.15);
+    const QStringList parts = label->text().split(u'\n');
+    QCOMPARE(parts, (QStringList{"第 1 / 3 页", "共 45 条"}));
+    for (const QString &part : parts) {
+        QTextLayout layout(part, large);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label->contentsRect().width());
+            ++lines;
+        }
+        layout.endLayout();
+        QVERIFY2(lines == 1, qPrintable(part));
     }
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
     QVERIFY(accessible);

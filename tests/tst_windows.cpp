@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QTreeWidget>
 #include <QScreen>
+#include <QSettings>
 #include <QScrollArea>
 #include <QTableWidget>
 
@@ -41,6 +42,8 @@ private slots:
     void everyWindowFitsTheScreen();
     void listsTakeTheRoomOfALargerWindow();
     void sizesAreRemembered();
+    void aSizeOfAnotherScaleIsNotUsed_data();
+    void aSizeOfAnotherScaleIsNotUsed();
     void longWorkShowsItsProgress();
     void longNamesCanBeRead();
 };
@@ -113,6 +116,41 @@ void TestWindows::sizesAreRemembered() {
                      ->sectionSize(1),
                  123);
     }
+}
+
+// A size remembered at another scale, or one the screen has no room for, gives way to
+// the fitted default; at the same scale and within the screen it is used.
+void TestWindows::aSizeOfAnotherScaleIsNotUsed_data() {
+    QTest::addColumn<double>("scaleFactor");  // of the scale the size was saved at
+    QTest::addColumn<bool>("larger");         // larger than the screen's room
+    QTest::addColumn<bool>("used");
+    QTest::newRow("same scale") << 1.0 << false << true;
+    QTest::newRow("saved at 150 %") << 1.5 << false << false;
+    QTest::newRow("saved at 67 %") << 1 / 1.5 << false << false;
+    QTest::newRow("saved before scales were kept") << 0.0 << false << false;
+    QTest::newRow("same scale, larger than the screen") << 1.0 << true << false;
+}
+
+void TestWindows::aSizeOfAnotherScaleIsNotUsed() {
+    QFETCH(double, scaleFactor);
+    QFETCH(bool, larger);
+    QFETCH(bool, used);
+    App app;
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    const QSize room = editor.screen()->availableGeometry().size() - kFrame;
+    const QSize saved = larger ? room + QSize(50, 50) : QSize(640, 420).boundedTo(room);
+    {
+        QSettings settings = WindowPlacement::userSettings();
+        settings.setValue("editor/size", saved);
+        if (scaleFactor > 0) {
+            settings.setValue("editor/scale", WindowPlacement::screenScale(editor) * scaleFactor);
+        } else {
+            settings.remove("editor/scale");
+        }
+    }
+    TfrmOutwarehouse again(app.main().actions(), app.prompter);
+    const QSize fitted = WindowPlacement::fitOnScreen(again, TfrmOutwarehouse::kPreferredSize);
+    QCOMPARE(again.size(), used ? saved : fitted);
 }
 
 // Work of more than 0.2 s shows a Chinese progress dialog that moves and cancels, the
