@@ -14,6 +14,7 @@
 
 namespace {
 
+const QString kHint = QStringLiteral("输入日期，如 2026/12/16、20261216 或 12/16；F4 打开日历");
 const QString kRefusedStyle = QStringLiteral("QLineEdit { background: #ffd6d6; color: #a00000; }");
 
 // Keys that run a command rather than type: Enter, anything with Ctrl or Alt, F-keys.
@@ -51,7 +52,8 @@ QString DateText(QDate date) {
 
 DateField::DateField(QWidget *parent) : QWidget(parent) {
     m_text = new QLineEdit(this);
-    m_text->setPlaceholderText(QStringLiteral("如 2026/12/16 或 12/16，F4 打开日历"));
+    m_text->setPlaceholderText(QStringLiteral("如 2026/12/16"));
+    m_text->setToolTip(kHint);
     m_text->setMaxLength(20);
     m_text->installEventFilter(this);
     m_button = new QToolButton(this);
@@ -137,7 +139,7 @@ void DateField::showRefused(bool refused) {
     m_text->setStyleSheet(refused ? kRefusedStyle : QString());
     const QString why =
         refused ? QStringLiteral("无法识别的日期，请按 2026/12/16 或 12/16 的格式输入") : QString();
-    m_text->setToolTip(why);
+    m_text->setToolTip(refused ? why : kHint);
     m_text->setAccessibleDescription(why);
 }
 

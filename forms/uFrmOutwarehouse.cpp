@@ -42,10 +42,11 @@ namespace {
 
 constexpr int kRolls = TOutwareHouseItem::RollCount;
 
-// The item list: the hidden item id, the four product texts, one column per roll and
-// the subtotal. Each item takes two rows, metres above kilograms.
+// The item list: the hidden item id, the product's name and four texts, one column per
+// roll and the subtotal. Each item takes two rows, metres above kilograms.
 enum Column {
     ColId = 0,
+    ColName,
     ColContract,
     ColColour,
     ColSpec,
@@ -54,7 +55,7 @@ enum Column {
     ColSubtotal = ColRoll1 + kRolls,
     ColCount
 };
-constexpr int kProductColumns = ColRoll1 - ColContract;
+constexpr int kProductColumns = ColRoll1 - ColName;
 
 QLabel *namedLabel(QWidget *parent, const char *name, const QString &text,
                    Qt::Alignment alignment) {
@@ -299,8 +300,8 @@ QWidget *TfrmOutwarehouse::buildItemList(QWidget *pnMain) {
     lvOhitem->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvOhitem->verticalHeader()->setVisible(false);
     lvOhitem->verticalHeader()->setDefaultSectionSize(22);
-    QStringList captions{QStringLiteral("ID"), QStringLiteral("加工编号"), QStringLiteral("色别"),
-                         QStringLiteral("规格"), QStringLiteral("缸号")};
+    QStringList captions{QStringLiteral("ID"),   QStringLiteral("品名"), QStringLiteral("加工编号"),
+                         QStringLiteral("色别"), QStringLiteral("规格"), QStringLiteral("缸号")};
     for (int roll = 1; roll <= kRolls; ++roll) {
         captions << QString::number(roll);
     }
@@ -309,7 +310,7 @@ QWidget *TfrmOutwarehouse::buildItemList(QWidget *pnMain) {
     lvOhitem->setColumnHidden(ColId, true);
     // The product columns give way to the figures, so the subtotal stays in view; their
     // whole text is in the cell's tooltip.
-    for (int c = ColContract; c < ColRoll1; ++c) {
+    for (int c = ColName; c < ColRoll1; ++c) {
         lvOhitem->setColumnWidth(c, 64);
     }
     // Wide enough for the largest value a spin box takes (9999.99) and its subtotal, in
@@ -401,6 +402,16 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
         lvOhitem->clearContents();
         lvOhitem->setRowCount(0);
     }
+    // One product name is shown above the list, as the sheet prints it; several are
+    // shown line by line only.
+    QStringList names;
+    for (const TOutwareHouseItem &item : items) {
+        if (!item.product.pname.isEmpty() && !names.contains(item.product.pname)) {
+            names << item.product.pname;
+        }
+    }
+    lblProductName->setText(QStringLiteral("品名：") +
+                            (names.size() == 1 ? names.first() : QString()));
     Quantity metres;
     Quantity kilograms;
     int rolls = 0;
@@ -408,14 +419,15 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
     int row = 0;
     for (const TOutwareHouseItem &item : items) {
         const QString id = QString::number(item.owi_id);
-        const QStringList product{item.product.ppro_no, item.product.pcolor_type,
-                                  item.product.pspec, item.product.plot_no};
+        const QStringList product{item.product.pname, item.product.ppro_no,
+                                  item.product.pcolor_type, item.product.pspec,
+                                  item.product.plot_no};
         for (const bool metreRow : {true, false}) {
             lvOhitem->setItem(row, ColId, new QTableWidgetItem(id));
             for (int c = 0; c < kProductColumns; ++c) {
                 auto *cell = new QTableWidgetItem(metreRow ? product[c] : QString());
                 cell->setToolTip(cell->text());
-                lvOhitem->setItem(row, ColContract + c, cell);
+                lvOhitem->setItem(row, ColName + c, cell);
             }
             for (int roll = 1; roll <= kRolls; ++roll) {
                 const Quantity v = metreRow ? item.metres(roll) : item.kilograms(roll);

@@ -13,7 +13,7 @@ if [ -z "${LANTING_IN_XVFB:-}" ]; then
 fi
 
 shoot() {
-    local scale="$1" name="$2"
+    local scale="$1" name="$2" sheet="${3:-}"
     local home
     home="$(mktemp -d)"
     printf '[install]\ninitial_admin_password=demo\n' > "$home/lanting.ini"
@@ -28,18 +28,24 @@ shoot() {
     sleep 2
     local wid
     wid=$(xdotool search --name ' v[0-9][0-9.]*$' | tail -1)
-    # The orders tab, the first order selected with a click, opened with Enter.
+    # The orders tab, a click into the list, Home for the newest order, Enter to open it.
     xdotool mousemove --window "$wid" "$(echo "112 * $scale" | bc)" "$(echo "23 * $scale" | bc)" click 1
     sleep 1
-    xdotool mousemove --window "$wid" "$(echo "60 * $scale" | bc)" "$(echo "259 * $scale" | bc)" click 1
-    xdotool key Return
+    xdotool mousemove --window "$wid" "$(echo "60 * $scale" | bc)" "$(echo "328 * $scale" | bc)" click 1
+    xdotool key Home Return
     sleep 2
     import -window root "$out/$name"
+    if [ -n "$sheet" ]; then
+        # The newest order holds three fabrics: its sheet names each line's product.
+        xdotool key ctrl+p
+        sleep 3
+        import -window root "$out/$sheet"
+    fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     rm -rf "$home"
 }
 
-shoot 1 editor-1366x768.png
+shoot 1 editor-1366x768.png order-sheet-1366x768.png
 shoot 2 editor-1366x768-200.png
 echo "screenshots in $out"

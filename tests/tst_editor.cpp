@@ -110,8 +110,8 @@ void TestEditor::layout() {
     for (int c = 0; c < editor.list()->columnCount(); ++c) {
         captions << editor.list()->horizontalHeaderItem(c)->text();
     }
-    QCOMPARE(captions, (QStringList{"ID", "加工编号", "色别", "规格", "缸号", "1", "2", "3", "4",
-                                    "5", "6", "7", "8", "9", "10", "小计"}));
+    QCOMPARE(captions, (QStringList{"ID", "品名", "加工编号", "色别", "规格", "缸号", "1", "2", "3",
+                                    "4", "5", "6", "7", "8", "9", "10", "小计"}));
     QVERIFY(editor.list()->isColumnHidden(0));
     QVERIFY(editor.find<QLabel>("lblWarn")->text().startsWith("备注：客户收货后若发现质量问题"));
     QVERIFY(editor.picker()->isEditable());
@@ -146,14 +146,16 @@ void TestEditor::rowsAndTotals() {
     QTableWidget *list = editor.list();
     QCOMPARE(list->rowCount(), 4);
     // Newest item first, its metres row then its kilograms row.
-    QCOMPARE(rowTexts(list, 0), (QStringList{"2", "HT-4", "藏青", "40x4", "G4", "0", "100", "0",
-                                             "0", "0", "0", "0", "0", "0", "0", "100"}));
-    QCOMPARE(rowTexts(list, 1), (QStringList{"2", "", "", "", "", "4.25", "20", "0", "0", "0", "0",
-                                             "0", "0", "0", "0", "24.25"}));
-    QCOMPARE(rowTexts(list, 2), (QStringList{"1", "HT-3", "藏青", "40x3", "G3", "12.5", "0", "0",
-                                             "0", "0", "0", "0", "0", "0", "0", "12.5"}));
-    QCOMPARE(rowTexts(list, 3), (QStringList{"1", "", "", "", "", "3", "0", "0", "0", "0", "0", "0",
-                                             "0", "0", "0", "3"}));
+    QCOMPARE(rowTexts(list, 0), (QStringList{"2", "布4", "HT-4", "藏青", "40x4", "G4", "0", "100",
+                                             "0", "0", "0", "0", "0", "0", "0", "0", "100"}));
+    QCOMPARE(rowTexts(list, 1), (QStringList{"2", "", "", "", "", "", "4.25", "20", "0", "0", "0",
+                                             "0", "0", "0", "0", "0", "24.25"}));
+    QCOMPARE(rowTexts(list, 2), (QStringList{"1", "布3", "HT-3", "藏青", "40x3", "G3", "12.5", "0",
+                                             "0", "0", "0", "0", "0", "0", "0", "0", "12.5"}));
+    QCOMPARE(rowTexts(list, 3), (QStringList{"1", "", "", "", "", "", "3", "0", "0", "0", "0", "0",
+                                             "0", "0", "0", "0", "3"}));
+    // Two fabrics: each line names its own, the header none.
+    QCOMPARE(editor.find<QLabel>("lblProductName")->text(), "品名：");
     QCOMPARE(editor.total(), "112.5米/27.25公斤/2匹");
 }
 
@@ -225,7 +227,7 @@ void TestEditor::saveAddsExactly() {
     editor.picker()->setCurrentIndex(0);
     editor.save();
     QCOMPARE(editor.list()->rowCount(), 4);
-    QCOMPARE(rowTexts(editor.list(), 0).mid(5), QStringList(11, "0"));
+    QCOMPARE(rowTexts(editor.list(), 0).mid(6), QStringList(11, "0"));
     QCOMPARE(editor.total(), "1米/30.25公斤/10匹");
 }
 
@@ -385,7 +387,7 @@ void TestEditor::numberColumnsShowWholeValues() {
     Editor editor(app, 1);
     QTableWidget *list = editor.list();
     const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    for (int c = 5; c <= 15; ++c) {
+    for (int c = 6; c <= 16; ++c) {
         for (int row = 0; row < 2; ++row) {
             const QTableWidgetItem *cell = list->item(row, c);
             const int room = list->columnWidth(c) - 2 * margin;
@@ -394,7 +396,7 @@ void TestEditor::numberColumnsShowWholeValues() {
             QCOMPARE(cell->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
         }
     }
-    QCOMPARE(list->item(0, 15)->text(), "99999.9");
+    QCOMPARE(list->item(0, 16)->text(), "99999.9");
 }
 
 // A statement that fails while an item is chosen is reported, and the editor keeps
