@@ -5,6 +5,7 @@
 #include "DateField.h"
 #include "FirstRunSetupDialog.h"
 #include "ProductPicker.h"
+#include "RollChecks.h"
 #include "RollValuesFixture.h"
 #include "TypedDate.h"
 
@@ -451,6 +452,7 @@ void TestDailyFlow::ordersListFollowsTheEditor() {
     QCOMPARE(app.main().CurrentOutwarehouseId(), owid);
     TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
     QStringList whileOpen;
+    QString afterScan;
     app.prompter.onShowModal = [&](QDialog &window) {
         if (&window == &editor) {
             AddOutwarehouseItem(owid, 1, rolls({{"10", "2"}, {"5", "0"}}));
@@ -460,11 +462,18 @@ void TestDailyFlow::ordersListFollowsTheEditor() {
             editor.btnOHSaveClick();
             const QTreeWidgetItem *shown = list->currentItem();
             whileOpen = {shown->text(3), shown->text(4), shown->text(5)};
+            // One roll scanned in the scan check.
+            editor.acRollCheckExecute();
+            afterScan = list->currentItem()->text(6);
+        } else {
+            const int owi_id = GetOutwarehouseItems(owid)[0].owi_id;
+            CheckScannedRoll(owid, QStringLiteral("LT1-%1-%2-1").arg(owid).arg(owi_id));
         }
         return int(QDialog::Accepted);
     };
     key(Qt::Key_Return);
     QCOMPARE(whileOpen, (QStringList{"15", "2", "2"}));
+    QCOMPARE(afterScan, "1/2");
     QCOMPARE(app.main().OutwarehousePageIndex(), 2);
     QCOMPARE(list->currentItem()->text(0), QString::number(owid));
     QVERIFY(list->currentItem()->isSelected());
