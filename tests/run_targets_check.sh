@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 grep -q 'lanting_build "$root" "${LANTING_RUN_TARGETS\[@\]}"' "$source_dir/run" ||
     fail "./run does not build LANTING_RUN_TARGETS"
 plan=$(ninja -C "$build" -t commands "${LANTING_RUN_TARGETS[@]}")
-for needed in 'bin/lanting ' 'libcore\.so' 'forms\.dir' 'report\.dir'; do
+for needed in 'bin/lanting ' 'libcore\.so' 'forms_main\.dir' 'report\.dir'; do
     grep -q -- "$needed" <<<"$plan" || fail "./run would not build $needed"
 done
 if grep -E -- '/(tests|bench)/|tst_|bench_|fuzz_' <<<"$plan" | head -3 | grep -q .; then
