@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# A throwaway PostgreSQL server for the tests: its own cluster in DIR, reached only
-# through a Unix socket in DIR, trusting its one local user, stopped and removed at the
-# end. PostgreSQL refuses to run as root, so as root (CI) it runs as the user "nobody".
+# A throwaway PostgreSQL server for the tests: its own cluster, reached only through a
+# Unix socket beside it, trusting its one local user, stopped and removed at the end.
+# PostgreSQL refuses to run as root, so as root (CI) it runs as the user "nobody". The
+# cluster lives in a folder of its own under the temporary directory, owned by the user
+# it runs as: the checkout may lie where that user cannot enter (a clone under /root).
 #   pg_server.sh start DIR   writes DIR/url (a libpq connection string), or DIR/skip with
-#                            the reason when no server binaries are installed
+#                            the reason when no server binaries are installed; DIR/server
+#                            names the cluster's folder
 #   pg_server.sh stop DIR
 set -u
 mode="$1"
@@ -27,27 +30,37 @@ as_owner() {
 
 case "$mode" in
 start)
+    if [ -f "$dir/server" ]; then
+        "$0" stop "$dir"
+    fi
     rm -rf "$dir"
     mkdir -p "$dir"
     if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ] || [ ! -x "$bindir/pg_ctl" ]; then
         echo "PostgreSQL server binaries (initdb, pg_ctl) are not installed" > "$dir/skip"
         exit 0
     fi
+    server="$(mktemp -d "${TMPDIR:-/tmp}/lanting-pg.XXXXXX")"
+    echo "$server" > "$dir/server"
     if [ "$(id -u)" = 0 ]; then
-        chown nobody "$dir"
+        chown nobody "$server"
     fi
-    as_owner "$bindir/initdb" -D "$dir/data" -U lanting -A trust -E UTF8 --locale=C.UTF-8 \
+    chmod 700 "$server"
+    as_owner "$bindir/initdb" -D "$server/data" -U lanting -A trust -E UTF8 --locale=C.UTF-8 \
         >"$dir/initdb.log" 2>&1 || { echo "initdb failed: $(tail -3 "$dir/initdb.log")" > "$dir/skip"; exit 1; }
-    as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-k $dir -c listen_addresses= -p 54329 -c fsync=off -c full_page_writes=off -c max_connections=50" \
-        start >/dev/null || { echo "server did not start: $(tail -5 "$dir/server.log")"; exit 1; }
-    as_owner "$bindir/createdb" -h "$dir" -p 54329 -U lanting lanting_test || exit 1
-    echo "host=$dir port=54329 dbname=lanting_test user=lanting" > "$dir/url"
+    as_owner "$bindir/pg_ctl" -D "$server/data" -l "$server/server.log" -w -t 60 \
+        -o "-k $server -c listen_addresses= -p 54329 -c fsync=off -c full_page_writes=off -c max_connections=50" \
+        start >/dev/null || { echo "server did not start: $(tail -5 "$server/server.log")"; exit 1; }
+    as_owner "$bindir/createdb" -h "$server" -p 54329 -U lanting lanting_test || exit 1
+    echo "host=$server port=54329 dbname=lanting_test user=lanting" > "$dir/url"
     ;;
 stop)
-    if [ -d "$dir/data" ] && [ -n "$bindir" ]; then
-        as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1
+    server="$(cat "$dir/server" 2>/dev/null || true)"
+    if [ -n "$server" ] && [ -d "$server/data" ] && [ -n "$bindir" ]; then
+        as_owner "$bindir/pg_ctl" -D "$server/data" -m immediate -w stop >/dev/null 2>&1
     fi
+    case "$server" in
+    */lanting-pg.*) rm -rf "$server" ;;
+    esac
     rm -rf "$dir"
     ;;
 esac
