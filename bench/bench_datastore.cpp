@@ -3,10 +3,10 @@
 //
 //   bench_datastore [--keep DIR] [--runs N]
 #include "AppPaths.h"
-#include "CopyToServer.h"
-#include "Statement.h"
 #include "BenchTiming.h"
 #include "Clock.h"
+#include "CopyToServer.h"
+#include "Statement.h"
 #include "StatementTexts.h"
 #include "umdlMain.h"
 

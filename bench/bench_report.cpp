@@ -2,8 +2,8 @@
 // labels, prepared and written as PDF.
 //   bench_report [--keep DIR]     (DIR keeps the PDFs for a look)
 #include "AppPaths.h"
-#include "BenchTiming.h"
 #include "AppWindows.h"
+#include "BenchTiming.h"
 #include "ChineseEverywhere.h"
 #include "PrintService.h"
 #include "Prompter.h"

@@ -3,6 +3,11 @@
 #   lanting_config   - facts of the build itself (the version), from the project() line.
 
 option(LANTING_WARNINGS_AS_ERRORS "Treat compiler warnings as errors (CI turns this on)" OFF)
+# The sanitizer build of CI (scripts/sanitizer-tests.sh): every target with AddressSanitizer
+# and UndefinedBehaviorSanitizer, an error stopping the program; with
+# LANTING_LIBRARIES_ONLY only the libraries and the tests that open no window are built.
+option(LANTING_SANITIZERS "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(LANTING_LIBRARIES_ONLY "Build the libraries and their window-less tests only" OFF)
 
 add_library(lanting_settings INTERFACE)
 target_compile_options(lanting_settings INTERFACE
@@ -25,6 +30,27 @@ target_compile_definitions(lanting_settings INTERFACE
     # MSVC: the C library's getenv and fopen are fine here; UTF-8 file names go through
     # std::filesystem::path.
     $<$<CXX_COMPILER_ID:MSVC>:_CRT_SECURE_NO_WARNINGS>)
+
+# Hardened as Debian builds its packages: fortified C library calls in optimised builds,
+# stack protection, position-independent executables, and read-only relocations bound
+# at start.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+include(CheckPIESupported)
+check_pie_supported(LANGUAGES C CXX)
+if(NOT MSVC)
+    target_compile_options(lanting_settings INTERFACE -fstack-protector-strong)
+    target_compile_definitions(lanting_settings INTERFACE
+        $<$<AND:$<NOT:$<CONFIG:Debug>>,$<NOT:$<BOOL:${LANTING_SANITIZERS}>>>:_FORTIFY_SOURCE=2>)
+endif()
+if(UNIX AND NOT APPLE)
+    target_link_options(lanting_settings INTERFACE -Wl,-z,relro,-z,now)
+endif()
+
+if(LANTING_SANITIZERS AND NOT MSVC)
+    target_compile_options(lanting_settings INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(lanting_settings INTERFACE -fsanitize=address,undefined)
+endif()
 
 add_library(lanting_config INTERFACE)
 target_compile_definitions(lanting_config INTERFACE LANTING_VERSION="${PROJECT_VERSION}")

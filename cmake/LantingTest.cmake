@@ -1,6 +1,10 @@
 # lanting_add_test(NAME SOURCES... LIBS ...): one QtTest executable, one CTest entry, headless.
+# With LANTING_LIBRARIES_ONLY (the sanitizer build) a test that opens windows is left out.
 function(lanting_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    if(LANTING_LIBRARIES_ONLY AND "forms" IN_LIST T_LIBS)
+        return()
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests

@@ -2,9 +2,9 @@
 
 #include "Quantity.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
-#include <QHash>
 #include <QVariant>
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "TextIndex.h"
 
-#include "DatabaseError.h"
 #include "Connection.h"
+#include "DatabaseError.h"
 #include "Statement.h"
 
 #include <QLoggingCategory>

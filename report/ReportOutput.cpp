@@ -4,9 +4,9 @@
 #include "QrSymbol.h"
 #include "TextMeasure.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>

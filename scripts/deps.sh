@@ -11,6 +11,9 @@ LANTING_PACKAGES=(
     fonts-noto-cjk fonts-wqy-zenhei xvfb xauth poppler-utils zbar-tools
     desktop-file-utils dpkg-dev file
     libqt6sql6-psql postgresql
+    # The checks of .ci/run: format, lint, sanitizers and fuzzing with clang, the package
+    # judged by lintian, the service library compiled for Windows.
+    clang clang-format clang-tidy libclang-rt-14-dev lintian g++-mingw-w64-x86-64
 )
 
 lanting_missing_packages() {

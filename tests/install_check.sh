@@ -62,11 +62,20 @@ package)
         grep -q "$package" <<<"$depends" || fail "$package not among the dependencies"
     done
     files=$(dpkg-deb -c "$deb")
-    for file in ./usr/bin/lanting ./usr/lib/lanting/libcore.so \
+    for file in ./usr/bin/lanting ./usr/lib/*/lanting/libcore.so ./usr/share/man/man1/lanting.1.gz \
+                ./usr/share/doc/lanting/copyright ./usr/share/doc/lanting/changelog.gz \
                 ./usr/share/lanting/templates/label/normal.lrf \
                 ./usr/share/applications/lanting.desktop; do
-        grep -q " $file\$" <<<"$files" || fail "$file not in the package"
+        grep -q " $file\$" <<<"$files" || grep -qE " ${file//\*/[^/]+}\$" <<<"$files" ||
+            fail "$file not in the package"
     done
+    # Debian's own judge of a package: no error and no warning.
+    need lintian
+    verdict=$(lintian --allow-root --no-tag-display-limit "$deb" 2>&1 || true)
+    echo "$verdict"
+    if grep -qE '^(E|W): ' <<<"$verdict"; then
+        fail "lintian: $(grep -E '^(E|W): ' <<<"$verdict" | head -5)"
+    fi
     ;;
 *)
     fail "unknown mode $mode"

@@ -1,7 +1,7 @@
-#include "RollValuesFixture.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "Md5Text.h"
+#include "RollValuesFixture.h"
 #include "TestDatabase.h"
 
 #include <QFile>

@@ -1,16 +1,16 @@
-#include "AppInfo.h"
-#include "RollValuesFixture.h"
 #include "AppFixture.h"
+#include "AppInfo.h"
 #include "ProductPicker.h"
+#include "RollValuesFixture.h"
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
-#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace {
 

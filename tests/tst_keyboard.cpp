@@ -1,15 +1,15 @@
 #include "AppFixture.h"
 #include "Clock.h"
-#include "IndexPage.h"
 #include "DateField.h"
+#include "IndexPage.h"
 #include "ProductPicker.h"
 
 #include <QComboBox>
-#include <QLineSeries>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>

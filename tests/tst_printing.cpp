@@ -1,19 +1,19 @@
-#include "RollValuesFixture.h"
 #include "AppFixture.h"
-#include "ReportOutput.h"
 #include "LabelNumbers.h"
+#include "ReportOutput.h"
 #include "ReportPreview.h"
 #include "RollCode.h"
+#include "RollValuesFixture.h"
 
 #include <QDir>
-#include <QTemporaryDir>
-#include <QUrl>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 

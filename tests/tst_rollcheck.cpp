@@ -1,11 +1,11 @@
 // The scan check of an order's rolls and the dye-lot guard of the order editor.
 #include "AppFixture.h"
 #include "Clock.h"
+#include "ListQueries.h"
+#include "ProductPicker.h"
 #include "RollCheckWindow.h"
 #include "RollChecks.h"
 #include "RollValuesFixture.h"
-#include "ListQueries.h"
-#include "ProductPicker.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,14 +6,14 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {

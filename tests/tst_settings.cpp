@@ -19,8 +19,8 @@
 #include <QPushButton>
 
 #include <QProcess>
-#include <QUrl>
 #include <QScopeGuard>
+#include <QUrl>
 
 #ifdef Q_OS_LINUX
 #include <unistd.h>

@@ -4,18 +4,18 @@
 #include "uResourcelessLoginForm.h"
 
 #include <QHeaderView>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTreeWidget>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 

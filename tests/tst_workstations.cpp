@@ -5,20 +5,20 @@
 #include "CopyToServer.h"
 #include "ListQueries.h"
 #include "RollChecks.h"
-#include "ServerBackup.h"
 #include "RollValuesFixture.h"
+#include "ServerBackup.h"
 
 #include "DateField.h"
 #include "uResourcelessLoginForm.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QStandardPaths>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QStandardPaths>
 
 class TestWorkstations : public QObject {
     Q_OBJECT

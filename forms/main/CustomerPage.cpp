@@ -4,9 +4,9 @@
 #include "HandlerGuard.h"
 #include "Keys.h"
 #include "ListFocus.h"
+#include "ListQueries.h"
 #include "ListViews.h"
 #include "MainImages.h"
-#include "ListQueries.h"
 #include "PageWidgets.h"
 #include "Prompter.h"
 #include "SearchBox.h"
@@ -19,8 +19,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolBar>

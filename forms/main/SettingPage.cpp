@@ -1,36 +1,36 @@
 #include "SettingPage.h"
 
 #include "BackupRestore.h"
+#include "CopyToServer.h"
 #include "DatabaseBackup.h"
-#include "RecycleBinWindow.h"
 #include "HandlerGuard.h"
 #include "Keys.h"
-#include "CopyToServer.h"
 #include "LongWork.h"
-#include "ServerBackup.h"
 #include "Prompter.h"
 #include "RecentFolders.h"
+#include "RecycleBinWindow.h"
+#include "ServerBackup.h"
 #include "umdlMain.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFormLayout>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGroupBox>
-#include <QUrl>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QHeaderView>
-#include <QLocale>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {

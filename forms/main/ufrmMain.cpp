@@ -4,16 +4,16 @@
 #include "CustomerPage.h"
 #include "HandlerGuard.h"
 #include "IndexPage.h"
-#include "Keys.h"
 #include "InstallConfig.h"
+#include "Keys.h"
 #include "MainImages.h"
 #include "OutboundPage.h"
 #include "ProductPage.h"
 #include "Prompter.h"
 #include "SettingPage.h"
+#include "WindowPlacement.h"
 #include "uFrmCustomQR.h"
 #include "uFrmOutwarehouse.h"
-#include "WindowPlacement.h"
 
 #include <QScrollArea>
 #include "umdlMain.h"
@@ -21,10 +21,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFutureWatcher>
-#include <QtConcurrent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), m_prompter(prompter) {

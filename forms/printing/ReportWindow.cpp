@@ -4,12 +4,12 @@
 #include "HandlerGuard.h"
 #include "LongWork.h"
 #include "MainImages.h"
-#include "WindowPlacement.h"
 #include "PrintService.h"
 #include "Prompter.h"
 #include "RecentFolders.h"
 #include "ReportOutput.h"
 #include "ReportPreview.h"
+#include "WindowPlacement.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,12 +4,12 @@
 #include "Prompter.h"
 #include "umdlMain.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QSqlDatabase>

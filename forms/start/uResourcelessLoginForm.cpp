@@ -4,8 +4,8 @@
 #include "DatabaseGate.h"
 #include "HandlerGuard.h"
 #include "MainImages.h"
-#include "WindowPlacement.h"
 #include "Prompter.h"
+#include "WindowPlacement.h"
 #include "umdlMain.h"
 
 #include <QEvent>

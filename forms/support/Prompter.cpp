@@ -1,14 +1,14 @@
 #include "Prompter.h"
 
-#include "AppInfo.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
+#include "AppInfo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "CustomerChoice.h"
 
-#include <QCompleter>
 #include <QAbstractProxyModel>
+#include <QCompleter>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLineEdit>
