@@ -40,10 +40,19 @@ check_pie_supported(LANGUAGES C CXX)
 if(NOT MSVC)
     target_compile_options(lanting_settings INTERFACE -fstack-protector-strong)
     target_compile_definitions(lanting_settings INTERFACE
-        $<$<AND:$<NOT:$<CONFIG:Debug>>,$<NOT:$<BOOL:${LANTING_SANITIZERS}>>>:_FORTIFY_SOURCE=2>)
+        $<$<AND:$<NOT:$<CONFIG:Debug>>,$<NOT:$<BOOL:${LANTING_SANITIZERS}>>,$<NOT:$<BOOL:${LANTING_FUZZ}>>>:_FORTIFY_SOURCE=2>)
 endif()
 if(UNIX AND NOT APPLE)
     target_link_options(lanting_settings INTERFACE -Wl,-z,relro,-z,now)
+endif()
+
+# The libFuzzer build (clang, tests/fuzz): the libraries under test are instrumented too,
+# so the fuzzer is guided by their coverage and AddressSanitizer checks them.
+option(LANTING_FUZZ "Build the libFuzzer programs, every target instrumented (needs clang)" OFF)
+if(LANTING_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(lanting_settings INTERFACE
+        -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+    target_link_options(lanting_settings INTERFACE -fsanitize=address)
 endif()
 
 if(LANTING_SANITIZERS AND NOT MSVC)

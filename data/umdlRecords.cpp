@@ -57,10 +57,11 @@ const QString kItemSelect = QStringLiteral(
 
 const QString &rollColumn(int roll, bool metres) {
     static const auto names = [] {
-        std::array<QString, 2 * TOutwareHouseItem::RollCount> n;
+        std::array<QString, size_t{2} * TOutwareHouseItem::RollCount> n;
         for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
-            n[2 * (r - 1)] = QStringLiteral("addrow%1_m").arg(r);
-            n[2 * (r - 1) + 1] = QStringLiteral("addrow%1_w").arg(r);
+            const auto slot = 2 * size_t(r - 1);
+            n[slot] = QStringLiteral("addrow%1_m").arg(r);
+            n[slot + 1] = QStringLiteral("addrow%1_w").arg(r);
         }
         return n;
     }();

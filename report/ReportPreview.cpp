@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
@@ -156,7 +158,7 @@ QImage PagesView::renderPage(int index) const {
     const double ratio = devicePixelRatioF();
     const QSize size = pageSizePx() * ratio;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    const int dpm = int(kScreenDpi * m_zoom * ratio / 0.0254 + 0.5);
+    const int dpm = int(std::lround(kScreenDpi * m_zoom * ratio / 0.0254));
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
     image.fill(Qt::white);

@@ -17,7 +17,7 @@ constexpr double kReferenceDpi = 1200.0;
 QPaintDevice &reference() {
     static QImage image = [] {
         QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
-        const int dpm = int(kReferenceDpi / 0.0254 + 0.5);
+        const int dpm = int(std::lround(kReferenceDpi / 0.0254));
         img.setDotsPerMeterX(dpm);
         img.setDotsPerMeterY(dpm);
         return img;
@@ -29,7 +29,7 @@ double umToRef(int um) {
     return um / 25400.0 * kReferenceDpi;
 }
 int refToUm(double px) {
-    return int(px / kReferenceDpi * 25400.0 + 0.5);
+    return int(std::lround(px / kReferenceDpi * 25400.0));
 }
 
 }  // namespace

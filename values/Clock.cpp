@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include <utility>
+
 std::function<QDateTime()> &Clock::source() {
     static std::function<QDateTime()> s;
     return s;
@@ -10,7 +12,7 @@ QDateTime Clock::now() {
     return s ? s() : QDateTime::currentDateTime();
 }
 
-ScopedClock::ScopedClock(QDateTime fixed) : m_previous(Clock::source()), m_fixed(fixed) {
+ScopedClock::ScopedClock(QDateTime fixed) : m_previous(Clock::source()), m_fixed(std::move(fixed)) {
     Clock::source() = [this] { return m_fixed; };
 }
 
@@ -23,6 +25,6 @@ ScopedClock::~ScopedClock() {
 }
 
 void ScopedClock::set(QDateTime fixed) {
-    m_fixed = fixed;
+    m_fixed = std::move(fixed);
     Clock::source() = [this] { return m_fixed; };
 }
