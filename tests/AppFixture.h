@@ -27,7 +27,11 @@ struct App {
         windows = std::make_unique<AppWindows>(prompter, printer);
         main().show();
         QApplication::setActiveWindow(&main());
-        QVERIFY(QTest::qWaitForWindowActive(&main()));
+        // Checked without QVERIFY, which would return from the constructor and let the
+        // test go on with a fixture it believes ready.
+        if (!QTest::qWaitForWindowActive(&main())) {
+            QTest::qFail("the main window did not become active", __FILE__, __LINE__);
+        }
     }
     ~App() {
         windows.reset();

@@ -25,12 +25,13 @@ QStringList column(QTreeWidget *list, int c) {
     return texts;
 }
 
-// Types into a search field and waits for the pause after typing to run the search.
+// Types into a search field and presses Enter, which runs the search at once rather
+// than after the pause that follows the last key.
 void search(App &app, const char *field, const QString &text) {
     auto *edit = app.find<QLineEdit>(field);
     edit->setFocus();
-    edit->setText(text);  // as typed: the search waits for the pause after the last key
-    QTest::qWait(SearchBox::kPauseMs + 150);
+    edit->setText(text);
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 void seedOrders() {
@@ -119,8 +120,9 @@ void TestListSearch::productSearchAndSort() {
     search(app, "edtProductSearch", "府绸");
     QCOMPARE(list->topLevelItemCount(), 15);
     QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 1 页\n共 15 条");
-    search(app, "edtProductSearch", "");
-    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 3 页\n共 45 条");
+    // Without Enter the search runs by itself once the operator stops typing.
+    app.find<QLineEdit>("edtProductSearch")->setText("");
+    QTRY_COMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 3 页\n共 45 条");
     // A click on 合同编号 sorts every page by it; a second click turns the order.
     QHeaderView *header = list->header();
     const auto clickTitle = [header](int section) {

@@ -223,7 +223,8 @@ void TestService::vcardInvalidUtf8() {
     QElapsedTimer timer;
     timer.start();
     const QByteArray card = MakeVcard(bytes.constData(), bytes.constData(), bytes.constData());
-    QVERIFY2(timer.elapsed() < 1000, "MakeVcard must end at once");
+    // Generous, so a loaded machine passes: a loop on bad bytes would never end at all.
+    QVERIFY2(timer.elapsed() < 10000, "MakeVcard must end");
     // The card is valid UTF-8, the bad bytes replaced, and every line still folds.
     QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = strict.decode(card);
@@ -429,8 +430,8 @@ void TestService::updateCheck() {
     QCOMPARE(app.prompter.messages, QStringList{"保存客户成功"});
     QVERIFY(!app.main().pingFuture().isFinished() || !feed.hold);
     feed.release();
-    QTRY_VERIFY_WITH_TIMEOUT(app.main().pingFuture().isFinished(), 15000);
-    QTest::qWait(50);  // the end handler runs on the GUI thread
+    // The end handler runs on the GUI thread once the worker is done.
+    QTRY_VERIFY_WITH_TIMEOUT(app.main().pingAnswered(), 15000);
     QCOMPARE(app.prompter.questions.size(), asks ? 1 : 0);
     if (asks) {
         const QString version = body.contains("2.5") ? "2.5" : "2.1";

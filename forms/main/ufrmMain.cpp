@@ -186,6 +186,7 @@ void TfrmMain::PingServer() {
         watcher->deleteLater();
         m_pingResult = watcher->result();
         RunHandler(m_prompter, "OnPingServerEnd", [this] { OnPingServerEnd(); });
+        m_pingAnswered = true;
     });
     m_ping = QtConcurrent::run(&TfrmMain::OnPingServerDo);
     watcher->setFuture(m_ping);

@@ -57,6 +57,8 @@ public:
     const std::optional<TPingResult> &PingResult() const { return m_pingResult; }
     // Finished when the check started at creation has ended (for tests and shutdown).
     QFuture<void> pingFuture() const { return QFuture<void>(m_ping); }
+    // The update check's answer has been dealt with (on the GUI thread).
+    bool pingAnswered() const { return m_pingAnswered; }
 
     int CurrentCustomerId() const;
     int CurrentProductId() const;
@@ -94,4 +96,5 @@ private:
     TfrmCustomQR *m_customQR = nullptr;
     std::optional<TPingResult> m_pingResult;
     QFuture<std::optional<TPingResult>> m_ping;
+    bool m_pingAnswered = false;
 };
