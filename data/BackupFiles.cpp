@@ -135,7 +135,7 @@ BackupResult MakeVerifiedBackup(const QString &database, const QString &target, 
         // Writers are held off (a reserved lock) from the counting until the snapshot is
         // written, so the snapshot holds exactly the rows counted.
         FileConnection writerLock(database, FileConnection::Mode::ReadWrite);
-        Statement(QStringLiteral("begin immediate")).exec();
+        Statement::runScript(QStringLiteral("begin immediate"));
         counts = tableCounts();
         {
             FileConnection reader(database, FileConnection::Mode::ReadOnly);
@@ -143,7 +143,7 @@ BackupResult MakeVerifiedBackup(const QString &database, const QString &target, 
             vacuum.bindText(QStringLiteral(":path"), part);
             vacuum.exec();
         }
-        Statement(QStringLiteral("rollback")).exec();
+        Statement::runScript(QStringLiteral("rollback"));
     } catch (const DatabaseError &e) {
         return discard(
             QStringLiteral("无法写入备份文件：%1（%2）").arg(native(target), e.message()),
@@ -152,7 +152,8 @@ BackupResult MakeVerifiedBackup(const QString &database, const QString &target, 
     try {
         {
             FileConnection snapshot(part, FileConnection::Mode::ReadWrite);
-            Statement(QStringLiteral("pragma application_id = %1").arg(kVerifiedBackupId)).exec();
+            Statement::runScript(
+                QStringLiteral("pragma application_id = %1").arg(kVerifiedBackupId));
         }
         FileConnection snapshot(part, FileConnection::Mode::ReadOnly);
         const QString complaint = checkOf("integrity_check");

@@ -67,8 +67,8 @@ TScanResult CheckScannedRoll(int owid, const QString &scanned) {
     // Another workstation may check the same roll at the same moment: the first check
     // stays, and both read it back.
     Statement insert(
-        QStringLiteral("insert or ignore into roll_checks (owid, owi_id, roll, "
-                       "check_time) values (:owid, :owi_id, :roll, :check_time)"));
+        QStringLiteral("insert into roll_checks (owid, owi_id, roll, check_time) values "
+                       "(:owid, :owi_id, :roll, :check_time) on conflict do nothing"));
     insert.bindInt(QStringLiteral(":owid"), owid)
         .bindInt(QStringLiteral(":owi_id"), code->owi_id)
         .bindInt(QStringLiteral(":roll"), code->roll)

@@ -2,19 +2,28 @@
 
 #include <QString>
 
-// The data store's statements are written once, in SQLite's SQL. For PostgreSQL they
-// are translated here, by a short table of rules, so the differences between the engines
-// live in one place:
-//   printf('%.2f', x)          -> to_char(round(cast(x as numeric), 2), 'FM…0.00')
-//   limit :start,:pagesize     -> limit :pagesize offset :start
-//   [key]                      -> "key"
-//   like                       -> ilike (case-insensitive like SQLite's LIKE)
-//   where 1 and                -> where true and
-//   max(a, b) (two arguments)  -> greatest(a, b)
-//   insert or ignore into …    -> insert into … on conflict do nothing
-// The schema is not translated: each engine has its own (umdlMain.cpp).
+// The data store's statements are written once, in SQL that both engines run (LIMIT …
+// OFFSET …, "key", INSERT … ON CONFLICT DO NOTHING, true, (a > 0 or b > 0)). The few
+// real differences are the fragments below, whose text is the engine's that the data
+// store's connection opened: nothing is rewritten afterwards.
 namespace SqlDialect {
 
-QString ToPostgres(const QString &sqlite);
+// A quantity as text with two decimals ("12.50"), as the records read them exactly:
+// printf('%.2f', …) on the file, to_char(round(…)) on a server.
+QString TwoDecimals(const QString &expression);
+
+// The case-insensitive "contains" operator of a LIKE pattern: like on the file (which
+// folds ASCII), ilike on a server.
+QString Like();
 
 }  // namespace SqlDialect
+
+// Texts every statement over the rolls is built from, written once.
+namespace RollSql {
+
+// "addrow3_m" or "addrow3_w".
+const QString &Column(int roll, bool metres);
+// "addrow1_m+addrow2_m+…+addrow10_m", each column after prefix ("I." or empty).
+QString Sum(bool metres, const QString &prefix = QString());
+
+}  // namespace RollSql

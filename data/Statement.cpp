@@ -2,9 +2,7 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
-#include "SqlDialect.h"
 
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -23,25 +21,22 @@ namespace {
 
 Statement::Statement(const QString &sql) : m_query(Connection::database()) {
     m_query.setForwardOnly(true);
-    if (m_query.driver()->dbmsType() != QSqlDriver::PostgreSQL) {
-        if (!m_query.prepare(sql)) {
-            fail(m_query);
-        }
-        return;
-    }
-    const QString text = SqlDialect::ToPostgres(sql);
-    // PostgreSQL prepares only queries and row changes (Qt's driver uses PREPARE … AS):
-    // a statement without parameters (the schema's) runs as it is.
-    static const QRegularExpression parameter(QStringLiteral("(?<![:\\w]):[A-Za-z_]"));
-    if (!parameter.match(text).hasMatch()) {
-        m_direct = text;
-    } else if (!m_query.prepare(text)) {
+    if (!m_query.prepare(sql)) {
         fail(m_query);
     }
 }
 
+void Statement::runScript(const QString &sql) {
+    // As it is: a server's driver prepares with PREPARE … AS, which takes queries and row
+    // changes only, never the schema or a savepoint.
+    QSqlQuery query(Connection::database());
+    if (!query.exec(sql)) {
+        fail(query);
+    }
+}
+
 bool Statement::run() {
-    return m_direct.isEmpty() ? m_query.exec() : m_query.exec(m_direct);
+    return m_query.exec();
 }
 
 Statement &Statement::bind(const QString &name, const QVariant &value) {

@@ -11,13 +11,17 @@
 #include <utility>
 #include <vector>
 
-// One statement of the data store, alive for one call, written in SQLite's SQL (and
-// translated for a PostgreSQL server by SqlDialect): prepared on the shared connection, parameters
-// bound by name, columns read by name, every failure a DatabaseError with SQLite's message. A NULL
-// column, or any column when there is no current row, reads as empty text or 0.
+// One statement of the data store, alive for one call, in SQL that both engines run
+// (its few differences are SqlDialect's fragments): prepared on the shared connection,
+// parameters bound by name, columns read by name, every failure a DatabaseError with the
+// engine's message. A NULL column, or any column when there is no current row, reads as
+// empty text or 0.
 class Statement {
 public:
     explicit Statement(const QString &sql);
+    // A statement of the schema or of transaction control (CREATE …, SAVEPOINT …), which
+    // takes no parameters: run as it is, unprepared, inside the write already begun.
+    static void runScript(const QString &sql);
 
     Statement &bind(const QString &name, const QVariant &value);
     Statement &bindText(const QString &name, const QString &value);
@@ -55,5 +59,4 @@ private:
     QHash<QString, int> m_columns;
     bool m_onRow = false;
     int m_rowsAffected = 0;
-    QString m_direct;  // a statement run unprepared (see the constructor)
 };

@@ -46,7 +46,7 @@ bool allTriggersExist() {
 
 void dropTriggers() {
     for (const char *name : kTriggerNames) {
-        Statement(QStringLiteral("drop trigger if exists ") + QString::fromLatin1(name)).exec();
+        Statement::runScript(QStringLiteral("drop trigger if exists ") + QString::fromLatin1(name));
     }
 }
 
@@ -102,7 +102,7 @@ void Prepare() {
     try {
         if (!inStep) {
             dropTriggers();
-            Statement(QStringLiteral("delete from products_text")).exec();
+            Statement::runScript(QStringLiteral("delete from products_text"));
             Statement(QStringLiteral("insert into products_text (rowid, texts) select pid, ") +
                       ProductTexts(QString()) + QStringLiteral(" from products"))
                 .exec();

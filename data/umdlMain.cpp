@@ -135,19 +135,19 @@ TSetting readSetting(const Statement &s) {
 // search still works, by reading them all; a savepoint keeps the transaction alive.
 void createServerIndexes(const QStringList &indexes) {
     for (const QString &sql : indexes) {
-        Statement(sql).exec();
+        Statement::runScript(sql);
     }
-    Statement(QStringLiteral("savepoint lanting_trigram")).exec();
+    Statement::runScript(QStringLiteral("savepoint lanting_trigram"));
     try {
-        Statement(QStringLiteral("create extension if not exists pg_trgm")).exec();
-        Statement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_texts_trgm ON products "
-                                 "USING gin ((") +
-                  TextIndex::ProductTexts(QString()) + QStringLiteral(") gin_trgm_ops)"))
-            .exec();
-        Statement(QStringLiteral("release savepoint lanting_trigram")).exec();
+        Statement::runScript(QStringLiteral("create extension if not exists pg_trgm"));
+        Statement::runScript(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_texts_trgm "
+                                            "ON products USING gin ((") +
+                             TextIndex::ProductTexts(QString()) +
+                             QStringLiteral(") gin_trgm_ops)"));
+        Statement::runScript(QStringLiteral("release savepoint lanting_trigram"));
     } catch (const DatabaseError &e) {
         qCInfo(lcDataStore) << "no trigram index on the server:" << e.message();
-        Statement(QStringLiteral("rollback to savepoint lanting_trigram")).exec();
+        Statement::runScript(QStringLiteral("rollback to savepoint lanting_trigram"));
     }
 }
 
@@ -222,11 +222,11 @@ void CreateTables() {
         // The same tables and columns on the server: identities for the ids (by default,
         // so a copied file keeps its numbers), exact numerics for the rolls.
         for (const char *sql : kServerCreateStatements) {
-            Statement(QString::fromUtf8(sql)).exec();
+            Statement::runScript(QString::fromUtf8(sql));
         }
     } else {
         for (const char *sql : kCreateStatements) {
-            Statement(QString::fromUtf8(sql)).exec();
+            Statement::runScript(QString::fromUtf8(sql));
         }
     }
     QStringList indexes;
@@ -247,7 +247,7 @@ void CreateTables() {
             // An index only speeds things up: a table of an older layout that lacks one of
             // its columns must still open, just without that index.
             try {
-                Statement(sql).exec();
+                Statement::runScript(sql);
             } catch (const DatabaseError &e) {
                 qCWarning(lcDataStore) << "index not created:" << e.message();
             }
@@ -262,7 +262,7 @@ void CreateTables() {
                 "umdlMain", "没有设置管理员初始密码，数据库未能初始化。"));
         }
         Statement insert(QStringLiteral(
-            "INSERT INTO settings ( [key], value, label ) VALUES ( :key, :value, :label );"));
+            "INSERT INTO settings ( \"key\", value, label ) VALUES ( :key, :value, :label );"));
         databaseCreated() = true;
         for (const Seed &seed : kSeeds) {
             insert.bindText(QStringLiteral(":key"), QString::fromUtf8(seed.key))
@@ -289,7 +289,7 @@ std::vector<TSetting> GetSettings() {
 }
 
 TSetting GetSetting(const QString &key) {
-    Statement s(QStringLiteral("select * from settings where [key] = :key"));
+    Statement s(QStringLiteral("select * from settings where \"key\" = :key"));
     s.bindText(QStringLiteral(":key"), key);
     s.open();
     s.next();
@@ -305,8 +305,8 @@ TSetting UpdateSetting(const QString &key, const QString &value) {
 
 TSetting StoreSetting(const QString &key, const QString &value, const QString &label) {
     Statement add(QStringLiteral(
-        "INSERT INTO settings ( [key], value, label ) SELECT :key, :value, :label WHERE NOT "
-        "EXISTS (SELECT 1 FROM settings WHERE [key] = :existing)"));
+        "INSERT INTO settings ( \"key\", value, label ) SELECT :key, :value, :label WHERE NOT "
+        "EXISTS (SELECT 1 FROM settings WHERE \"key\" = :existing)"));
     add.bindText(QStringLiteral(":key"), key)
         .bindText(QStringLiteral(":value"), value)
         .bindText(QStringLiteral(":label"), label)

@@ -3,8 +3,10 @@
 
 #include "Connection.h"
 #include "RecordRows.h"
+#include "SqlDialect.h"
 #include "Statement.h"
 #include "StatementTexts.h"
+#include "TextIndex.h"
 
 #include <QLoggingCategory>
 
@@ -38,34 +40,22 @@ TOutwareHouse readOutwarehouse(const Statement &s) {
     return o;
 }
 
-const QString kItemSelect = QStringLiteral(
-    "select owi_id,owid,create_time,outwarehouses_items.pid,printf('%.2f', addrow1_m) as "
-    "addrow1_m,printf('%.2f', addrow1_w) as addrow1_w,printf('%.2f', addrow2_m) as "
-    "addrow2_m,printf('%.2f', addrow2_w) as addrow2_w,printf('%.2f', addrow3_m) as "
-    "addrow3_m,printf('%.2f', addrow3_w) as addrow3_w,printf('%.2f', addrow4_m) as "
-    "addrow4_m,printf('%.2f', addrow4_w) as addrow4_w,printf('%.2f', addrow5_m) as "
-    "addrow5_m,printf('%.2f', addrow5_w) as addrow5_w,printf('%.2f', addrow6_m) as "
-    "addrow6_m,printf('%.2f', addrow6_w) as addrow6_w,printf('%.2f', addrow7_m) as "
-    "addrow7_m,printf('%.2f', addrow7_w) as addrow7_w,printf('%.2f', addrow8_m) as "
-    "addrow8_m,printf('%.2f', addrow8_w) as addrow8_w,printf('%.2f', addrow9_m) as "
-    "addrow9_m,printf('%.2f', addrow9_w) as addrow9_w,printf('%.2f', addrow10_m) as "
-    "addrow10_m,printf('%.2f', addrow10_w) as addrow10_w,printf('%.2f', "
-    "addrow1_w+addrow2_w+addrow3_w+addrow4_w+addrow5_w+addrow6_w+addrow7_w+addrow8_w+addrow9_"
-    "w+addrow10_w) as total_w,printf('%.2f', "
-    "addrow1_m+addrow2_m+addrow3_m+addrow4_m+addrow5_m+addrow6_m+addrow7_m+addrow8_m+addrow9_"
-    "m+addrow10_m) as total_m from outwarehouses_items");
+// The items with their roll values and subtotals as texts of two decimals.
+QString itemSelect() {
+    QString sql = QStringLiteral("select owi_id,owid,create_time,outwarehouses_items.pid");
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        for (const bool metres : {true, false}) {
+            const QString &column = RollSql::Column(roll, metres);
+            sql += u',' + SqlDialect::TwoDecimals(column) + QStringLiteral(" as ") + column;
+        }
+    }
+    return sql + u',' + SqlDialect::TwoDecimals(RollSql::Sum(false)) +
+           QStringLiteral(" as total_w,") + SqlDialect::TwoDecimals(RollSql::Sum(true)) +
+           QStringLiteral(" as total_m from outwarehouses_items");
+}
 
 const QString &rollColumn(int roll, bool metres) {
-    static const auto names = [] {
-        std::array<QString, size_t{2} * TOutwareHouseItem::RollCount> n;
-        for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
-            const auto slot = 2 * size_t(r - 1);
-            n[slot] = QStringLiteral("addrow%1_m").arg(r);
-            n[slot + 1] = QStringLiteral("addrow%1_w").arg(r);
-        }
-        return n;
-    }();
-    return names[2 * (roll - 1) + (metres ? 0 : 1)];
+    return RollSql::Column(roll, metres);
 }
 
 void bindRolls(Statement &s, const RollValues &rolls) {
@@ -181,8 +171,9 @@ TCustomer GetCustomer(int cid) {
 
 std::vector<TCustomer> GetCustomers(int page, int pageSize) {
     EnsureDatabaseOpen();
-    Statement s(QStringLiteral(
-        "select * from customers where delete_time=0 order by cid desc limit :start,:pagesize"));
+    Statement s(
+        QStringLiteral("select * from customers where delete_time=0 order by cid desc limit "
+                       ":pagesize offset :start"));
     bindPage(s, page, pageSize);
     s.open();
     std::vector<TCustomer> list;
@@ -245,20 +236,17 @@ std::vector<TProduct> GetProducts(int page, int pageSize, const QString &search)
     // The search text is only ever a bound parameter; the statement text is fixed.
     QString sql = QStringLiteral("select *");
     if (searching) {
-        // Must stay the same expression as idx_products_item_name's, or the index is not used.
-        sql += QStringLiteral(
-            ",pname || ' ' || pspec || ' ' || pcolor_type || '  ' || plot_no || ' ' || ppro_no "
-            "as item_name");
+        // The expression of idx_products_item_name, so the index is used.
+        sql += u',' + TextIndex::ProductTexts(QString()) + QStringLiteral(" as item_name");
     }
-    sql += QStringLiteral(" from products ") + QStringLiteral("where 1 AND delete_time=0");
+    sql += QStringLiteral(" from products where true AND delete_time=0");
     if (searching) {
         // The expression itself, not its alias: a server does not see select aliases in
         // its where clause (SQLite reads both the same).
-        sql += QStringLiteral(
-            " and (pname || ' ' || pspec || ' ' || pcolor_type || '  ' || plot_no || ' ' || "
-            "ppro_no) like :keyword");
+        sql += QStringLiteral(" and (") + TextIndex::ProductTexts(QString()) +
+               QStringLiteral(") ") + SqlDialect::Like() + QStringLiteral(" :keyword");
     }
-    sql += QStringLiteral(" order by pid desc limit :start,:pagesize");
+    sql += QStringLiteral(" order by pid desc limit :pagesize offset :start");
 
     Statement s(sql);
     bindPage(s, page, pageSize);
@@ -325,7 +313,7 @@ std::vector<TOutwareHouse> GetOutwarehouses(int page, int pageSize) {
     Statement s(QStringLiteral(
         "select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short from outwarehouses O left "
         "join customers C on C.cid = O.cid where O.delete_time = 0 order by O.create_time desc , "
-        "O.owid desc limit :start,:pagesize"));
+        "O.owid desc limit :pagesize offset :start"));
     bindPage(s, page, pageSize);
     s.open();
     std::vector<TOutwareHouse> list;
@@ -444,7 +432,7 @@ bool DeleteOutwarehouseItem(int owi_id) {
 std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id) {
     // A statement that cannot be prepared or run (a locked file, a lost connection) is an
     // error like any other; only reading the row that came back is guarded.
-    Statement s(kItemSelect + QStringLiteral(" where owi_id=:owi_id"));
+    Statement s(itemSelect() + QStringLiteral(" where owi_id=:owi_id"));
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
     s.open();
     TOutwareHouseItem item;
@@ -481,7 +469,7 @@ std::vector<TOutwareHouseItem> GetOutwarehouseItems(int owid) {
 }
 
 QString StatementTexts::ItemsOfOutwarehouse() {
-    return kItemSelect + QStringLiteral(" where owid=:owid  order by owi_id desc");
+    return itemSelect() + QStringLiteral(" where owid=:owid  order by owi_id desc");
 }
 
 TCustomer ReadCustomerRow(const Statement &s) {

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "RecordRows.h"
+#include "SqlDialect.h"
 #include "Statement.h"
 #include "TOutwareHouseItem.h"
 #include "TextIndex.h"
@@ -28,7 +29,7 @@ QString containsPattern(const QString &text) {
 }
 
 QString limitClause(int pageSize) {
-    return pageSize > 0 ? QStringLiteral(" limit :start,:pagesize") : QString();
+    return pageSize > 0 ? QStringLiteral(" limit :pagesize offset :start") : QString();
 }
 
 void bindLimit(Statement &s, int page, int pageSize) {
@@ -45,7 +46,8 @@ void bindLimit(Statement &s, int page, int pageSize) {
 QString anyContains(const QStringList &columns, int first = 1) {
     QStringList parts;
     for (int i = 0; i < columns.size(); ++i) {
-        parts << columns.at(i) + QStringLiteral(" like :t%1 escape '\\'").arg(first + i);
+        parts << columns.at(i) + u' ' + SqlDialect::Like() +
+                     QStringLiteral(" :t%1 escape '\\'").arg(first + i);
     }
     return u'(' + parts.join(QStringLiteral(" or ")) + u')';
 }
@@ -78,7 +80,7 @@ QString productIdsMatching(const QString &text, const QString &parameter) {
         return TextIndex::MatchingProductIds(parameter);
     }
     return QStringLiteral("select pid from products where delete_time >= 0 and ") +
-           TextIndex::ProductTexts(QString()) + QStringLiteral(" like ") + parameter +
+           TextIndex::ProductTexts(QString()) + u' ' + SqlDialect::Like() + u' ' + parameter +
            QStringLiteral(" escape '\\'");
 }
 
@@ -142,9 +144,10 @@ QString orderWhere(const OrderQuery &q) {
         // then looked up by their number: never a text match per order.
         where += QStringLiteral(
                      " and O.owid in (select :number union all select owid from outwarehouses "
-                     "where cid in (select cid from customers where cname_full like :t1 escape "
-                     "'\\' or cname_short like :t2 escape '\\') union all select I.owid from "
-                     "outwarehouses_items I where I.pid in (") +
+                     "where cid in (select cid from customers where ") +
+                 anyContains({QStringLiteral("cname_full"), QStringLiteral("cname_short")}) +
+                 QStringLiteral(
+                     ") union all select I.owid from outwarehouses_items I where I.pid in (") +
                  productIdsMatching(q.text, QStringLiteral(":product")) + QStringLiteral("))");
     }
     if (q.from) {
@@ -193,21 +196,18 @@ QString orderOrder(const OrderQuery &q) {
            direction;
 }
 
-QString sumOf(const char *unit) {
-    QStringList rolls;
-    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        rolls << QStringLiteral("addrow%1_%2").arg(roll).arg(QString::fromLatin1(unit));
-    }
-    return QStringLiteral("printf('%.2f', coalesce(sum(") + rolls.join(u'+') +
-           QStringLiteral("), 0))");
+QString sumOf(bool metres) {
+    return SqlDialect::TwoDecimals(QStringLiteral("coalesce(sum(") + RollSql::Sum(metres) +
+                                   QStringLiteral("), 0)"));
 }
 
 QString rollCount() {
     QStringList rolls;
     for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        // max() is the same test as "either value above 0" at fewer steps per row; the
-        // cast makes the test a number on every engine.
-        rolls << QStringLiteral("cast(max(addrow%1_m, addrow%1_w) > 0 as integer)").arg(roll);
+        // A roll counts when its length or its weight is above 0; the cast makes the
+        // test a number on every engine.
+        rolls << QStringLiteral("cast((%1 > 0 or %2 > 0) as integer)")
+                     .arg(RollSql::Column(roll, true), RollSql::Column(roll, false));
     }
     return QStringLiteral("coalesce(sum(") + rolls.join(u'+') + QStringLiteral("), 0)");
 }
@@ -218,11 +218,10 @@ struct ItemSums {
     int rolls = 0;
 };
 
-const QString &sumsColumns() {
-    static const QString columns = sumOf("m") + QStringLiteral(" as metres, ") + sumOf("w") +
-                                   QStringLiteral(" as kilograms, ") + rollCount() +
-                                   QStringLiteral(" as rolls");
-    return columns;
+// Built for the engine of the connection, so never kept between calls.
+QString sumsColumns() {
+    return sumOf(true) + QStringLiteral(" as metres, ") + sumOf(false) +
+           QStringLiteral(" as kilograms, ") + rollCount() + QStringLiteral(" as rolls");
 }
 
 ItemSums readSums(const Statement &s) {

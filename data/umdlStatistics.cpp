@@ -1,6 +1,7 @@
 // The dashboard's read-only counts and sums over time windows (both bounds inclusive).
 #include "umdlMain.h"
 
+#include "SqlDialect.h"
 #include "Statement.h"
 
 #include <QLoggingCategory>
@@ -55,19 +56,19 @@ int CountProductsBetween(UnixTime fromUnix, UnixTime toUnix) {
 
 Quantity SumWeightBetween(UnixTime fromUnix, UnixTime toUnix) {
     return sumBetween(
-        QStringLiteral("select printf('%.2f', "
-                       "sum(addrow1_w+addrow2_w+addrow3_w+addrow4_w+addrow5_w+addrow6_w+addrow7_"
-                       "w+addrow8_w+addrow9_w+addrow10_w)) as total_w from outwarehouses_items "
-                       "where create_time >= :fromUnix and create_time <= :toUnix"),
+        QStringLiteral("select ") +
+            SqlDialect::TwoDecimals(QStringLiteral("sum(") + RollSql::Sum(false) + u')') +
+            QStringLiteral(" as total_w from outwarehouses_items where create_time "
+                           ">= :fromUnix and create_time <= :toUnix"),
         QStringLiteral("total_w"), fromUnix, toUnix);
 }
 
 Quantity SumLengthBetween(UnixTime fromUnix, UnixTime toUnix) {
     return sumBetween(
-        QStringLiteral("select printf('%.2f', "
-                       "sum(addrow1_m+addrow2_m+addrow3_m+addrow4_m+addrow5_m+addrow6_m+addrow7_"
-                       "m+addrow8_m+addrow9_m+addrow10_m)) as total_m from outwarehouses_items "
-                       "where create_time >= :fromUnix and create_time <= :toUnix"),
+        QStringLiteral("select ") +
+            SqlDialect::TwoDecimals(QStringLiteral("sum(") + RollSql::Sum(true) + u')') +
+            QStringLiteral(" as total_m from outwarehouses_items where create_time "
+                           ">= :fromUnix and create_time <= :toUnix"),
         QStringLiteral("total_m"), fromUnix, toUnix);
 }
 

@@ -2,7 +2,6 @@
 
 #include "AppPaths.h"
 #include "DatabaseConfig.h"
-#include "SqlDialect.h"
 #include "umdlMain.h"
 
 #include <QFile>
@@ -77,7 +76,7 @@ public:
         }
         QSqlQuery q(db);
         // Written in SQLite's SQL, like the data store's own statements.
-        if (!q.exec(onServer() ? SqlDialect::ToPostgres(sql) : sql)) {
+        if (!q.exec(sql)) {
             QTest::qFail(
                 qPrintable(QStringLiteral("raw SQL failed: %1: %2").arg(sql, q.lastError().text())),
                 __FILE__, __LINE__);

@@ -106,6 +106,8 @@ private slots:
     void focusReturnsToTheFirstField();
     void fileDialogsOpenWhereTheLastOneEnded_data();
     void fileDialogsOpenWhereTheLastOneEnded();
+    void closingWithTheFocusInAList_data();
+    void closingWithTheFocusInAList();
     void firstStartAsksForTheCompanyAndBackups_data();
     void firstStartAsksForTheCompanyAndBackups();
 
@@ -558,6 +560,27 @@ void TestDailyFlow::fileDialogsOpenWhereTheLastOneEnded() {
         const QString again = proposed.isEmpty() ? chosen.path() : chosen.filePath(proposed);
         QCOMPARE(app.prompter.dialogStarts, QStringList{again});
     }
+}
+
+// The windows close (the program ends) while a list has the focus: the list's handlers
+// are not run on a page that is going.
+void TestDailyFlow::closingWithTheFocusInAList_data() {
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("orders") << "tsOutbound" << "lvOutwarehouses";
+    QTest::newRow("products") << "tsProduct" << "lvProducts";
+    QTest::newRow("customers") << "tsCustomer" << "lvCustomers";
+}
+
+void TestDailyFlow::closingWithTheFocusInAList() {
+    QFETCH(QString, tab);
+    QFETCH(QString, list);
+    App app(seedCustomers);
+    app.showTab(qPrintable(tab));
+    auto *view = app.find<QAbstractItemView>(qPrintable(list));
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    app.windows.reset();
 }
 
 // A new database asks once for the company's name and the backup folder ("备份" in the

@@ -114,7 +114,7 @@ void TestDataStore::freshFileHasSchemaAndSeeds() {
 void TestDataStore::existingSettingsAreNeverReseeded() {
     TestDatabase db;
     UpdateSetting("company_name", "新名字");
-    db.raw("delete from settings where [key] <> 'company_name'");
+    db.raw("delete from settings where \"key\" <> 'company_name'");
     CloseDatabase();
     SetInitialPasswordProvider([]() -> std::optional<QString> {
         qFatal("must not ask for a password when settings exist");
@@ -197,7 +197,7 @@ void TestDataStore::writesAreDurableAtOnce() {
     QCOMPARE(db.raw("select pname from products"), QStringList{"棉布"});
     GetProducts(1, 20);  // a query between writes leaves nothing pending
     UpdateSetting("phone", "123");
-    QCOMPARE(db.raw("select value from settings where [key]='phone'"), QStringList{"123"});
+    QCOMPARE(db.raw("select value from settings where \"key\"='phone'"), QStringList{"123"});
 }
 
 void TestDataStore::settings() {
@@ -209,7 +209,7 @@ void TestDataStore::settings() {
     QCOMPARE(UpdateSetting("backup_at", "2222152200").value, "2222152200");
     QCOMPARE(GetSetting("backup_at").value, "2222152200");
     QCOMPARE(UpdateSetting("contact", "").value, "");
-    QCOMPARE(db.rawInt("select value is null from settings where [key]='contact'"), 0);
+    QCOMPARE(db.rawInt("select value is null from settings where \"key\"='contact'"), 0);
     // A key with a quote is just a value to match.
     QCOMPARE(GetSetting("x' or '1'='1"), TSetting{});
 }
@@ -633,7 +633,7 @@ void TestDataStore::adminPasswordCheck() {
     QVERIFY(IsAdminPassword("新的 2"));
     QVERIFY(!IsAdminPassword(TestDatabase::Password));
     QCOMPARE(GetSetting("admin_pwd").value, Md5Text("新的 2"));
-    db.raw("update settings set value='" + Md5Text(QString()) + "' where [key]='admin_pwd'");
+    db.raw("update settings set value='" + Md5Text(QString()) + "' where \"key\"='admin_pwd'");
     QVERIFY(!IsAdminPassword(QString()));
 }
 

@@ -1,8 +1,11 @@
-// The statements for a PostgreSQL server and the choice of the database, without a
-// server: the rules of the translation and the reading of a connection string.
+// The engine seam's fragments and the SQL both engines run, on the engine the tests run
+// on (the file, or a server in the _pg run), and the choice of the database without a
+// server: the reading of a connection string and of lanting.ini.
 #include "AppPaths.h"
 #include "DatabaseConfig.h"
 #include "SqlDialect.h"
+#include "Statement.h"
+#include "TestDatabase.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,48 +13,93 @@
 class TestDialect : public QObject {
     Q_OBJECT
 private slots:
-    void translation_data();
-    void translation();
+    void fragments_data();
+    void fragments();
+    void conflictsAreIgnored();
     void connectionStrings_data();
     void connectionStrings();
     void iniSection();
 };
 
-void TestDialect::translation_data() {
-    QTest::addColumn<QString>("sqlite");
-    QTest::addColumn<QString>("postgres");
-    QTest::newRow("two decimals, nested")
-        << "select printf('%.2f', coalesce(sum(a+b), 0)) as m from t"
-        << "select to_char(round(cast(coalesce(sum(a+b), 0) as numeric), 2), "
-           "'FM999999999999999990.00') as m from t";
-    QTest::newRow("other printf formats stay") << "select printf('%d', x)"
-                                               << "select printf('%d', x)";
-    QTest::newRow("paging") << "select * from c order by cid desc limit :start,:pagesize"
-                            << "select * from c order by cid desc limit :pagesize offset :start";
-    QTest::newRow("bracketed name, semicolon")
-        << "INSERT INTO settings ( [key], value ) VALUES ( :key, :value );"
-        << "INSERT INTO settings ( \"key\", value ) VALUES ( :key, :value )";
-    QTest::newRow("like, any case") << "where a LIKE :t escape '\\' or b like :u"
-                                    << "where a ilike :t escape '\\' or b ilike :u";
-    QTest::newRow("a word holding like stays") << "select likely, unlike from t"
-                                               << "select likely, unlike from t";
-    QTest::newRow("max of two, max of one")
-        << "select sum(cast(max(a, b) > 0 as integer)), max(owid) from t"
-        << "select sum(cast(greatest(a, b) > 0 as integer)), max(owid) from t";
-    QTest::newRow("insert or ignore")
-        << "insert or ignore into roll_checks (owid) values (:owid)"
-        << "insert into roll_checks (owid) values (:owid) on conflict do nothing";
-    QTest::newRow("where 1") << "select * from products where 1 AND delete_time=0"
-                             << "select * from products where true and delete_time=0";
-    QTest::newRow("quoted parenthesis") << "select printf('%.2f', x) || ')(' from t"
-                                        << "select to_char(round(cast(x as numeric), 2), "
-                                           "'FM999999999999999990.00') || ')(' from t";
+namespace {
+
+QString firstValue(const QString &sql) {
+    Statement s(sql);
+    s.open();
+    return s.next() ? s.text(QStringLiteral("v")) : QStringLiteral("(no row)");
 }
 
-void TestDialect::translation() {
-    QFETCH(QString, sqlite);
-    QFETCH(QString, postgres);
-    QCOMPARE(SqlDialect::ToPostgres(sqlite), postgres);
+}  // namespace
+
+// Each statement is built as the data store builds its own, and gives the same value on
+// both engines.
+void TestDialect::fragments_data() {
+    // The statement: a fragment's name and its argument, or a whole statement ("sql").
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("two decimals of a sum") << "two"
+                                           << "12.5 + 0.25"
+                                           << "12.75";
+    QTest::newRow("two decimals of 0") << "two"
+                                       << "0"
+                                       << "0.00";
+    QTest::newRow("two decimals of a large value") << "two"
+                                                   << "99999.99"
+                                                   << "99999.99";
+    QTest::newRow("two decimals of nothing summed")
+        << "two"
+        << "coalesce((select sum(addrow1_m) from outwarehouses_items), 0)"
+        << "0.00";
+    QTest::newRow("contains, ASCII case folded") << "like"
+                                                 << "'%COMPANY%'"
+                                                 << "1";
+    QTest::newRow("the roll columns, summed") << "rolls"
+                                              << ""
+                                              << "0";
+    QTest::newRow("a roll counts when either value is above 0")
+        << "sql"
+        << "select cast((0 > 0 or 2.5 > 0) as integer) + cast((0 > 0 or 0 > 0) as integer) as v"
+        << "1";
+    QTest::newRow("limit and offset")
+        << "sql"
+        << "select \"key\" as v from settings order by \"key\" limit 1 offset 1"
+        << "auto_backup";
+    QTest::newRow("where true")
+        << "sql"
+        << "select count(*) as v from settings where true and \"key\" = 'admin_pwd'"
+        << "1";
+}
+
+void TestDialect::fragments() {
+    QFETCH(QString, fragment);
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    TestDatabase db;  // the fragments are the engine's this opens
+    QString sql = text;
+    if (fragment == u"two") {
+        sql = QStringLiteral("select ") + SqlDialect::TwoDecimals(text) + QStringLiteral(" as v");
+    } else if (fragment == u"like") {
+        sql = QStringLiteral("select count(*) as v from settings where \"key\" ") +
+              SqlDialect::Like() + u' ' + text;
+    } else if (fragment == u"rolls") {
+        sql = QStringLiteral("select count(*) as v from outwarehouses_items I where ") +
+              RollSql::Sum(true, QStringLiteral("I.")) + QStringLiteral(" > 0");
+    }
+    QCOMPARE(firstValue(sql), value);
+}
+
+// The same roll checked twice at once keeps the first check, on either engine.
+void TestDialect::conflictsAreIgnored() {
+    TestDatabase db;
+    for (const char *time : {"100", "200"}) {
+        Statement insert(QStringLiteral(
+            "insert into roll_checks (owid, owi_id, roll, check_time) values (1, 1, 1, :t) "
+            "on conflict do nothing"));
+        insert.bindInt(QStringLiteral(":t"), QByteArray(time).toLongLong());
+        insert.execWrite();
+    }
+    QCOMPARE(db.raw("select check_time from roll_checks"), QStringList{"100"});
 }
 
 void TestDialect::connectionStrings_data() {

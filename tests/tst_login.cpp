@@ -95,7 +95,7 @@ void TestLogin::escapeDoesNothing() {
 
 void TestLogin::missingAdminPasswordRefusesEveryLogin() {
     TestDatabase db;
-    db.raw("delete from settings where [key]='admin_pwd'");
+    db.raw("delete from settings where \"key\"='admin_pwd'");
     TResourcelessLoginForm form;
     form.show();
     form.setResult(QDialog::Accepted);  // so only the check itself can make it a refusal

@@ -17,6 +17,11 @@ ListFocus::ListFocus(QAbstractItemView *list, std::function<void()> onClick,
 }
 
 bool ListFocus::eventFilter(QObject *watched, QEvent *event) {
+    // A list being destroyed (its window closing) loses the focus as it goes: its page and
+    // the actions the handlers touch may be gone already, so nothing is run then.
+    if (!qobject_cast<QAbstractItemView *>(m_list)) {
+        return false;
+    }
     if (watched == m_list &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
