@@ -567,9 +567,12 @@ void TestDailyFlow::fileDialogsOpenWhereTheLastOneEnded() {
 void TestDailyFlow::closingWithTheFocusInAList_data() {
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QString>("list");
-    QTest::newRow("orders") << "tsOutbound" << "lvOutwarehouses";
-    QTest::newRow("products") << "tsProduct" << "lvProducts";
-    QTest::newRow("customers") << "tsCustomer" << "lvCustomers";
+    QTest::newRow("orders") << "tsOutbound"
+                            << "lvOutwarehouses";
+    QTest::newRow("products") << "tsProduct"
+                              << "lvProducts";
+    QTest::newRow("customers") << "tsCustomer"
+                               << "lvCustomers";
 }
 
 void TestDailyFlow::closingWithTheFocusInAList() {
