@@ -3,6 +3,7 @@
 #include "AppWindows.h"
 #include "ChineseEverywhere.h"
 #include "CopyToServer.h"
+#include "DatabaseEngine.h"
 #include "DatabaseGate.h"
 #include "FirstRunPasswordDialog.h"
 #include "FirstRunSetupDialog.h"
@@ -72,7 +73,7 @@ int printPaths() {
         std::printf("%s: %s\n", what, QDir::toNativeSeparators(value).toUtf8().constData());
     };
     line("data", ProgramDirectory());
-    line("database", IsServerDatabase() ? DatabaseDescription() : GetDatabasePath());
+    line("database", CurrentEngine().location());
     line("config", InstallConfigPaths().join(QStringLiteral(", ")));
     bool found = true;
     for (const char *relative :
@@ -171,19 +172,8 @@ int main(int argc, char *argv[]) {
             Prompter::Icon::Information);
         return 1;
     } catch (const DatabaseError &e) {
-        if (IsServerDatabase()) {
-            // The message names the server and libpq's reason.
-            qCritical() << "database server cannot be reached:" << e.message();
-            prompter.notify(
-                ProgramTitleWithVersion(),
-                e.message() + QStringLiteral("\n\n请检查网络连接和服务器是否开启，或联系管理员。"),
-                Prompter::Icon::Critical);
-            return 1;
-        }
-        qCritical() << "database cannot be opened:" << GetDatabasePath() << e.message();
-        prompter.notify(ProgramTitleWithVersion(),
-                        QStringLiteral("无法打开数据库文件：\n%1\n\n原因：%2")
-                            .arg(QDir::toNativeSeparators(GetDatabasePath()), e.message()),
+        qCritical() << "database cannot be opened:" << CurrentEngine().location() << e.message();
+        prompter.notify(ProgramTitleWithVersion(), CurrentEngine().openFailure(e.message()),
                         Prompter::Icon::Critical);
         return 1;
     }

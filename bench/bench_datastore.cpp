@@ -6,6 +6,7 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "CopyToServer.h"
+#include "DatabaseEngine.h"
 #include "Statement.h"
 #include "StatementTexts.h"
 #include "umdlMain.h"
@@ -435,7 +436,7 @@ int main(int argc, char *argv[]) {
     if (onServer) {
         // On the server only the data store's own times: the SQL columns compare with
         // SQLite's interface, which a server has not.
-        std::printf("(on the server: %s)\n", qPrintable(DatabaseDescription()));
+        std::printf("(on the %s)\n", qPrintable(CurrentEngine().description()));
         bool met = true;
         for (const Row &row : rows) {
             const Stats ours = TimeRuns(row.ours, runs);

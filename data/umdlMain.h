@@ -41,11 +41,6 @@ void CreateTables();
 // The last OpenDatabase created the database: its settings were seeded just now.
 bool DatabaseWasCreated();
 QString GetDatabasePath();  // the program's directory joined with "database"
-// Which database the program works on, for the operator: "本机文件", or "服务器 host/dbname"
-// when lanting.ini (or LANTING_DATABASE_URL) names a PostgreSQL server.
-QString DatabaseDescription();
-// True when the program works on a server (no file: no file check, backup or restore).
-bool IsServerDatabase();
 
 // Lets a worker thread read while the GUI thread stays free (an export of every order):
 // Qt's connections belong to the thread that opened them, so while one lives, the

@@ -8,6 +8,7 @@
 #include "RollValuesFixture.h"
 #include "ServerBackup.h"
 
+#include "DatabaseEngine.h"
 #include "DateField.h"
 #include "uResourcelessLoginForm.h"
 
@@ -124,7 +125,7 @@ void TestWorkstations::copyFileToServer() {
     const QByteArray url = qgetenv("LANTING_DATABASE_URL");
     qunsetenv("LANTING_DATABASE_URL");
     OpenDatabase();
-    QVERIFY(!IsServerDatabase());
+    QVERIFY(CurrentEngine().hasLocalFolder());  // the file
     AddCustomer("甲公司", "甲", "张三", "138", "a@example.com");
     AddCustomer("乙公司", "乙", "", "", "");
     DeleteCustomer(1);
@@ -153,7 +154,7 @@ void TestWorkstations::copyFileToServer() {
 
     // The server holds the same records under the same numbers; new ones follow on.
     OpenDatabase();
-    QVERIFY(IsServerDatabase());
+    QVERIFY(!CurrentEngine().hasLocalFolder());  // the server
     QCOMPARE(GetSetting("company_name").value, "岚汀印染");
     QCOMPARE(GetCustomer(1).cname_full, "");  // deleted stays deleted
     QCOMPARE(GetCustomer(2).cname_full, "乙公司");
@@ -188,7 +189,7 @@ void TestWorkstations::theProgramWorksOnTheServer() {
         CloseDatabase();
         TResourcelessLoginForm form;  // opens the database: here the server
         QVERIFY(IsDatabaseOpen());
-        QVERIFY(IsServerDatabase());
+        QVERIFY(!CurrentEngine().hasLocalFolder());  // the server
         form.show();
         QTest::keyClicks(child<QLineEdit>(&form, "edtPassword"), TestDatabase::Password);
         QTest::mouseClick(child<QPushButton>(&form, "btnLogin"), Qt::LeftButton);

@@ -3,13 +3,13 @@
 #include "BackupRestore.h"
 #include "CopyToServer.h"
 #include "DatabaseBackup.h"
+#include "DatabaseEngine.h"
 #include "HandlerGuard.h"
 #include "Keys.h"
 #include "LongWork.h"
 #include "Prompter.h"
 #include "RecentFolders.h"
 #include "RecycleBinWindow.h"
-#include "ServerBackup.h"
 #include "umdlMain.h"
 
 #include <QCheckBox>
@@ -241,11 +241,11 @@ void SettingPage::LoadSettings() {
     edtSetEmail->setText(GetSetting(QStringLiteral("email")).value);
     emit companyNameLoaded(company);
     // The file's path, or the server the workstations share (no folder to open there).
-    const bool server = IsServerDatabase();
-    edtDBSrc->setText(server ? DatabaseDescription() : QDir::toNativeSeparators(GetDatabasePath()));
-    lblDatabaseKind->setText(QStringLiteral("数据库：") + DatabaseDescription());
-    btnOpenDatabaseFolder->setVisible(!server);
-    btnCopyToServer->setVisible(server && QFileInfo::exists(GetDatabasePath()));
+    const DatabaseEngine &engine = CurrentEngine();
+    edtDBSrc->setText(engine.location());
+    lblDatabaseKind->setText(QStringLiteral("数据库：") + engine.description());
+    btnOpenDatabaseFolder->setVisible(engine.hasLocalFolder());
+    btnCopyToServer->setVisible(engine.offersCopyOfLocalFile());
     dedtDBTo->setText(GetSetting(QStringLiteral("backup_to")).value);
     // Loading shows the stored state; it is no change by the operator.
     const QSignalBlocker quiet(cbAutoBackup);
@@ -278,7 +278,7 @@ void SettingPage::btnCopyToServerClick() {
             QStringLiteral("复制到服务器"),
             QStringLiteral("把本机的数据库文件\n%1\n复制到%2？\n\n服务器上必须还没有客户、产品和"
                            "出库单；本机文件保持不变。复制后管理密码与本机文件的相同。")
-                .arg(QDir::toNativeSeparators(file), DatabaseDescription()),
+                .arg(QDir::toNativeSeparators(file), CurrentEngine().description()),
             Prompter::Icon::Question)) {
         return;
     }
@@ -307,10 +307,8 @@ void SettingPage::sbBackupKeepChange() {
 }
 
 void SettingPage::btnRestoreBackupClick() {
-    if (IsServerDatabase()) {
-        m_prompter.message(QStringLiteral(
-            "数据库在服务器上：从备份恢复由管理员在服务器上用 pg_restore 完成（见说明书），"
-            "这里不能恢复。"));
+    if (const QString refusal = CurrentEngine().restoreRefusal(); !refusal.isEmpty()) {
+        m_prompter.message(refusal);
         return;
     }
     const QTreeWidgetItem *item = lvBackups->currentItem();
@@ -367,72 +365,37 @@ void SettingPage::btnPwdSaveClick() {
 }
 
 QString SettingPage::backupTo(const QString &folder, bool manual, QString *error) {
-    if (IsServerDatabase()) {
-        return dumpServerTo(folder, error);
-    }
-    const QString source = GetDatabasePath();
-    const QString target = BackupTargetPath(folder, DateOfUnix(UnixNow()));
+    const DatabaseEngine &engine = CurrentEngine();
     if (manual) {
         qCInfo(lcBackup).noquote()
-            << QStringLiteral("TfrmMain.btnDBExportClick from:") + QDir::toNativeSeparators(source);
-        qCInfo(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick to:") + target;
+            << QStringLiteral("TfrmMain.btnDBExportClick from:") + engine.location();
     }
-    // A snapshot of a large file and its check take a few seconds: they run on a worker
-    // thread with connections of their own while the window stays responsive. SQLite
-    // cannot stop a snapshot halfway, so there is no 取消.
+    // A snapshot of a large file (or a server's dump) and its check take a few seconds:
+    // they run on a worker thread with connections of their own while the window stays
+    // responsive. Neither can stop halfway, so there is no 取消.
     const int keep = BackupsToKeep();
-    QString why;
-    BackupResult result = BackupResult::NotWritten;
-    const bool made = LongWork::run(this, QStringLiteral("正在备份并校验数据库…"), false,
-                                    [&](const LongWork::Report &) {
-                                        result = MakeVerifiedBackup(source, target, &why);
-                                        if (result != BackupResult::Made) {
-                                            return false;
-                                        }
-                                        PruneBackups(folder, keep);
-                                        return true;
-                                    });
-    if (result == BackupResult::NotVerified && !manual) {
+    DatabaseEngine::Backup made;
+    LongWork::run(this, engine.backupTitle(), false, [&](const LongWork::Report &) {
+        made = engine.backup(folder, keep);
+        return made.result == DatabaseEngine::Backup::Result::Made;
+    });
+    if (manual) {
+        qCInfo(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick to:") + made.path;
+    }
+    if (made.result == DatabaseEngine::Backup::Result::NotVerified && !manual) {
         // Even the quiet daily backup says this one: a copy that fails its check may
         // mean the database itself is damaged, and the operator must know it now.
         m_prompter.message(
-            QStringLiteral("自动备份数据库失败：%1\n之前的备份文件保持不变。").arg(why));
-    }
-    if (!made) {
-        qCWarning(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick Error:") + why;
-        if (error) {
-            *error = why;
-        }
+            QStringLiteral("自动备份数据库失败：%1\n之前的备份文件保持不变。").arg(made.why));
     }
     LoadBackups();
-    return made ? target : QString();
-}
-
-QString SettingPage::dumpServerTo(const QString &folder, QString *error) {
-    const QString target = QDir(folder).filePath(ServerDumpFileName(DateOfUnix(UnixNow())));
-    const int keep = BackupsToKeep();
-    QString why;
-    ServerDumpResult result = ServerDumpResult::Failed;
-    LongWork::run(this, QStringLiteral("正在备份服务器上的数据库…"), false,
-                  [&](const LongWork::Report &) {
-                      result = MakeServerDump(target, &why);
-                      if (result != ServerDumpResult::Made) {
-                          return false;
-                      }
-                      PruneServerDumps(folder, keep);
-                      return true;
-                  });
-    if (result == ServerDumpResult::Made) {
-        return target;
+    if (made.result == DatabaseEngine::Backup::Result::Made) {
+        return made.path;
     }
+    qCWarning(lcBackup).noquote() << QStringLiteral("TfrmMain.btnDBExportClick Error:") + made.why;
     if (error) {
-        *error = result == ServerDumpResult::NoTool
-                     ? QStringLiteral(
-                           "数据库在服务器上，本机没有 pg_dump，无法在这里备份；"
-                           "服务器自身的备份照常有效，请联系管理员。")
-                     : why;
+        *error = made.why;
     }
-    qCWarning(lcBackup).noquote() << "server backup failed:" << why;
     return {};
 }
 

@@ -50,7 +50,6 @@ private:
     // beyond the number to keep removed; the file written, or empty (error says why).
     QString backupTo(const QString &folder, bool manual, QString *error = nullptr);
     // The server's dump by pg_dump (a server has no file to copy).
-    QString dumpServerTo(const QString &folder, QString *error);
 
     Prompter &m_prompter;
     QGroupBox *gbCommon = nullptr;

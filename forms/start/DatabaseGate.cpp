@@ -1,6 +1,7 @@
 #include "DatabaseGate.h"
 
 #include "BackupRestore.h"
+#include "DatabaseEngine.h"
 #include "Prompter.h"
 #include "umdlMain.h"
 
@@ -57,7 +58,7 @@ QString backupFolderOf(const QString &database) {
 DatabaseGate::DatabaseGate() {
     const QString path = GetDatabasePath();
     // A server checks its own files; only the local file is looked at here.
-    m_pending = !IsServerDatabase() && QFileInfo(path).isFile();
+    m_pending = CurrentEngine().checkedAtStart() && QFileInfo(path).isFile();
     if (m_pending) {
         m_check = QtConcurrent::run(timedCheck, path);
     }

@@ -1,0 +1,103 @@
+#include "DatabaseEngine.h"
+
+#include "AppPaths.h"
+#include "Connection.h"
+#include "DatabaseBackup.h"
+#include "DatabaseConfig.h"
+#include "Schema.h"
+#include "ServerBackup.h"
+#include "UnixTime.h"
+#include "umdlMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The SQLite file beside the program (or in the user's data place).
+class FileEngine : public DatabaseEngine {
+public:
+    QString description() const override { return QStringLiteral("本机文件"); }
+    QString location() const override { return QDir::toNativeSeparators(GetDatabasePath()); }
+    bool hasLocalFolder() const override { return true; }
+    bool offersCopyOfLocalFile() const override { return false; }
+    void open() const override { Connection::open(GetDatabasePath()); }
+    void createSchema() const override { Schema::CreateOnFile(); }
+    bool checkedAtStart() const override { return true; }
+    Backup backup(const QString &folder, int keep) const override {
+        Backup made;
+        made.path = BackupTargetPath(folder, DateOfUnix(UnixNow()));
+        switch (MakeVerifiedBackup(GetDatabasePath(), made.path, &made.why)) {
+            case BackupResult::Made:
+                made.result = Backup::Result::Made;
+                PruneBackups(folder, keep);
+                break;
+            case BackupResult::NotVerified:
+                made.result = Backup::Result::NotVerified;
+                break;
+            case BackupResult::NotWritten:
+                made.result = Backup::Result::NotWritten;
+                break;
+        }
+        return made;
+    }
+    QString backupTitle() const override { return QStringLiteral("正在备份并校验数据库…"); }
+    QString restoreRefusal() const override { return {}; }
+    QString openFailure(const QString &reason) const override {
+        return QStringLiteral("无法打开数据库文件：\n%1\n\n原因：%2").arg(location(), reason);
+    }
+};
+
+// A PostgreSQL server that several workstations share.
+class ServerEngine : public DatabaseEngine {
+public:
+    QString description() const override {
+        return QStringLiteral("服务器 ") + DatabaseConfig::load().serverName();
+    }
+    QString location() const override { return description(); }
+    bool hasLocalFolder() const override { return false; }
+    bool offersCopyOfLocalFile() const override { return QFileInfo::exists(GetDatabasePath()); }
+    void open() const override { Connection::openServer(DatabaseConfig::load()); }
+    void createSchema() const override { Schema::CreateOnServer(); }
+    bool checkedAtStart() const override { return false; }
+    Backup backup(const QString &folder, int keep) const override {
+        Backup made;
+        made.path = QDir(folder).filePath(ServerDumpFileName(DateOfUnix(UnixNow())));
+        switch (MakeServerDump(made.path, &made.why)) {
+            case ServerDumpResult::Made:
+                made.result = Backup::Result::Made;
+                PruneServerDumps(folder, keep);
+                break;
+            case ServerDumpResult::NoTool:
+                made.result = Backup::Result::NoTool;
+                made.why = QStringLiteral(
+                    "数据库在服务器上，本机没有 pg_dump，无法在这里备份；"
+                    "服务器自身的备份照常有效，请联系管理员。");
+                break;
+            case ServerDumpResult::Failed:
+                made.result = Backup::Result::NotWritten;
+                break;
+        }
+        return made;
+    }
+    QString backupTitle() const override { return QStringLiteral("正在备份服务器上的数据库…"); }
+    QString restoreRefusal() const override {
+        return QStringLiteral(
+            "数据库在服务器上：从备份恢复由管理员在服务器上用 pg_restore 完成（见说明书），"
+            "这里不能恢复。");
+    }
+    QString openFailure(const QString &reason) const override {
+        // The reason names the server and libpq's words.
+        return reason + QStringLiteral("\n\n请检查网络连接和服务器是否开启，或联系管理员。");
+    }
+};
+
+}  // namespace
+
+const DatabaseEngine &CurrentEngine() {
+    static const FileEngine file;
+    static const ServerEngine server;
+    const bool onServer =
+        Connection::isOpen() ? Connection::isServer() : DatabaseConfig::load().isServer();
+    return onServer ? static_cast<const DatabaseEngine &>(server) : file;
+}
