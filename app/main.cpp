@@ -42,7 +42,7 @@ void writeLog(QtMsgType type, const QMessageLogContext &context, const QString &
 
 void installDebugLog() {
     qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss} %{type} %{message}"));
-    static QFile file(QDir(ProgramDirectory()).filePath(QStringLiteral("lanting.log")));
+    static QFile file(QDir(DataDirectory()).filePath(QStringLiteral("lanting.log")));
     if (file.open(QIODevice::Append | QIODevice::Text)) {
         g_logFile = &file;
     }
@@ -72,7 +72,7 @@ int printPaths() {
     const auto line = [](const char *what, const QString &value) {
         std::printf("%s: %s\n", what, QDir::toNativeSeparators(value).toUtf8().constData());
     };
-    line("data", ProgramDirectory());
+    line("data", DataDirectory());
     line("database", CurrentEngine().location());
     line("config", InstallConfigPaths().join(QStringLiteral(", ")));
     bool found = true;

@@ -27,7 +27,7 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "bench_datastore could not make the database\n");
         return 2;
     }
-    const ScopedProgramDirectory home(dir);
+    const ScopedDataDirectory home(dir);
     const QString database = GetDatabasePath();
     SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("bench")); });
     OpenDatabase();  // as the program is, with its connection open

@@ -206,7 +206,7 @@ int main(int argc, char *argv[]) {
     const BenchArgs args(argc, argv, 30);
     const int runs = args.runs;
     const QString dir = args.folder();
-    const ScopedProgramDirectory home(dir);
+    const ScopedDataDirectory home(dir);
     SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("bench")); });
     // --engine postgresql: the same file is made, then copied to the server named by
     // LANTING_DATABASE_URL (once: a server that holds it already is used as it is).

@@ -48,7 +48,7 @@ int main(int argc, char *argv[]) {
         QDir().mkpath(out);
     }
     QTemporaryDir home;
-    const ScopedProgramDirectory homeDirectory(home.path());
+    const ScopedDataDirectory homeDirectory(home.path());
     SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("bench")); });
     OpenDatabase();
     AddCustomer("杭州锦绣纺织品有限公司", "锦绣纺织", "", "", "");

@@ -132,7 +132,7 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "bench_datastore could not make the database\n");
         return 2;
     }
-    const ScopedProgramDirectory home(dir);
+    const ScopedDataDirectory home(dir);
     SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("bench")); });
     OpenDatabase();
     if (QCoreApplication::arguments().contains(QStringLiteral("--export-only"))) {
@@ -156,7 +156,7 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "bench_search could not copy the database\n");
         return 2;
     }
-    const ScopedProgramDirectory moreHome(more);
+    const ScopedDataDirectory moreHome(more);
     {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("more"));

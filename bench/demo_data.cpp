@@ -14,7 +14,7 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "usage: lanting_demo_data DIR\n");
         return 2;
     }
-    const ScopedProgramDirectory home(QString::fromLocal8Bit(argv[1]));
+    const ScopedDataDirectory home(QString::fromLocal8Bit(argv[1]));
     try {
         OpenDatabase();
         const QDate today = QDate::currentDate();

@@ -44,7 +44,7 @@ QString PerUserDataDirectory() {
     return dir;
 }
 
-QString ProgramDirectory() {
+QString DataDirectory() {
     const QString &dir = overrideDirectory();
     if (!dir.isEmpty()) {
         return dir;
@@ -68,7 +68,7 @@ QString ProgramDirectory() {
 }
 
 QStringList InstallConfigPaths() {
-    const QString data = QDir(ProgramDirectory()).filePath(QStringLiteral("lanting.ini"));
+    const QString data = QDir(DataDirectory()).filePath(QStringLiteral("lanting.ini"));
     // Set by a test or by LANTING_HOME: that folder's file alone.
     if (!overrideDirectory().isEmpty() || !qEnvironmentVariable("LANTING_HOME").isEmpty()) {
         return {data};
@@ -87,7 +87,7 @@ ScopedFolderOverride::~ScopedFolderOverride() {
     m_slot = m_previous;
 }
 
-ScopedProgramDirectory::ScopedProgramDirectory(const QString &directory)
+ScopedDataDirectory::ScopedDataDirectory(const QString &directory)
     : ScopedFolderOverride(overrideDirectory(), directory) {}
 
 ScopedTemplateDirectory::ScopedTemplateDirectory(const QString &directory)

@@ -10,8 +10,8 @@
 // program, as every earlier installation did. An installed copy (under /usr or
 // C:\Program Files, which a user cannot write) keeps them in the user's own data place:
 // ~/.local/share/lanting on Linux, %LOCALAPPDATA%\lanting on Windows. $LANTING_HOME
-// overrides both. Tests point it at a temporary folder with ScopedProgramDirectory.
-QString ProgramDirectory();
+// overrides both. Tests point it at a temporary folder with ScopedDataDirectory.
+QString DataDirectory();
 // The user's own data place (made when missing), whatever the kind of copy.
 QString PerUserDataDirectory();
 // The lanting.ini files read, in order, a later one's values winning: beside the program
@@ -43,9 +43,9 @@ private:
     QString m_previous;
 };
 
-class ScopedProgramDirectory : public ScopedFolderOverride {
+class ScopedDataDirectory : public ScopedFolderOverride {
 public:
-    explicit ScopedProgramDirectory(const QString &directory);
+    explicit ScopedDataDirectory(const QString &directory);
 };
 
 class ScopedTemplateDirectory : public ScopedFolderOverride {

@@ -4,7 +4,8 @@
 
 #include <stdexcept>
 
-// A failed open, prepare or execute of the data store, carrying SQLite's message.
+// A failed open, prepare or execute of the data store, carrying the engine's message
+// (SQLite's, or the server's through libpq).
 class DatabaseError : public std::runtime_error {
 public:
     explicit DatabaseError(const QString &message)

@@ -8,7 +8,6 @@ class Statement;
 // The current row of a statement over customers or products (select *), as a record:
 // read the same way by every list of the data store.
 TCustomer ReadCustomerRow(const Statement &s);
+// The same, for a row whose cid is known (and may be absent from the row).
+TCustomer ReadCustomerTexts(const Statement &s, int cid);
 TProduct ReadProductRow(const Statement &s);
-
-// Opens the database file on first use, like every function of the data store.
-void EnsureDatabaseOpen();

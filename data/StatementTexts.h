@@ -7,6 +7,10 @@
 // does: the benchmark measures the store against SQLite's own interface with them.
 namespace StatementTexts {
 
+// The items with their roll values and subtotals as texts of two decimals (SqlDialect's
+// TwoDecimals), from outwarehouses_items; a where clause follows.
+QString ItemSelect();
+
 // The items of one order, newest first, with their roll values and subtotals as texts
 // of two decimals. Binds :owid.
 QString ItemsOfOutwarehouse();

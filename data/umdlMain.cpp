@@ -63,7 +63,7 @@ void SetInitialPasswordProvider(InitialPasswordProvider provider) {
 }
 
 QString GetDatabasePath() {
-    return QDir(ProgramDirectory()).filePath(QStringLiteral("database"));
+    return QDir(DataDirectory()).filePath(QStringLiteral("database"));
 }
 
 void EnsureDatabaseOpen() {

@@ -17,11 +17,11 @@
 #include <optional>
 #include <vector>
 
-// The data store: one SQLite file beside the program, one shared connection, one
-// function per query. Every function runs on the GUI thread (a worker reads through a
-// ThreadReader of its own), throws DatabaseError
-// when a statement fails (unless its comment says otherwise), and every write is
-// committed before it returns. Records come back by value.
+// The data store: the SQLite file beside the program or a PostgreSQL server (the
+// DatabaseEngine), one shared connection, one function per query. Every function runs on the GUI
+// thread (a worker reads through a ThreadReader of its own), throws DatabaseError when a statement
+// fails (unless its comment says otherwise), and every write is committed before it returns.
+// Records come back by value.
 
 class FileConnection;
 
@@ -40,6 +40,8 @@ bool IsDatabaseOpen();
 void CreateTables();
 // The last OpenDatabase created the database: its settings were seeded just now.
 bool DatabaseWasCreated();
+// Opens the database on first use, like every function of the data store.
+void EnsureDatabaseOpen();
 QString GetDatabasePath();  // the program's directory joined with "database"
 
 // Lets a worker thread read while the GUI thread stays free (an export of every order):

@@ -40,20 +40,6 @@ TOutwareHouse readOutwarehouse(const Statement &s) {
     return o;
 }
 
-// The items with their roll values and subtotals as texts of two decimals.
-QString itemSelect() {
-    QString sql = QStringLiteral("select owi_id,owid,create_time,outwarehouses_items.pid");
-    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        for (const bool metres : {true, false}) {
-            const QString &column = RollSql::Column(roll, metres);
-            sql += u',' + SqlDialect::TwoDecimals(column) + QStringLiteral(" as ") + column;
-        }
-    }
-    return sql + u',' + SqlDialect::TwoDecimals(RollSql::Sum(false)) +
-           QStringLiteral(" as total_w,") + SqlDialect::TwoDecimals(RollSql::Sum(true)) +
-           QStringLiteral(" as total_m from outwarehouses_items");
-}
-
 const QString &rollColumn(int roll, bool metres) {
     return RollSql::Column(roll, metres);
 }
@@ -152,21 +138,12 @@ bool DeleteCustomer(int cid) {
         QStringLiteral("UPDATE customers SET delete_time=:delete_time WHERE cid = :id"), cid);
 }
 
-static TCustomer readCustomerTexts(const Statement &s, int cid) {
-    return TCustomer{cid,
-                     s.text(QStringLiteral("cname_full")),
-                     s.text(QStringLiteral("cname_short")),
-                     s.text(QStringLiteral("contact")),
-                     s.text(QStringLiteral("phone")),
-                     s.text(QStringLiteral("email"))};
-}
-
 TCustomer GetCustomer(int cid) {
     Statement s(QStringLiteral("select * from customers where cid = :cid and delete_time=0"));
     s.bindInt(QStringLiteral(":cid"), cid);
     s.open();
     s.next();
-    return readCustomerTexts(s, cid);
+    return ReadCustomerTexts(s, cid);
 }
 
 std::vector<TCustomer> GetCustomers(int page, int pageSize) {
@@ -178,7 +155,7 @@ std::vector<TCustomer> GetCustomers(int page, int pageSize) {
     s.open();
     std::vector<TCustomer> list;
     while (s.next()) {
-        list.push_back(readCustomerTexts(s, s.int32(QStringLiteral("cid"))));
+        list.push_back(ReadCustomerTexts(s, s.int32(QStringLiteral("cid"))));
     }
     return list;
 }
@@ -432,7 +409,7 @@ bool DeleteOutwarehouseItem(int owi_id) {
 std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id) {
     // A statement that cannot be prepared or run (a locked file, a lost connection) is an
     // error like any other; only reading the row that came back is guarded.
-    Statement s(itemSelect() + QStringLiteral(" where owi_id=:owi_id"));
+    Statement s(StatementTexts::ItemSelect() + QStringLiteral(" where owi_id=:owi_id"));
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
     s.open();
     TOutwareHouseItem item;
@@ -466,26 +443,4 @@ std::vector<TOutwareHouseItem> GetOutwarehouseItems(int owid) {
         item.product = GetProduct(item.pid);
     }
     return list;
-}
-
-QString StatementTexts::ItemsOfOutwarehouse() {
-    return itemSelect() + QStringLiteral(" where owid=:owid  order by owi_id desc");
-}
-
-TCustomer ReadCustomerRow(const Statement &s) {
-    return readCustomerTexts(s, s.int32(QStringLiteral("cid")));
-}
-
-TProduct ReadProductRow(const Statement &s) {
-    TProduct p;
-    p.pid = s.int32(QStringLiteral("pid"));
-    p.pname = s.text(QStringLiteral("pname"));
-    p.pspec = s.text(QStringLiteral("pspec"));
-    p.pcolor_type = s.text(QStringLiteral("pcolor_type"));
-    p.pcolor_no = s.text(QStringLiteral("pcolor_no"));
-    p.proll_no = s.text(QStringLiteral("proll_no"));
-    p.plot_no = s.text(QStringLiteral("plot_no"));
-    p.ppro_no = s.text(QStringLiteral("ppro_no"));
-    p.create_time = s.integer(QStringLiteral("create_time"));
-    return p;
 }

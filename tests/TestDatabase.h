@@ -129,5 +129,5 @@ private:
     }
 
     QTemporaryDir m_dir;
-    ScopedProgramDirectory m_home{m_dir.path()};  // after m_dir: restored before it goes
+    ScopedDataDirectory m_home{m_dir.path()};  // after m_dir: restored before it goes
 };

@@ -16,7 +16,7 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "usage: lanting_crash_writer DIR\n");
         return 2;
     }
-    const ScopedProgramDirectory home(QString::fromLocal8Bit(argv[1]));
+    const ScopedDataDirectory home(QString::fromLocal8Bit(argv[1]));
     SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("crash")); });
     OpenDatabase();
     std::printf("ready\n");

@@ -177,7 +177,7 @@ void TestDataStore::brokenFileRaisesDatabaseError() {
     QVERIFY(!IsDatabaseOpen());
     QVERIFY_THROWS_EXCEPTION(DatabaseError, GetSetting("company_name"));
 
-    const ScopedProgramDirectory elsewhere(db.dir() + "/no/such/folder");
+    const ScopedDataDirectory elsewhere(db.dir() + "/no/such/folder");
     QVERIFY_THROWS_EXCEPTION(DatabaseError, OpenDatabase());
 }
 

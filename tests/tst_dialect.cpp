@@ -137,7 +137,7 @@ void TestDialect::connectionStrings() {
 
 void TestDialect::iniSection() {
     QTemporaryDir dir;
-    const ScopedProgramDirectory home(dir.path());
+    const ScopedDataDirectory home(dir.path());
     qunsetenv("LANTING_DATABASE_URL");
     QCOMPARE(DatabaseConfig::load().isServer(), false);  // no lanting.ini: the file
     QFile ini(dir.filePath("lanting.ini"));

@@ -229,7 +229,7 @@ void TestLogin::layout() {
 
 void TestLogin::unopenableDatabaseEscapes() {
     TestDatabase db(false);
-    const ScopedProgramDirectory elsewhere(db.dir() + "/missing/folder");
+    const ScopedDataDirectory elsewhere(db.dir() + "/missing/folder");
     QVERIFY_THROWS_EXCEPTION(DatabaseError, TResourcelessLoginForm());
 }
 

@@ -2,7 +2,6 @@
 
 #include "DatabaseError.h"
 #include "Statement.h"
-#include "StatementTexts.h"
 #include "TextIndex.h"
 
 #include <QLoggingCategory>
@@ -140,6 +139,14 @@ void CreateOnFile() {
     TextIndex::Prepare();
 }
 
+QStringList ServerStatements() {
+    QStringList statements;
+    for (const char *sql : kServerCreateStatements) {
+        statements << QString::fromUtf8(sql);
+    }
+    return statements + indexStatements();
+}
+
 void CreateOnServer() {
     // The same tables and columns on the server: identities for the ids (by default, so
     // a copied file keeps its numbers), exact numerics for the rolls.
@@ -150,11 +157,3 @@ void CreateOnServer() {
 }
 
 }  // namespace Schema
-
-QStringList StatementTexts::ServerSchema() {
-    QStringList statements;
-    for (const char *sql : kServerCreateStatements) {
-        statements << QString::fromUtf8(sql);
-    }
-    return statements + indexStatements();
-}

@@ -136,7 +136,7 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
 
     connect(btnOHSave, &QPushButton::clicked, this,
             Guarded(prompter, "btnOHSaveClick", this, &TfrmOutwarehouse::btnOHSaveClick));
-    connect(cbCustomers, &ProductPicker::aboutToOpen, this,
+    connect(m_productPicker, &ProductPicker::aboutToOpen, this,
             Guarded(prompter, "cbCustomersDropDown", this, &TfrmOutwarehouse::cbCustomersDropDown));
     connect(actions.acOhitemAdd, &QAction::triggered, this,
             Guarded(prompter, "acOhitemAddExecute", this, &TfrmOutwarehouse::acOhitemAddExecute));
@@ -150,11 +150,11 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
     // products that match the text typed; otherwise it saves the item.
     Keys::bindSave(gbOHitemEdit, this, btnOHSave, [this] {
         const bool inPicker =
-            focusWidget() == cbCustomers || cbCustomers->isAncestorOf(focusWidget());
-        if (!inPicker || cbCustomers->chosenPid() != 0) {
+            focusWidget() == m_productPicker || m_productPicker->isAncestorOf(focusWidget());
+        if (!inPicker || m_productPicker->chosenPid() != 0) {
             return false;
         }
-        cbCustomers->showPopup();
+        m_productPicker->showPopup();
         return true;
     });
     Keys::bindAction(this, actions.acOhitemAdd, {QKeySequence::New});
@@ -182,15 +182,16 @@ void TfrmOutwarehouse::buildEntryArea() {
     auto *pickerRow = new QHBoxLayout;
     auto *lblOHCid = new QLabel(QStringLiteral("选择产品："), gbOHitemEdit);
     lblOHCid->setObjectName(QStringLiteral("lblOHCid"));
-    cbCustomers = new ProductPicker(gbOHitemEdit);
-    cbCustomers->setObjectName(QStringLiteral("cbCustomers"));
-    cbCustomers->setMinimumWidth(560);
-    cbCustomers->setAccessibleName(QStringLiteral("选择产品"));
-    cbCustomers->lineEdit()->setPlaceholderText(
+    m_productPicker = new ProductPicker(gbOHitemEdit);
+    // The picker's given object name, by which tests find it.
+    m_productPicker->setObjectName(QStringLiteral("cbCustomers"));
+    m_productPicker->setMinimumWidth(560);
+    m_productPicker->setAccessibleName(QStringLiteral("选择产品"));
+    m_productPicker->lineEdit()->setPlaceholderText(
         QStringLiteral("输入品名、规格、色别、缸号或合同编号后展开列表搜索"));
-    lblOHCid->setBuddy(cbCustomers);
+    lblOHCid->setBuddy(m_productPicker);
     pickerRow->addWidget(lblOHCid);
-    pickerRow->addWidget(cbCustomers);
+    pickerRow->addWidget(m_productPicker);
     pickerRow->addStretch(1);
     grid->addLayout(pickerRow, 0, 0, 1, 2);
 
@@ -199,7 +200,7 @@ void TfrmOutwarehouse::buildEntryArea() {
         grid->addWidget(buildRollGroup(roll), 1 + (roll - 1) / 2, (roll - 1) % 2);
     }
     // Tab order follows the rolls: metres, then kilograms, roll by roll.
-    QWidget *previous = cbCustomers;
+    QWidget *previous = m_productPicker;
     for (int i = 0; i < kRolls; ++i) {
         setTabOrder(previous, edtAddrowM[i]);
         setTabOrder(edtAddrowM[i], edtAddrowW[i]);
@@ -359,26 +360,26 @@ void TfrmOutwarehouse::LoadOutwarehouse(int owid) {
 }
 
 void TfrmOutwarehouse::addProductEntry(const TProduct &product) {
-    cbCustomers->addItem(entryText(product), product.pid);
+    m_productPicker->addItem(entryText(product), product.pid);
 }
 
 void TfrmOutwarehouse::LoadProducts(const QString &search) {
-    const QSignalBlocker quiet(cbCustomers);
-    cbCustomers->clear();
-    cbCustomers->clearEditText();
+    const QSignalBlocker quiet(m_productPicker);
+    m_productPicker->clear();
+    m_productPicker->clearEditText();
     for (const TProduct &p : GetProducts(1, 20, search)) {
         addProductEntry(p);
     }
-    cbCustomers->setCurrentIndex(-1);
-    cbCustomers->clearEditText();
+    m_productPicker->setCurrentIndex(-1);
+    m_productPicker->clearEditText();
 }
 
 void TfrmOutwarehouse::cbCustomersDropDown() {
     // The typed text stays in the field, so a search that found nothing can be corrected.
-    const QString typed = cbCustomers->currentText();
+    const QString typed = m_productPicker->currentText();
     LoadProducts(typed);
-    const QSignalBlocker quiet(cbCustomers);
-    cbCustomers->setEditText(typed);
+    const QSignalBlocker quiet(m_productPicker);
+    m_productPicker->setEditText(typed);
 }
 
 // Numbers right-aligned, so the digits of a column stand under each other.
@@ -469,12 +470,12 @@ void TfrmOutwarehouse::LoadOutwarehouseItem(int owi_id) {
         edtAddrowM[roll - 1]->setValue(item->metres(roll).toDouble());
         edtAddrowW[roll - 1]->setValue(item->kilograms(roll).toDouble());
     }
-    const QSignalBlocker quiet(cbCustomers);
-    cbCustomers->clear();
+    const QSignalBlocker quiet(m_productPicker);
+    m_productPicker->clear();
     TProduct product = item->product;
     product.pid = item->pid;
     addProductEntry(product);
-    cbCustomers->setCurrentIndex(0);
+    m_productPicker->setCurrentIndex(0);
 }
 
 void TfrmOutwarehouse::ResetDataForm() {
@@ -482,8 +483,8 @@ void TfrmOutwarehouse::ResetDataForm() {
         edtAddrowM[i]->setValue(0);
         edtAddrowW[i]->setValue(0);
     }
-    cbCustomers->setCurrentIndex(-1);
-    cbCustomers->clearEditText();
+    m_productPicker->setCurrentIndex(-1);
+    m_productPicker->clearEditText();
 }
 
 void TfrmOutwarehouse::SetOhitemActionState() {
@@ -501,7 +502,7 @@ RollValues TfrmOutwarehouse::readRolls() const {
 }
 
 void TfrmOutwarehouse::btnOHSaveClick() {
-    const int pid = cbCustomers->chosenPid();
+    const int pid = m_productPicker->chosenPid();
     if (pid == 0) {
         m_prompter.message(QStringLiteral("请选择一个产品"));
         return;
@@ -532,7 +533,7 @@ void TfrmOutwarehouse::btnOHSaveClick() {
     ResetDataForm();
     emit orderChanged(m_editingOutwarehouseId);
     m_prompter.message(QStringLiteral("成功添加一个出库项目"));
-    cbCustomers->setFocus();  // the next item starts with its product
+    m_productPicker->setFocus();  // the next item starts with its product
 }
 
 bool TfrmOutwarehouse::dyeLotAccepted(int pid) {
@@ -578,7 +579,7 @@ void TfrmOutwarehouse::acOhitemAddExecute() {
     ResetDataForm();
     m_editingOutwarehouseItemId = 0;
     m_actions.acOhitemDel->setEnabled(false);
-    cbCustomers->setFocus();
+    m_productPicker->setFocus();
 }
 
 void TfrmOutwarehouse::acOhitemDelExecute() {
@@ -608,7 +609,7 @@ void TfrmOutwarehouse::acOhitemDelExecute() {
     emit orderChanged(m_editingOutwarehouseId);
     m_prompter.message(QStringLiteral("成功删除选中的出库项目"));
     m_editingOutwarehouseItemId = 0;
-    cbCustomers->setFocus();
+    m_productPicker->setFocus();
 }
 
 void TfrmOutwarehouse::acOhUndoDeleteExecute() {

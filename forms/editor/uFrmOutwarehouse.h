@@ -106,7 +106,7 @@ private:
 
     QToolBar *tbProduct1 = nullptr;
     QGroupBox *gbOHitemEdit = nullptr;
-    ProductPicker *cbCustomers = nullptr;
+    ProductPicker *m_productPicker = nullptr;
     std::array<QDoubleSpinBox *, TOutwareHouseItem::RollCount> edtAddrowM{};
     std::array<QDoubleSpinBox *, TOutwareHouseItem::RollCount> edtAddrowW{};
     QPushButton *btnOHSave = nullptr;

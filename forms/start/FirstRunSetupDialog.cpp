@@ -98,7 +98,7 @@ FirstRunSetupDialog::FirstRunSetupDialog(Prompter &prompter, QWidget *parent)
 }
 
 QString FirstRunSetupDialog::defaultBackupFolder() {
-    return QDir(ProgramDirectory()).filePath(QStringLiteral("备份"));
+    return QDir(DataDirectory()).filePath(QStringLiteral("备份"));
 }
 
 void FirstRunSetupDialog::btnSetupChooseFolderClick() {
