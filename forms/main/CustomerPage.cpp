@@ -30,8 +30,18 @@ using namespace PageWidgets;
 
 CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidget *parent)
     : QWidget(parent), m_actions(actions), m_prompter(prompter) {
-    tbCustomer = makeToolBar(this, QStringLiteral("tbCustomer"), actions.acCustomerAdd,
-                             actions.acCustomerDel);
+    buildForm();
+    buildList();
+    buildSearch();
+    layOut();
+    connectHandlers();
+    bindKeys();
+    startNewCustomer();
+}
+
+void CustomerPage::buildForm() {
+    tbCustomer = makeToolBar(this, QStringLiteral("tbCustomer"), m_actions.acCustomerAdd,
+                             m_actions.acCustomerDel);
 
     edtCnameFull = makeLineEdit("edtCnameFull");
     edtCnameShort = makeLineEdit("edtCnameShort");
@@ -56,7 +66,9 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
                .modeLabelName = "lblCustomerMode"});
     gbCustomerEdit = form.group;
     lblCustomerMode = form.modeLabel;
+}
 
+void CustomerPage::buildList() {
     lvCustomers = new QListWidget(this);
     lvCustomers->setObjectName(QStringLiteral("lvCustomers"));
     lvCustomers->setAccessibleName(QStringLiteral("客户列表"));
@@ -72,9 +84,9 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
 
     popmCustomer = new QMenu(this);
     popmCustomer->setObjectName(QStringLiteral("popmCustomer"));
-    popmCustomer->addAction(actions.acCustomerAdd);
+    popmCustomer->addAction(m_actions.acCustomerAdd);
     popmCustomer->addSeparator();
-    popmCustomer->addAction(actions.acCustomerDel);
+    popmCustomer->addAction(m_actions.acCustomerDel);
     popmCustomer->addSeparator();
     auto *acCustomerOrders = popmCustomer->addAction(QStringLiteral("查看出库单"));
     acCustomerOrders->setObjectName(QStringLiteral("acCustomerOrders"));
@@ -85,13 +97,15 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
                                            selected.first()->text());
         }
     });
+}
 
+void CustomerPage::buildSearch() {
     m_search = new SearchBox(QStringLiteral("edtCustomerSearch"),
                              QStringLiteral("btnCustomerExport"), this);
     connect(m_search, &SearchBox::searchChanged, this,
-            Guarded(prompter, "edtCustomerSearchChange", this, &CustomerPage::showMatches));
+            Guarded(m_prompter, "edtCustomerSearchChange", this, &CustomerPage::showMatches));
     connect(m_search->exportButton(), &QPushButton::clicked, this,
-            Guarded(prompter, "btnCustomerExportClick", this, &CustomerPage::exportCustomers));
+            Guarded(m_prompter, "btnCustomerExportClick", this, &CustomerPage::exportCustomers));
     Keys::bindKey(this, QKeySequence::Find, [this] { m_search->field()->setFocus(); });
     // More customers as the operator scrolls to the end: 10,000 open as fast as 100.
     connect(lvCustomers->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -99,38 +113,45 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
             RunHandler(m_prompter, "lvCustomersScroll", [this] { loadNextPage(); });
         }
     });
+}
 
+void CustomerPage::layOut() {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(tbCustomer);
     layout->addWidget(gbCustomerEdit);
     layout->addWidget(m_search);
     layout->addWidget(lvCustomers, 1);
+}
 
+void CustomerPage::connectHandlers() {
     connect(btnCustomerSave, &QPushButton::clicked, this,
-            Guarded(prompter, "btnCustomerSaveClick", this, &CustomerPage::btnCustomerSaveClick));
+            Guarded(m_prompter, "btnCustomerSaveClick", this, &CustomerPage::btnCustomerSaveClick));
     connect(
         btnCustomerQRcode, &QPushButton::clicked, this,
-        Guarded(prompter, "btnCustomerQRcodeClick", this, &CustomerPage::btnCustomerQRcodeClick));
-    connect(actions.acCustomerAdd, &QAction::triggered, this,
-            Guarded(prompter, "acCustomerAddExecute", this, &CustomerPage::acCustomerAddExecute));
-    connect(actions.acCustomerDel, &QAction::triggered, this,
-            Guarded(prompter, "acCustomerDelExecute", this, &CustomerPage::acCustomerDelExecute));
-    OnRowSelection(lvCustomers, prompter, "lvCustomersSelectItem", [this](int row, bool selected) {
-        lvCustomersSelectItem(lvCustomers->item(row), selected);
-    });
+        Guarded(m_prompter, "btnCustomerQRcodeClick", this, &CustomerPage::btnCustomerQRcodeClick));
+    connect(m_actions.acCustomerAdd, &QAction::triggered, this,
+            Guarded(m_prompter, "acCustomerAddExecute", this, &CustomerPage::acCustomerAddExecute));
+    connect(m_actions.acCustomerDel, &QAction::triggered, this,
+            Guarded(m_prompter, "acCustomerDelExecute", this, &CustomerPage::acCustomerDelExecute));
+    OnRowSelection(lvCustomers, m_prompter, "lvCustomersSelectItem",
+                   [this](int row, bool selected) {
+                       lvCustomersSelectItem(lvCustomers->item(row), selected);
+                   });
     connect(lvCustomers, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         popmCustomerPopup();
         popmCustomer->popup(lvCustomers->viewport()->mapToGlobal(pos));
     });
     FollowSelection(lvCustomers, [this] { SetCustomerActionState(); });
+}
+
+void CustomerPage::bindKeys() {
     Keys::bindSave(gbCustomerEdit, this, btnCustomerSave);
-    Keys::bindAction(this, actions.acCustomerAdd, {QKeySequence::New});
-    Keys::bindAction(lvCustomers, actions.acCustomerDel, {QKeySequence(Qt::Key_Delete)});
+    Keys::bindAction(this, m_actions.acCustomerAdd, {QKeySequence::New});
+    Keys::bindAction(lvCustomers, m_actions.acCustomerDel, {QKeySequence(Qt::Key_Delete)});
     new ListFocus(
         lvCustomers, [this] { lvCustomersClick(); }, [this] { lvCustomersEnter(); },
         [this] { RunHandler(m_prompter, "lvCustomersExit", [this] { lvCustomersExit(); }); });
-    startNewCustomer();
 }
 
 void CustomerPage::LoadCustomers() {

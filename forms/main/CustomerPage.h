@@ -52,6 +52,12 @@ signals:
     void ordersOfCustomerRequested(int cid, const QString &name);
 
 private:
+    void buildForm();
+    void buildList();
+    void buildSearch();
+    void layOut();
+    void connectHandlers();
+    void bindKeys();
     void emptyFields();
     void startNewCustomer();
     void loadNextPage();

@@ -56,8 +56,18 @@ QStringList rowTexts(const TOrderRow &row) {
 
 OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidget *parent)
     : QWidget(parent), m_actions(actions), m_prompter(prompter) {
-    tbProduct1 = makeToolBar(this, QStringLiteral("tbProduct1"), actions.acOutwarehouseAdd,
-                             actions.acOutwarehouseDel);
+    buildForm();
+    buildList();
+    buildSearch();
+    layOut();
+    connectHandlers();
+    bindKeys();
+    startNewOrder();
+}
+
+void OutboundPage::buildForm() {
+    tbProduct1 = makeToolBar(this, QStringLiteral("tbProduct1"), m_actions.acOutwarehouseAdd,
+                             m_actions.acOutwarehouseDel);
 
     cbCustomers = new CustomerChoice;
     cbCustomers->setObjectName(QStringLiteral("cbCustomers"));
@@ -75,7 +85,9 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
                             .fieldWidth = 249});
     gbOutwarehousesEdit = form.group;
     lblOutwarehouseMode = form.modeLabel;
+}
 
+void OutboundPage::buildList() {
     lvOutwarehouses =
         MakeReportList(this, QStringLiteral("lvOutwarehouses"), QStringLiteral("出库单列表"),
                        {{QStringLiteral("单号"), 80},
@@ -98,11 +110,13 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
 
     popmOutwareHouse = new QMenu(this);
     popmOutwareHouse->setObjectName(QStringLiteral("popmOutwareHouse"));
-    popmOutwareHouse->addAction(actions.acOutwarehouseEdit);
-    popmOutwareHouse->addAction(actions.acOutwarehouseAdd);
+    popmOutwareHouse->addAction(m_actions.acOutwarehouseEdit);
+    popmOutwareHouse->addAction(m_actions.acOutwarehouseAdd);
     popmOutwareHouse->addSeparator();
-    popmOutwareHouse->addAction(actions.acOutwarehouseDel);
+    popmOutwareHouse->addAction(m_actions.acOutwarehouseDel);
+}
 
+void OutboundPage::buildSearch() {
     // Above the list: the search, the outbound date range and 清除.
     m_search =
         new SearchBox(QStringLiteral("edtOrderSearch"), QStringLiteral("btnOrderExport"), this);
@@ -132,11 +146,11 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
     btnClearFilters->setAutoDefault(false);
     m_search->addFilter(btnClearFilters);
     connect(btnClearFilters, &QPushButton::clicked, this,
-            Guarded(prompter, "btnClearFiltersClick", this, &OutboundPage::clearFilters));
+            Guarded(m_prompter, "btnClearFiltersClick", this, &OutboundPage::clearFilters));
     connect(m_search, &SearchBox::searchChanged, this,
-            Guarded(prompter, "edtOrderSearchChange", this, &OutboundPage::btnOhlPageOneClick));
+            Guarded(m_prompter, "edtOrderSearchChange", this, &OutboundPage::btnOhlPageOneClick));
     connect(m_search->exportButton(), &QPushButton::clicked, this,
-            Guarded(prompter, "btnOrderExportClick", this, &OutboundPage::exportOrders));
+            Guarded(m_prompter, "btnOrderExportClick", this, &OutboundPage::exportOrders));
     Keys::bindKey(this, QKeySequence::Find, [this] { m_search->field()->setFocus(); });
     OnHeaderSort(
         lvOutwarehouses, [](int column) { return column <= ColCustomer; },
@@ -147,7 +161,9 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
             m_query.descending = descending;
             RunHandler(m_prompter, "lvOutwarehousesSort", [this] { btnOhlPageOneClick(); });
         });
+}
 
+void OutboundPage::layOut() {
     auto *listRow = new QHBoxLayout;
     listRow->addWidget(lvOutwarehouses, 1);
     listRow->addWidget(gbOutwarehouseList);
@@ -158,27 +174,29 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
     layout->addWidget(m_search);
     layout->addLayout(listRow, 1);
     layout->addWidget(lblInfoOw);
+}
 
+void OutboundPage::connectHandlers() {
     connect(btnOHSave, &QPushButton::clicked, this,
-            Guarded(prompter, "btnOHSaveClick", this, &OutboundPage::btnOHSaveClick));
-    connect(actions.acOutwarehouseAdd, &QAction::triggered, this,
-            Guarded(prompter, "acOutwarehouseAddExecute", this,
+            Guarded(m_prompter, "btnOHSaveClick", this, &OutboundPage::btnOHSaveClick));
+    connect(m_actions.acOutwarehouseAdd, &QAction::triggered, this,
+            Guarded(m_prompter, "acOutwarehouseAddExecute", this,
                     &OutboundPage::acOutwarehouseAddExecute));
-    connect(actions.acOutwarehouseDel, &QAction::triggered, this,
-            Guarded(prompter, "acOutwarehouseDelExecute", this,
+    connect(m_actions.acOutwarehouseDel, &QAction::triggered, this,
+            Guarded(m_prompter, "acOutwarehouseDelExecute", this,
                     &OutboundPage::acOutwarehouseDelExecute));
-    connect(actions.acOutwarehouseEdit, &QAction::triggered, this,
-            Guarded(prompter, "acOutwarehouseEditExecute", this,
+    connect(m_actions.acOutwarehouseEdit, &QAction::triggered, this,
+            Guarded(m_prompter, "acOutwarehouseEditExecute", this,
                     &OutboundPage::acOutwarehouseEditExecute));
     connect(gbOutwarehouseList, &PagingBox::firstClicked, this,
-            Guarded(prompter, "btnOhlPageOneClick", this, &OutboundPage::btnOhlPageOneClick));
+            Guarded(m_prompter, "btnOhlPageOneClick", this, &OutboundPage::btnOhlPageOneClick));
     connect(gbOutwarehouseList, &PagingBox::previousClicked, this,
-            Guarded(prompter, "btnOhlPagePreClick", this, &OutboundPage::btnOhlPagePreClick));
+            Guarded(m_prompter, "btnOhlPagePreClick", this, &OutboundPage::btnOhlPagePreClick));
     connect(gbOutwarehouseList, &PagingBox::nextClicked, this,
-            Guarded(prompter, "btnOhlPageNextClick", this, &OutboundPage::btnOhlPageNextClick));
+            Guarded(m_prompter, "btnOhlPageNextClick", this, &OutboundPage::btnOhlPageNextClick));
     connect(gbOutwarehouseList, &PagingBox::goClicked, this,
-            Guarded(prompter, "btnOhlPageGoClick", this, &OutboundPage::btnOhlPageGoClick));
-    OnRowSelection(lvOutwarehouses, prompter, "lvOutwarehousesSelectItem",
+            Guarded(m_prompter, "btnOhlPageGoClick", this, &OutboundPage::btnOhlPageGoClick));
+    OnRowSelection(lvOutwarehouses, m_prompter, "lvOutwarehousesSelectItem",
                    [this](int row, bool selected) {
                        lvOutwarehousesSelectItem(lvOutwarehouses->topLevelItem(row), selected);
                    });
@@ -188,22 +206,26 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
         popmOutwareHouse->popup(lvOutwarehouses->viewport()->mapToGlobal(pos));
     });
     FollowSelection(lvOutwarehouses, [this] { SetOutwarehouseActionState(); });
+}
+
+void OutboundPage::bindKeys() {
     Keys::bindSave(gbOutwarehousesEdit, this, btnOHSave);
-    Keys::bindAction(this, actions.acOutwarehouseAdd, {QKeySequence::New});
-    Keys::bindAction(lvOutwarehouses, actions.acOutwarehouseDel, {QKeySequence(Qt::Key_Delete)});
+    Keys::bindAction(this, m_actions.acOutwarehouseAdd, {QKeySequence::New});
+    Keys::bindAction(lvOutwarehouses, m_actions.acOutwarehouseDel, {QKeySequence(Qt::Key_Delete)});
     // Enter on a selected order opens it, as a double click does.
-    Keys::bindAction(lvOutwarehouses, actions.acOutwarehouseEdit,
+    Keys::bindAction(lvOutwarehouses, m_actions.acOutwarehouseEdit,
                      {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_PageUp),
-                  Guarded(prompter, "btnOhlPagePreClick", this, &OutboundPage::btnOhlPagePreClick));
+    Keys::bindKey(
+        this, QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+        Guarded(m_prompter, "btnOhlPagePreClick", this, &OutboundPage::btnOhlPagePreClick));
     Keys::bindKey(
         this, QKeySequence(Qt::CTRL | Qt::Key_PageDown),
-        Guarded(prompter, "btnOhlPageNextClick", this, &OutboundPage::btnOhlPageNextClick));
+        Guarded(m_prompter, "btnOhlPageNextClick", this, &OutboundPage::btnOhlPageNextClick));
     new ListFocus(
         lvOutwarehouses, [this] { lvOutwarehousesClick(); }, [this] { lvOutwarehousesEnter(); },
         [this] { lvOutwarehousesExit(); },
-        Guarded(prompter, "lvOutwarehousesDblClick", this, &OutboundPage::lvOutwarehousesDblClick));
-    startNewOrder();
+        Guarded(m_prompter, "lvOutwarehousesDblClick", this,
+                &OutboundPage::lvOutwarehousesDblClick));
 }
 
 int OutboundPage::OutwarehousePageIndex() const {

@@ -66,6 +66,12 @@ signals:
     void outwarehouseEditRequested(int owid);
 
 private:
+    void buildForm();
+    void buildList();
+    void buildSearch();
+    void layOut();
+    void connectHandlers();
+    void bindKeys();
     void startNewOrder();
     void addRows(const std::vector<TOrderRow> &rows);
 

@@ -36,8 +36,18 @@ enum Column { ColId = 0, ColName, ColSpec, ColColour, ColLot, ColContract };
 
 ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget *parent)
     : QWidget(parent), m_actions(actions), m_prompter(prompter) {
-    tbProduct =
-        makeToolBar(this, QStringLiteral("tbProduct"), actions.acProductAdd, actions.acProductDel);
+    buildForm();
+    buildList();
+    buildSearch();
+    layOut();
+    connectHandlers();
+    bindKeys();
+    startNewProduct();
+}
+
+void ProductPage::buildForm() {
+    tbProduct = makeToolBar(this, QStringLiteral("tbProduct"), m_actions.acProductAdd,
+                            m_actions.acProductDel);
 
     edtPname = makeLineEdit("edtPname");
     edtPspec = makeLineEdit("edtPspec");
@@ -59,7 +69,9 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
                             .modeLabelName = "lblProductMode"});
     gbProductEdit = form.group;
     lblProductMode = form.modeLabel;
+}
 
+void ProductPage::buildList() {
     lvProducts = MakeReportList(this, QStringLiteral("lvProducts"), QStringLiteral("产品列表"),
                                 {{QStringLiteral("ID"), 0},
                                  {QStringLiteral("产品名称"), 200},
@@ -76,17 +88,19 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
 
     popmProduct = new QMenu(this);
     popmProduct->setObjectName(QStringLiteral("popmProduct"));
-    popmProduct->addAction(actions.acProductAdd);
+    popmProduct->addAction(m_actions.acProductAdd);
     popmProduct->addSeparator();
-    popmProduct->addAction(actions.acProductDel);
+    popmProduct->addAction(m_actions.acProductDel);
+}
 
+void ProductPage::buildSearch() {
     m_search =
         new SearchBox(QStringLiteral("edtProductSearch"), QStringLiteral("btnProductExport"), this);
     // A new search starts at its first page.
     connect(m_search, &SearchBox::searchChanged, this,
-            Guarded(prompter, "edtProductSearchChange", this, &ProductPage::btnPlPageOneClick));
+            Guarded(m_prompter, "edtProductSearchChange", this, &ProductPage::btnPlPageOneClick));
     connect(m_search->exportButton(), &QPushButton::clicked, this,
-            Guarded(prompter, "btnProductExportClick", this, &ProductPage::exportProducts));
+            Guarded(m_prompter, "btnProductExportClick", this, &ProductPage::exportProducts));
     Keys::bindKey(this, QKeySequence::Find, [this] { m_search->field()->setFocus(); });
     OnHeaderSort(
         lvProducts, [](int) { return true; },
@@ -98,7 +112,9 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
             m_query.descending = descending;
             RunHandler(m_prompter, "lvProductsSort", [this] { btnPlPageOneClick(); });
         });
+}
 
+void ProductPage::layOut() {
     auto *listRow = new QHBoxLayout;
     listRow->addWidget(lvProducts, 1);
     listRow->addWidget(gbProductList);
@@ -108,23 +124,25 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
     layout->addWidget(gbProductEdit);
     layout->addWidget(m_search);
     layout->addLayout(listRow, 1);
+}
 
+void ProductPage::connectHandlers() {
     connect(btnProductSave, &QPushButton::clicked, this,
-            Guarded(prompter, "btnProductSaveClick", this, &ProductPage::btnProductSaveClick));
+            Guarded(m_prompter, "btnProductSaveClick", this, &ProductPage::btnProductSaveClick));
     connect(btnProductSearch, &QPushButton::clicked, this, &ProductPage::btnProductSearchClick);
-    connect(actions.acProductAdd, &QAction::triggered, this,
-            Guarded(prompter, "acProductAddExecute", this, &ProductPage::acProductAddExecute));
-    connect(actions.acProductDel, &QAction::triggered, this,
-            Guarded(prompter, "acProductDelExecute", this, &ProductPage::acProductDelExecute));
+    connect(m_actions.acProductAdd, &QAction::triggered, this,
+            Guarded(m_prompter, "acProductAddExecute", this, &ProductPage::acProductAddExecute));
+    connect(m_actions.acProductDel, &QAction::triggered, this,
+            Guarded(m_prompter, "acProductDelExecute", this, &ProductPage::acProductDelExecute));
     connect(gbProductList, &PagingBox::firstClicked, this,
-            Guarded(prompter, "btnPlPageOneClick", this, &ProductPage::btnPlPageOneClick));
+            Guarded(m_prompter, "btnPlPageOneClick", this, &ProductPage::btnPlPageOneClick));
     connect(gbProductList, &PagingBox::previousClicked, this,
-            Guarded(prompter, "btnPlPagePreClick", this, &ProductPage::btnPlPagePreClick));
+            Guarded(m_prompter, "btnPlPagePreClick", this, &ProductPage::btnPlPagePreClick));
     connect(gbProductList, &PagingBox::nextClicked, this,
-            Guarded(prompter, "btnPlPageNextClick", this, &ProductPage::btnPlPageNextClick));
+            Guarded(m_prompter, "btnPlPageNextClick", this, &ProductPage::btnPlPageNextClick));
     connect(gbProductList, &PagingBox::goClicked, this,
-            Guarded(prompter, "btnPlPageGoClick", this, &ProductPage::btnPlPageGoClick));
-    OnRowSelection(lvProducts, prompter, "lvProductsSelectItem", [this](int row, bool selected) {
+            Guarded(m_prompter, "btnPlPageGoClick", this, &ProductPage::btnPlPageGoClick));
+    OnRowSelection(lvProducts, m_prompter, "lvProductsSelectItem", [this](int row, bool selected) {
         lvProductsSelectItem(lvProducts->topLevelItem(row), selected);
     });
     connect(lvProducts, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -132,17 +150,20 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
         popmProduct->popup(lvProducts->viewport()->mapToGlobal(pos));
     });
     FollowSelection(lvProducts, [this] { SetProductActionState(); });
+}
+
+void ProductPage::bindKeys() {
     Keys::bindSave(gbProductEdit, this, btnProductSave);
-    Keys::bindAction(this, actions.acProductAdd, {QKeySequence::New});
-    Keys::bindAction(lvProducts, actions.acProductDel, {QKeySequence(Qt::Key_Delete)});
+    Keys::bindAction(this, m_actions.acProductAdd, {QKeySequence::New});
+    Keys::bindAction(lvProducts, m_actions.acProductDel, {QKeySequence(Qt::Key_Delete)});
     Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_PageUp),
-                  Guarded(prompter, "btnPlPagePreClick", this, &ProductPage::btnPlPagePreClick));
-    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_PageDown),
-                  Guarded(prompter, "btnPlPageNextClick", this, &ProductPage::btnPlPageNextClick));
+                  Guarded(m_prompter, "btnPlPagePreClick", this, &ProductPage::btnPlPagePreClick));
+    Keys::bindKey(
+        this, QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+        Guarded(m_prompter, "btnPlPageNextClick", this, &ProductPage::btnPlPageNextClick));
     new ListFocus(
         lvProducts, [this] { lvProductsClick(); }, [this] { lvProductsEnter(); },
         [this] { RunHandler(m_prompter, "lvProductsExit", [this] { lvProductsExit(); }); });
-    startNewProduct();
 }
 
 int ProductPage::ProductPageIndex() const {

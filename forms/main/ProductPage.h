@@ -49,6 +49,12 @@ public:
     void popmProductPopup();
 
 private:
+    void buildForm();
+    void buildList();
+    void buildSearch();
+    void layOut();
+    void connectHandlers();
+    void bindKeys();
     void emptyFields();
     void startNewProduct();
 

@@ -114,6 +114,14 @@ qint64 lastBackup() {
 
 SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
     : QWidget(parent), m_prompter(prompter) {
+    buildCommonGroups();
+    buildBackupGroup();
+    buildRecycleGroup();
+    layOut();
+    connectHandlers();
+}
+
+void SettingPage::buildCommonGroups() {
     edtSetCompanyName = field("edtSetCompanyName");
     edtSetContact = field("edtSetContact");
     edtSetPhone = field("edtSetPhone");
@@ -135,7 +143,9 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
                          {"新密码：", edtSetNewPwd},
                          {"确认密码：", edtSetRePwd},
                          {nullptr, btnPwdSave}});
+}
 
+void SettingPage::buildBackupGroup() {
     edtDBSrc = field("edtDBSrc");
     edtDBSrc->setReadOnly(true);
     edtDBSrc->setMinimumWidth(220);
@@ -185,13 +195,17 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
          {nullptr, btnRestoreBackup}});
     qobject_cast<QFormLayout *>(gbDatabackup->layout())
         ->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+}
 
+void SettingPage::buildRecycleGroup() {
     btnRecycleBin = button("btnRecycleBin", QStringLiteral("打开回收站"));
     btnRecycleBin->setMinimumWidth(100);
     auto *recycleHint = new QLabel(QStringLiteral("删除的客户、产品和出库单可以在回收站中找回。"));
     gbRecycle =
         formGroup(this, "gbRecycle", "回收站", {{nullptr, recycleHint}, {nullptr, btnRecycleBin}});
+}
 
+void SettingPage::layOut() {
     auto *left = new QVBoxLayout;
     left->addWidget(gbCommon);
     left->addWidget(gbAdmin);
@@ -204,33 +218,37 @@ SettingPage::SettingPage(Prompter &prompter, QWidget *parent)
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addLayout(left);
     layout->addLayout(right, 1);
+}
 
+void SettingPage::connectHandlers() {
     Keys::bindSave(gbCommon, gbCommon, btnBaseSave);
     Keys::bindSave(gbAdmin, gbAdmin, btnPwdSave);
 
     connect(btnBaseSave, &QPushButton::clicked, this,
-            Guarded(prompter, "btnBaseSaveClick", this, &SettingPage::btnBaseSaveClick));
+            Guarded(m_prompter, "btnBaseSaveClick", this, &SettingPage::btnBaseSaveClick));
     connect(btnPwdSave, &QPushButton::clicked, this,
-            Guarded(prompter, "btnPwdSaveClick", this, &SettingPage::btnPwdSaveClick));
+            Guarded(m_prompter, "btnPwdSaveClick", this, &SettingPage::btnPwdSaveClick));
     connect(btnDBExport, &QPushButton::clicked, this,
-            Guarded(prompter, "btnDBExportClick", this, &SettingPage::btnDBExportClick));
+            Guarded(m_prompter, "btnDBExportClick", this, &SettingPage::btnDBExportClick));
     connect(cbAutoBackup, &QCheckBox::toggled, this,
-            Guarded(prompter, "cbAutoBackupChange", this, &SettingPage::cbAutoBackupChange));
-    connect(chooseFolder, &QToolButton::clicked, this,
-            Guarded(prompter, "btnChooseFolderClick", this, &SettingPage::btnChooseFolderClick));
+            Guarded(m_prompter, "cbAutoBackupChange", this, &SettingPage::cbAutoBackupChange));
+    connect(findChild<QToolButton *>(QStringLiteral("btnChooseFolder")), &QToolButton::clicked,
+            this,
+            Guarded(m_prompter, "btnChooseFolderClick", this, &SettingPage::btnChooseFolderClick));
     connect(sbBackupKeep, &QSpinBox::valueChanged, this,
-            Guarded(prompter, "sbBackupKeepChange", this, &SettingPage::sbBackupKeepChange));
-    connect(btnRestoreBackup, &QPushButton::clicked, this,
-            Guarded(prompter, "btnRestoreBackupClick", this, &SettingPage::btnRestoreBackupClick));
+            Guarded(m_prompter, "sbBackupKeepChange", this, &SettingPage::sbBackupKeepChange));
+    connect(
+        btnRestoreBackup, &QPushButton::clicked, this,
+        Guarded(m_prompter, "btnRestoreBackupClick", this, &SettingPage::btnRestoreBackupClick));
     connect(btnCopyToServer, &QPushButton::clicked, this,
-            Guarded(prompter, "btnCopyToServerClick", this, &SettingPage::btnCopyToServerClick));
+            Guarded(m_prompter, "btnCopyToServerClick", this, &SettingPage::btnCopyToServerClick));
     connect(btnOpenDatabaseFolder, &QPushButton::clicked, this,
-            Guarded(prompter, "btnOpenDatabaseFolderClick", this,
+            Guarded(m_prompter, "btnOpenDatabaseFolderClick", this,
                     &SettingPage::btnOpenDatabaseFolderClick));
     connect(btnRecycleBin, &QPushButton::clicked, this,
-            Guarded(prompter, "btnRecycleBinClick", this, &SettingPage::btnRecycleBinClick));
+            Guarded(m_prompter, "btnRecycleBinClick", this, &SettingPage::btnRecycleBinClick));
     connect(dedtDBTo, &QLineEdit::editingFinished, this,
-            Guarded(prompter, "LoadBackups", this, &SettingPage::LoadBackups));
+            Guarded(m_prompter, "LoadBackups", this, &SettingPage::LoadBackups));
 }
 
 void SettingPage::LoadSettings() {

@@ -46,6 +46,11 @@ signals:
     void companyNameLoaded(const QString &name);
 
 private:
+    void buildCommonGroups();
+    void buildBackupGroup();
+    void buildRecycleGroup();
+    void layOut();
+    void connectHandlers();
     // A verified snapshot of the database as today's file of folder, then the older ones
     // beyond the number to keep removed; the file written, or empty (error says why).
     QString backupTo(const QString &folder, bool manual, QString *error = nullptr);
