@@ -81,11 +81,18 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setSizeGripEnabled(true);
 
+    buildToolBar();
+    layOut();
+    connectHandlers();
+    bindKeys();
+}
+
+void TfrmOutwarehouse::buildToolBar() {
     auto *acExportExcel = new QAction(QStringLiteral("导出Excel"), this);
     acExportExcel->setObjectName(QStringLiteral("acOhExportExcel"));
     acExportExcel->setIcon(MainImages::icon(MainImages::PrintSheet));
     connect(acExportExcel, &QAction::triggered, this,
-            Guarded(prompter, "acOhExportExcelExecute", this, &TfrmOutwarehouse::exportOrder));
+            Guarded(m_prompter, "acOhExportExcelExecute", this, &TfrmOutwarehouse::exportOrder));
     m_undoDelete = new QAction(QStringLiteral("撤销删除"), this);
     m_undoDelete->setObjectName(QStringLiteral("acOhUndoDelete"));
     m_undoDelete->setIcon(
@@ -94,26 +101,29 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
     m_undoDelete->setShortcutContext(Qt::WindowShortcut);
     m_undoDelete->setEnabled(false);
     addAction(m_undoDelete);
-    connect(
-        m_undoDelete, &QAction::triggered, this,
-        Guarded(prompter, "acOhUndoDeleteExecute", this, &TfrmOutwarehouse::acOhUndoDeleteExecute));
+    connect(m_undoDelete, &QAction::triggered, this,
+            Guarded(m_prompter, "acOhUndoDeleteExecute", this,
+                    &TfrmOutwarehouse::acOhUndoDeleteExecute));
     auto *acRollCheck = new QAction(QStringLiteral("扫码核对"), this);
     acRollCheck->setObjectName(QStringLiteral("acRollCheck"));
     acRollCheck->setIcon(MainImages::icon(MainImages::PrintLabel));
     acRollCheck->setToolTip(QStringLiteral("扫码核对 (Ctrl+K)：装车前逐匹扫描标签，核对本单的货"));
     connect(acRollCheck, &QAction::triggered, this,
-            Guarded(prompter, "acRollCheckExecute", this, &TfrmOutwarehouse::acRollCheckExecute));
-    tbProduct1 = PageWidgets::makeToolBar(this, QStringLiteral("tbProduct1"),
-                                          {{actions.acOhitemAdd, QStringLiteral("tbtnOhiAdd")},
-                                           {},
-                                           {actions.acOhitemDel, QStringLiteral("tbtnOhiDel")},
-                                           {m_undoDelete, QStringLiteral("tbtnOhiUndoDelete")},
-                                           {},
-                                           {actions.acPrintOh, QStringLiteral("tbtnPrintOh")},
-                                           {actions.acPrintLabel, QStringLiteral("tbtnPrintLabel")},
-                                           {acRollCheck, QStringLiteral("tbtnRollCheck")},
-                                           {acExportExcel, QStringLiteral("tbtnExportExcel")}});
+            Guarded(m_prompter, "acRollCheckExecute", this, &TfrmOutwarehouse::acRollCheckExecute));
+    tbProduct1 =
+        PageWidgets::makeToolBar(this, QStringLiteral("tbProduct1"),
+                                 {{m_actions.acOhitemAdd, QStringLiteral("tbtnOhiAdd")},
+                                  {},
+                                  {m_actions.acOhitemDel, QStringLiteral("tbtnOhiDel")},
+                                  {m_undoDelete, QStringLiteral("tbtnOhiUndoDelete")},
+                                  {},
+                                  {m_actions.acPrintOh, QStringLiteral("tbtnPrintOh")},
+                                  {m_actions.acPrintLabel, QStringLiteral("tbtnPrintLabel")},
+                                  {acRollCheck, QStringLiteral("tbtnRollCheck")},
+                                  {acExportExcel, QStringLiteral("tbtnExportExcel")}});
+}
 
+void TfrmOutwarehouse::layOut() {
     // Below the toolbar everything scrolls when the screen is too small for it; when the
     // window grows, the item list takes the room and the entry area keeps its size.
     buildEntryArea();
@@ -133,19 +143,26 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
     setMinimumSize(kMinimumSize);
     WindowPlacement::restoreSize(*this, QStringLiteral("editor"), kPreferredSize);
     WindowPlacement::restoreColumns(*lvOhitem->horizontalHeader(), QStringLiteral("editor"));
+}
 
+void TfrmOutwarehouse::connectHandlers() {
     connect(btnOHSave, &QPushButton::clicked, this,
-            Guarded(prompter, "btnOHSaveClick", this, &TfrmOutwarehouse::btnOHSaveClick));
-    connect(m_productPicker, &ProductPicker::aboutToOpen, this,
-            Guarded(prompter, "cbCustomersDropDown", this, &TfrmOutwarehouse::cbCustomersDropDown));
-    connect(actions.acOhitemAdd, &QAction::triggered, this,
-            Guarded(prompter, "acOhitemAddExecute", this, &TfrmOutwarehouse::acOhitemAddExecute));
-    connect(actions.acOhitemDel, &QAction::triggered, this,
-            Guarded(prompter, "acOhitemDelExecute", this, &TfrmOutwarehouse::acOhitemDelExecute));
-    connect(actions.acPrintOh, &QAction::triggered, this,
-            Guarded(prompter, "acPrintOhExecute", this, &TfrmOutwarehouse::acPrintOhExecute));
-    connect(actions.acPrintLabel, &QAction::triggered, this,
-            Guarded(prompter, "acPrintLabelExecute", this, &TfrmOutwarehouse::acPrintLabelExecute));
+            Guarded(m_prompter, "btnOHSaveClick", this, &TfrmOutwarehouse::btnOHSaveClick));
+    connect(
+        m_productPicker, &ProductPicker::aboutToOpen, this,
+        Guarded(m_prompter, "cbCustomersDropDown", this, &TfrmOutwarehouse::cbCustomersDropDown));
+    connect(m_actions.acOhitemAdd, &QAction::triggered, this,
+            Guarded(m_prompter, "acOhitemAddExecute", this, &TfrmOutwarehouse::acOhitemAddExecute));
+    connect(m_actions.acOhitemDel, &QAction::triggered, this,
+            Guarded(m_prompter, "acOhitemDelExecute", this, &TfrmOutwarehouse::acOhitemDelExecute));
+    connect(m_actions.acPrintOh, &QAction::triggered, this,
+            Guarded(m_prompter, "acPrintOhExecute", this, &TfrmOutwarehouse::acPrintOhExecute));
+    connect(
+        m_actions.acPrintLabel, &QAction::triggered, this,
+        Guarded(m_prompter, "acPrintLabelExecute", this, &TfrmOutwarehouse::acPrintLabelExecute));
+}
+
+void TfrmOutwarehouse::bindKeys() {
     // In the product picker, until a product is chosen, Enter opens the list of the
     // products that match the text typed; otherwise it saves the item.
     Keys::bindSave(gbOHitemEdit, this, btnOHSave, [this] {
@@ -157,12 +174,13 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
         m_productPicker->showPopup();
         return true;
     });
-    Keys::bindAction(this, actions.acOhitemAdd, {QKeySequence::New});
-    Keys::bindAction(lvOhitem, actions.acOhitemDel, {QKeySequence(Qt::Key_Delete)});
-    Keys::bindAction(this, actions.acPrintOh, {QKeySequence::Print});
-    Keys::bindAction(this, actions.acPrintLabel, {QKeySequence(Qt::CTRL | Qt::Key_L)});
-    Keys::bindAction(this, acRollCheck, {QKeySequence(Qt::CTRL | Qt::Key_K)});
-    OnRowSelection(lvOhitem, prompter, "lvOhitemSelectItem",
+    Keys::bindAction(this, m_actions.acOhitemAdd, {QKeySequence::New});
+    Keys::bindAction(lvOhitem, m_actions.acOhitemDel, {QKeySequence(Qt::Key_Delete)});
+    Keys::bindAction(this, m_actions.acPrintOh, {QKeySequence::Print});
+    Keys::bindAction(this, m_actions.acPrintLabel, {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    Keys::bindAction(this, findChild<QAction *>(QStringLiteral("acRollCheck")),
+                     {QKeySequence(Qt::CTRL | Qt::Key_K)});
+    OnRowSelection(lvOhitem, m_prompter, "lvOhitemSelectItem",
                    [this](int row, bool selected) { lvOhitemSelectItem(row, selected); });
     new ListFocus(
         lvOhitem, [this] { lvOhitemClick(); }, [this] { lvOhitemEnter(); },

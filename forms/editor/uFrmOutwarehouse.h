@@ -79,6 +79,10 @@ public:
     static constexpr QSize kMinimumSize{520, 300};
 
 private:
+    void buildToolBar();
+    void layOut();
+    void connectHandlers();
+    void bindKeys();
     static QTableWidgetItem *numberCell(Quantity value);
 
     void buildEntryArea();
