@@ -296,6 +296,27 @@ int CountProducts(const ProductQuery &query) {
     return s.int32(QStringLiteral("n"));
 }
 
+namespace {
+
+// One order's sums and checked rolls, looked up by its number (a page's few orders).
+void lookUpSums(TOrderRow &row) {
+    Statement sums(QStringLiteral("select ") + sumsColumns() +
+                   QStringLiteral(", (select count(*) from roll_checks where owid = "
+                                  ":checked) as checked from outwarehouses_items where "
+                                  "owid = :owid"));
+    sums.bindInt(QStringLiteral(":owid"), row.order.owid)
+        .bindInt(QStringLiteral(":checked"), row.order.owid);
+    sums.open();
+    sums.next();
+    const ItemSums found = readSums(sums);
+    row.metres = found.metres;
+    row.kilograms = found.kilograms;
+    row.rolls = found.rolls;
+    row.checkedRolls = sums.int32(QStringLiteral("checked"));
+}
+
+}  // namespace
+
 std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSize) {
     EnsureDatabaseOpen();
     // By customer name the customers lead (walked through idx_customers_name); else the
@@ -342,19 +363,7 @@ std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSiz
     }
     if (!allRows) {
         for (TOrderRow &row : rows) {
-            Statement sums(QStringLiteral("select ") + sumsColumns() +
-                           QStringLiteral(", (select count(*) from roll_checks where owid = "
-                                          ":checked) as checked from outwarehouses_items where "
-                                          "owid = :owid"));
-            sums.bindInt(QStringLiteral(":owid"), row.order.owid)
-                .bindInt(QStringLiteral(":checked"), row.order.owid);
-            sums.open();
-            sums.next();
-            const ItemSums found = readSums(sums);
-            row.metres = found.metres;
-            row.kilograms = found.kilograms;
-            row.rolls = found.rolls;
-            row.checkedRolls = sums.int32(QStringLiteral("checked"));
+            lookUpSums(row);
         }
     }
     return rows;

@@ -311,14 +311,9 @@ int GetOutwarehouseCount() {
 
 TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls) {
     const UnixTime now = UnixNow();
-    Statement s(QStringLiteral(
-        "INSERT INTO outwarehouses_items (owid,pid,addrow1_m, addrow1_w,addrow2_m, addrow2_w, "
-        "addrow3_m, addrow3_w, addrow4_m, addrow4_w, addrow5_m,addrow5_w, addrow6_m, addrow6_w, "
-        "addrow7_m, addrow7_w, addrow8_m, addrow8_w,addrow9_m, addrow9_w, addrow10_m, "
-        "addrow10_w, create_time) VALUES (:owid,:pid,:addrow1_m, :addrow1_w,:addrow2_m, "
-        ":addrow2_w, :addrow3_m, :addrow3_w, :addrow4_m, :addrow4_w, :addrow5_m,:addrow5_w, "
-        ":addrow6_m, :addrow6_w, :addrow7_m, :addrow7_w, :addrow8_m, :addrow8_w,:addrow9_m, "
-        ":addrow9_w, :addrow10_m, :addrow10_w, :create_time);"));
+    Statement s(QStringLiteral("INSERT INTO outwarehouses_items (owid,pid,") + RollSql::List() +
+                QStringLiteral(", create_time) VALUES (:owid,:pid,") +
+                RollSql::List(QStringLiteral(":")) + QStringLiteral(", :create_time)"));
     s.bindInt(QStringLiteral(":owid"), owid).bindInt(QStringLiteral(":pid"), pid);
     bindRolls(s, rolls);
     s.bindInt(QStringLiteral(":create_time"), now);
@@ -339,14 +334,9 @@ TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls
 }
 
 void RestoreOutwarehouseItem(const TOutwareHouseItem &item) {
-    Statement s(QStringLiteral(
-        "INSERT INTO outwarehouses_items (owi_id,owid,pid,addrow1_m, addrow1_w,addrow2_m, "
-        "addrow2_w, addrow3_m, addrow3_w, addrow4_m, addrow4_w, addrow5_m,addrow5_w, addrow6_m, "
-        "addrow6_w, addrow7_m, addrow7_w, addrow8_m, addrow8_w,addrow9_m, addrow9_w, addrow10_m, "
-        "addrow10_w, create_time) VALUES (:owi_id,:owid,:pid,:addrow1_m, :addrow1_w,:addrow2_m, "
-        ":addrow2_w, :addrow3_m, :addrow3_w, :addrow4_m, :addrow4_w, :addrow5_m,:addrow5_w, "
-        ":addrow6_m, :addrow6_w, :addrow7_m, :addrow7_w, :addrow8_m, :addrow8_w,:addrow9_m, "
-        ":addrow9_w, :addrow10_m, :addrow10_w, :create_time);"));
+    Statement s(QStringLiteral("INSERT INTO outwarehouses_items (owi_id,owid,pid,") +
+                RollSql::List() + QStringLiteral(", create_time) VALUES (:owi_id,:owid,:pid,") +
+                RollSql::List(QStringLiteral(":")) + QStringLiteral(", :create_time)"));
     RollValues rolls;
     for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
         rolls.metres[r - 1] = item.metres(r);
@@ -362,15 +352,8 @@ void RestoreOutwarehouseItem(const TOutwareHouseItem &item) {
 
 TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls) {
     const std::optional<TOutwareHouseItem> before = GetOutwarehouseItem(owi_id);
-    Statement s(QStringLiteral(
-        "UPDATE outwarehouses_items SET  owid = :owid, pid = :pid, addrow1_m = :addrow1_m, "
-        "addrow1_w = :addrow1_w,addrow2_m = :addrow2_m,addrow2_w = :addrow2_w,addrow3_m = "
-        ":addrow3_m,addrow3_w = :addrow3_w,addrow4_m = :addrow4_m,addrow4_w = "
-        ":addrow4_w,addrow5_m = :addrow5_m,addrow5_w = :addrow5_w,addrow6_m = "
-        ":addrow6_m,addrow6_w = :addrow6_w,addrow7_m = :addrow7_m,addrow7_w = "
-        ":addrow7_w,addrow8_m = :addrow8_m,addrow8_w = :addrow8_w,addrow9_m = "
-        ":addrow9_m,addrow9_w = :addrow9_w,addrow10_m = :addrow10_m,addrow10_w = :addrow10_w "
-        "WHERE owi_id = :owi_id;"));
+    Statement s(QStringLiteral("UPDATE outwarehouses_items SET owid = :owid, pid = :pid, ") +
+                RollSql::Assignments() + QStringLiteral(" WHERE owi_id = :owi_id"));
     s.bindInt(QStringLiteral(":owid"), owid).bindInt(QStringLiteral(":pid"), pid);
     bindRolls(s, rolls);
     s.bindInt(QStringLiteral(":owi_id"), owi_id);

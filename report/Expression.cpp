@@ -52,8 +52,7 @@ qsizetype closingBracket(const QString &s, qsizetype open, QChar openCh, QChar c
 
 class Parser {
 public:
-    Parser(const QString &text, const ExpressionHost &host, Evaluator &evaluator)
-        : m_s(text), m_host(host), m_evaluator(evaluator) {}
+    Parser(const QString &text, const ExpressionHost &host) : m_s(text), m_host(host) {}
 
     Value parseAll() {
         Value v = parseSum();
@@ -219,7 +218,6 @@ private:
 
     const QString &m_s;
     const ExpressionHost &m_host;
-    Evaluator &m_evaluator;
     qsizetype m_pos = 0;
 };
 
@@ -228,7 +226,7 @@ private:
 Value Evaluator::evaluate(const QString &expression) {
     try {
         const DepthGuard guard;
-        Parser parser(expression, m_host, *this);
+        Parser parser(expression, m_host);
         return parser.parseAll();
     } catch (const SyntaxError &e) {
         m_error = QStringLiteral("%1: %2").arg(QString::fromLatin1(e.what()), expression);

@@ -70,6 +70,75 @@ QString errorText(lxw_error error) {
 
 }  // namespace
 
+namespace {
+
+Formats addFormats(lxw_workbook *book) {
+    Formats formats;
+    formats.title = workbook_add_format(book);
+    format_set_bold(formats.title);
+    formats.quantity = workbook_add_format(book);
+    format_set_num_format(formats.quantity, "0.00");
+    formats.date = workbook_add_format(book);
+    format_set_num_format(formats.date, "yyyy/mm/dd");
+    return formats;
+}
+
+// Widths that fit: the widest of the titles and the values, within reason.
+void setColumnWidths(lxw_worksheet *ws, const Sheet &sheet) {
+    const int columns = int(sheet.titles.size());
+    std::vector<double> widths(size_t(columns), 6.0);
+    for (int c = 0; c < columns; ++c) {
+        widths[size_t(c)] = std::max(widths[size_t(c)], displayWidth(sheet.titles.at(c)));
+    }
+    const size_t sampled = std::min<size_t>(sheet.rows.size(), 2000);
+    for (size_t r = 0; r < sampled; ++r) {
+        const Row &row = sheet.rows[r];
+        for (size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+            widths[c] = std::max(widths[c], displayWidth(cellText(row[c])));
+        }
+    }
+    for (int c = 0; c < columns; ++c) {
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c),
+                             std::min(60.0, widths[size_t(c)] + 2.0), nullptr);
+    }
+}
+
+// The lines above, the titles (frozen below them) and the rows; an error text, or empty
+// when every cell was written.
+QString writeRows(lxw_worksheet *ws, const Sheet &sheet, const Formats &formats,
+                  const Progress &progress) {
+    lxw_row_t row = 0;
+    for (const Row &line : sheet.above) {
+        for (size_t c = 0; c < line.size(); ++c) {
+            if (const lxw_error e = writeCell(ws, row, lxw_col_t(c), line[c], formats)) {
+                return errorText(e);
+            }
+        }
+        ++row;
+    }
+    for (int c = 0; c < int(sheet.titles.size()); ++c) {
+        const QByteArray title = sheet.titles.at(c).toUtf8();
+        worksheet_write_string(ws, row, lxw_col_t(c), title.constData(), formats.title);
+    }
+    ++row;
+    worksheet_freeze_panes(ws, row, 0);
+    const qint64 total = qint64(sheet.rows.size());
+    for (qint64 i = 0; i < total; ++i, ++row) {
+        const Row &values = sheet.rows[size_t(i)];
+        for (size_t c = 0; c < values.size(); ++c) {
+            if (const lxw_error e = writeCell(ws, row, lxw_col_t(c), values[c], formats)) {
+                return errorText(e);
+            }
+        }
+        if (progress && (i % 1000 == 999 || i + 1 == total) && !progress(i + 1, total)) {
+            return QStringLiteral("已取消导出");
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 bool Write(const Sheet &sheet, const QString &path, QString *error, const Progress &progress) {
     const auto fail = [error](const QString &why) {
         if (error) {
@@ -103,61 +172,11 @@ bool Write(const Sheet &sheet, const QString &path, QString *error, const Progre
     };
     const QByteArray name = (sheet.name.isEmpty() ? QStringLiteral("Sheet1") : sheet.name).toUtf8();
     lxw_worksheet *ws = workbook_add_worksheet(book, name.constData());
-    Formats formats;
-    formats.title = workbook_add_format(book);
-    format_set_bold(formats.title);
-    formats.quantity = workbook_add_format(book);
-    format_set_num_format(formats.quantity, "0.00");
-    formats.date = workbook_add_format(book);
-    format_set_num_format(formats.date, "yyyy/mm/dd");
-
-    // Widths that fit: the widest of the titles and the values, within reason.
-    const int columns = int(sheet.titles.size());
-    std::vector<double> widths(size_t(columns), 6.0);
-    for (int c = 0; c < columns; ++c) {
-        widths[size_t(c)] = std::max(widths[size_t(c)], displayWidth(sheet.titles.at(c)));
-    }
-    const size_t sampled = std::min<size_t>(sheet.rows.size(), 2000);
-    for (size_t r = 0; r < sampled; ++r) {
-        const Row &row = sheet.rows[r];
-        for (size_t c = 0; c < row.size() && c < widths.size(); ++c) {
-            widths[c] = std::max(widths[c], displayWidth(cellText(row[c])));
-        }
-    }
-    for (int c = 0; c < columns; ++c) {
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c),
-                             std::min(60.0, widths[size_t(c)] + 2.0), nullptr);
-    }
-
-    lxw_row_t row = 0;
-    for (const Row &line : sheet.above) {
-        for (size_t c = 0; c < line.size(); ++c) {
-            if (const lxw_error e = writeCell(ws, row, lxw_col_t(c), line[c], formats)) {
-                discard();
-                return fail(errorText(e));
-            }
-        }
-        ++row;
-    }
-    for (int c = 0; c < columns; ++c) {
-        const QByteArray title = sheet.titles.at(c).toUtf8();
-        worksheet_write_string(ws, row, lxw_col_t(c), title.constData(), formats.title);
-    }
-    ++row;
-    worksheet_freeze_panes(ws, row, 0);
-    const qint64 total = qint64(sheet.rows.size());
-    for (qint64 i = 0; i < total; ++i, ++row) {
-        const Row &values = sheet.rows[size_t(i)];
-        for (size_t c = 0; c < values.size(); ++c) {
-            if (const lxw_error e = writeCell(ws, row, lxw_col_t(c), values[c], formats)) {
-                discard();
-                return fail(errorText(e));
-            }
-        }
-        if (progress && (i % 1000 == 999 || i + 1 == total) && !progress(i + 1, total)) {
-            discard();
-            return fail(QStringLiteral("已取消导出"));
-        }
+    const Formats formats = addFormats(book);
+    setColumnWidths(ws, sheet);
+    if (const QString why = writeRows(ws, sheet, formats, progress); !why.isEmpty()) {
+        discard();
+        return fail(why);
     }
     const lxw_error closing = workbook_close(book);
     closed = true;

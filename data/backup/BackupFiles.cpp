@@ -116,6 +116,64 @@ const QStringList kSideFiles{QStringLiteral("-journal"), QStringLiteral("-wal"),
 
 }  // namespace
 
+namespace {
+
+// The snapshot of database written to part, the rows of every table counted under the
+// same lock; throws DatabaseError.
+QMap<QString, qint64> writeSnapshot(const QString &database, const QString &part) {
+    // Writers are held off (a reserved lock) from the counting until the snapshot is
+    // written, so the snapshot holds exactly the rows counted.
+    FileConnection writerLock(database, FileConnection::Mode::ReadWrite);
+    Statement::runScript(QStringLiteral("begin immediate"));
+    const QMap<QString, qint64> counts = tableCounts();
+    {
+        FileConnection reader(database, FileConnection::Mode::ReadOnly);
+        Statement vacuum(QStringLiteral("vacuum into :path"));
+        vacuum.bindText(QStringLiteral(":path"), part);
+        vacuum.exec();
+    }
+    Statement::runScript(QStringLiteral("rollback"));
+    return counts;
+}
+
+// Marks the snapshot as verified and checks it: integrity and every table's rows. Empty
+// when sound, else the complaint; throws DatabaseError.
+QString checkSnapshot(const QString &part, const QMap<QString, qint64> &counts) {
+    {
+        FileConnection snapshot(part, FileConnection::Mode::ReadWrite);
+        Statement::runScript(QStringLiteral("pragma application_id = %1").arg(kVerifiedBackupId));
+    }
+    FileConnection snapshot(part, FileConnection::Mode::ReadOnly);
+    const QString complaint = checkOf("integrity_check");
+    if (!complaint.isEmpty()) {
+        return complaint;
+    }
+    const QMap<QString, qint64> copied = tableCounts();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (copied.value(it.key(), -1) != it.value()) {
+            return QStringLiteral("表 %1 应有 %2 行，备份中有 %3 行")
+                .arg(it.key())
+                .arg(it.value())
+                .arg(copied.value(it.key(), 0));
+        }
+    }
+    return {};
+}
+
+// Like a copy of the file, the backup carries the database's modification time: the
+// time of the data it holds, not of the copying.
+void keepModificationTime(const QString &database, const QString &part) {
+    QFile stamped(part);
+    if (!stamped.open(QIODevice::ReadWrite) ||
+        !stamped.setFileTime(QFileInfo(database).lastModified(),
+                             QFileDevice::FileModificationTime)) {
+        qCWarning(lcBackupFiles).noquote()
+            << "backup made, its modification time not kept:" << stamped.errorString();
+    }
+}
+
+}  // namespace
+
 BackupResult MakeVerifiedBackup(const QString &database, const QString &target, QString *error) {
     const QFileInfo folder(QFileInfo(target).absolutePath());
     if (!folder.isDir()) {
@@ -132,59 +190,22 @@ BackupResult MakeVerifiedBackup(const QString &database, const QString &target, 
     };
     QMap<QString, qint64> counts;
     try {
-        // Writers are held off (a reserved lock) from the counting until the snapshot is
-        // written, so the snapshot holds exactly the rows counted.
-        FileConnection writerLock(database, FileConnection::Mode::ReadWrite);
-        Statement::runScript(QStringLiteral("begin immediate"));
-        counts = tableCounts();
-        {
-            FileConnection reader(database, FileConnection::Mode::ReadOnly);
-            Statement vacuum(QStringLiteral("vacuum into :path"));
-            vacuum.bindText(QStringLiteral(":path"), part);
-            vacuum.exec();
-        }
-        Statement::runScript(QStringLiteral("rollback"));
+        counts = writeSnapshot(database, part);
     } catch (const DatabaseError &e) {
         return discard(
             QStringLiteral("无法写入备份文件：%1（%2）").arg(native(target), e.message()),
             BackupResult::NotWritten);
     }
     try {
-        {
-            FileConnection snapshot(part, FileConnection::Mode::ReadWrite);
-            Statement::runScript(
-                QStringLiteral("pragma application_id = %1").arg(kVerifiedBackupId));
-        }
-        FileConnection snapshot(part, FileConnection::Mode::ReadOnly);
-        const QString complaint = checkOf("integrity_check");
-        if (!complaint.isEmpty()) {
+        if (const QString complaint = checkSnapshot(part, counts); !complaint.isEmpty()) {
             return discard(QStringLiteral("备份文件校验失败：%1").arg(complaint),
                            BackupResult::NotVerified);
-        }
-        const QMap<QString, qint64> copied = tableCounts();
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            if (copied.value(it.key(), -1) != it.value()) {
-                return discard(QStringLiteral("备份文件校验失败：表 %1 应有 %2 行，备份中有 %3 行")
-                                   .arg(it.key())
-                                   .arg(it.value())
-                                   .arg(copied.value(it.key(), 0)),
-                               BackupResult::NotVerified);
-            }
         }
     } catch (const DatabaseError &e) {
         return discard(QStringLiteral("备份文件校验失败：%1").arg(e.message()),
                        BackupResult::NotVerified);
     }
-    // Like a copy of the file, the backup carries the database's modification time: the
-    // time of the data it holds, not of the copying.
-    QFile stamped(part);
-    if (!stamped.open(QIODevice::ReadWrite) ||
-        !stamped.setFileTime(QFileInfo(database).lastModified(),
-                             QFileDevice::FileModificationTime)) {
-        qCWarning(lcBackupFiles).noquote()
-            << "backup made, its modification time not kept:" << stamped.errorString();
-    }
-    stamped.close();
+    keepModificationTime(database, part);
     if (!replaceFile(part, target, error)) {
         QFile::remove(part);
         return BackupResult::NotWritten;

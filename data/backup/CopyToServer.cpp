@@ -139,18 +139,92 @@ void verify(QSqlDatabase &file, QSqlDatabase &server) {
 
 }  // namespace
 
+namespace {
+
+QSqlDatabase openSource(const QString &path, const QString &name) {
+    QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    file.setDatabaseName(path);
+    file.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!file.open()) {
+        throw Failure(QStringLiteral("无法打开数据库文件：") + file.lastError().text());
+    }
+    return file;
+}
+
+// A server the program has only connected to holds nothing but the seeded settings:
+// those give way to the file's. Any record refuses the copy.
+void refuseFilledServer(QSqlDatabase &server) {
+    for (const Table &t : kTables) {
+        if (qstrcmp(t.name, "settings") != 0 && tableExists(server, QString::fromLatin1(t.name)) &&
+            count(server, QString::fromLatin1(t.name)) > 0) {
+            throw Failure(QStringLiteral("服务器上的数据库不是空的（表 %1 已有数据），"
+                                         "为免覆盖，没有复制。")
+                              .arg(QLatin1String(t.name)));
+        }
+    }
+}
+
+// Past every number the file ever gave, deleted rows' included: an id is never handed
+// out twice (SQLite's AUTOINCREMENT keeps the highest).
+void continueIdentity(QSqlDatabase &file, QSqlDatabase &server, const Table &t) {
+    const QString table = QString::fromLatin1(t.name);
+    const QString id = QString::fromLatin1(t.identity);
+    QSqlQuery highest =
+        run(file, QStringLiteral("select max(coalesce((select seq from sqlite_sequence "
+                                 "where name = '") +
+                      table + QStringLiteral("'), 0), coalesce((select max(") + id +
+                      QStringLiteral(") from ") + table + QStringLiteral("), 0))"));
+    const qint64 next = (highest.next() ? highest.value(0).toLongLong() : 0) + 1;
+    run(server, QStringLiteral("select setval(pg_get_serial_sequence('") + table +
+                    QStringLiteral("', '") + id + QStringLiteral("'), ") + QString::number(next) +
+                    QStringLiteral(", false)"));
+}
+
+// The rows of one table in batches; copied counts on, and progress may cancel.
+void copyTable(QSqlDatabase &file, QSqlDatabase &server, const Table &t, qint64 &copied,
+               qint64 total, const std::function<bool(qint64, qint64)> &progress) {
+    const QString table = QString::fromLatin1(t.name);
+    const QStringList columns = sharedColumns(file, server, table);
+    QSqlQuery rows =
+        run(file, QStringLiteral("select ") + quotedList(columns) + QStringLiteral(" from ") +
+                      table + QStringLiteral(" order by ") + QString::fromLatin1(t.order));
+    QList<QVariantList> batch;
+    const auto flush = [&] {
+        if (batch.isEmpty()) {
+            return;
+        }
+        insertBatch(server, table, columns, batch);
+        copied += batch.size();
+        batch.clear();
+        if (progress && !progress(copied, total)) {
+            throw Failure(QStringLiteral("已取消复制，服务器上没有留下任何数据。"));
+        }
+    };
+    while (rows.next()) {
+        QVariantList row;
+        for (int i = 0; i < columns.size(); ++i) {
+            row << rows.value(i);
+        }
+        batch << row;
+        if (batch.size() >= kBatch) {
+            flush();
+        }
+    }
+    flush();
+    if (t.identity) {
+        continueIdentity(file, server, t);
+    }
+}
+
+}  // namespace
+
 CopyToServerResult CopyFileToServer(const QString &path, const DatabaseConfig &config,
                                     const std::function<bool(qint64, qint64)> &progress) {
     CopyToServerResult result;
     const QString fileName = QStringLiteral("lanting-copy-source");
     const QString serverName = QStringLiteral("lanting-copy-target");
     try {
-        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fileName);
-        file.setDatabaseName(path);
-        file.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!file.open()) {
-            throw Failure(QStringLiteral("无法打开数据库文件：") + file.lastError().text());
-        }
+        QSqlDatabase file = openSource(path, fileName);
         QSqlDatabase server;
         try {
             server = Connection::openServerSession(serverName, config);
@@ -174,61 +248,11 @@ CopyToServerResult CopyFileToServer(const QString &path, const DatabaseConfig &c
         for (const QString &sql : StatementTexts::ServerSchema()) {
             run(server, sql);
         }
-        // A server the program has only connected to holds nothing but the seeded
-        // settings: those give way to the file's. Any record refuses the copy.
-        for (const Table &t : kTables) {
-            if (qstrcmp(t.name, "settings") != 0 &&
-                tableExists(server, QString::fromLatin1(t.name)) &&
-                count(server, QString::fromLatin1(t.name)) > 0) {
-                throw Failure(QStringLiteral("服务器上的数据库不是空的（表 %1 已有数据），"
-                                             "为免覆盖，没有复制。")
-                                  .arg(QLatin1String(t.name)));
-            }
-        }
+        refuseFilledServer(server);
         run(server, QStringLiteral("delete from settings"));
         qint64 copied = 0;
         for (const Table &t : kTables) {
-            const QString table = QString::fromLatin1(t.name);
-            const QStringList columns = sharedColumns(file, server, table);
-            QSqlQuery rows = run(
-                file, QStringLiteral("select ") + quotedList(columns) + QStringLiteral(" from ") +
-                          table + QStringLiteral(" order by ") + QString::fromLatin1(t.order));
-            QList<QVariantList> batch;
-            const auto flush = [&] {
-                if (!batch.isEmpty()) {
-                    insertBatch(server, table, columns, batch);
-                    copied += batch.size();
-                    batch.clear();
-                    if (progress && !progress(copied, total)) {
-                        throw Failure(QStringLiteral("已取消复制，服务器上没有留下任何数据。"));
-                    }
-                }
-            };
-            while (rows.next()) {
-                QVariantList row;
-                for (int i = 0; i < columns.size(); ++i) {
-                    row << rows.value(i);
-                }
-                batch << row;
-                if (batch.size() >= kBatch) {
-                    flush();
-                }
-            }
-            flush();
-            if (t.identity) {
-                // Past every number the file ever gave, deleted rows' included: an id is
-                // never handed out twice (SQLite's AUTOINCREMENT keeps the highest).
-                const QString id = QString::fromLatin1(t.identity);
-                QSqlQuery highest =
-                    run(file, QStringLiteral("select max(coalesce((select seq from sqlite_sequence "
-                                             "where name = '") +
-                                  table + QStringLiteral("'), 0), coalesce((select max(") + id +
-                                  QStringLiteral(") from ") + table + QStringLiteral("), 0))"));
-                const qint64 next = (highest.next() ? highest.value(0).toLongLong() : 0) + 1;
-                run(server, QStringLiteral("select setval(pg_get_serial_sequence('") + table +
-                                QStringLiteral("', '") + id + QStringLiteral("'), ") +
-                                QString::number(next) + QStringLiteral(", false)"));
-            }
+            copyTable(file, server, t, copied, total, progress);
         }
         verify(file, server);
         run(server, QStringLiteral("commit"));

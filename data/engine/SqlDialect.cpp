@@ -39,3 +39,23 @@ QString RollSql::Sum(bool metres, const QString &prefix) {
     }
     return columns.join(u'+');
 }
+
+QString RollSql::List(const QString &prefix) {
+    QStringList columns;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        for (const bool metres : {true, false}) {
+            columns << prefix + Column(roll, metres);
+        }
+    }
+    return columns.join(u',');
+}
+
+QString RollSql::Assignments() {
+    QStringList columns;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        for (const bool metres : {true, false}) {
+            columns << Column(roll, metres) + QStringLiteral(" = :") + Column(roll, metres);
+        }
+    }
+    return columns.join(u',');
+}

@@ -25,5 +25,10 @@ namespace RollSql {
 const QString &Column(int roll, bool metres);
 // "addrow1_m+addrow2_m+…+addrow10_m", each column after prefix ("I." or empty).
 QString Sum(bool metres, const QString &prefix = QString());
+// Every roll column, metres before kilograms roll by roll, each after prefix and joined
+// by ",": "addrow1_m,addrow1_w,…" or, with prefix ":", their parameters.
+QString List(const QString &prefix = QString());
+// "addrow1_m = :addrow1_m,…" for an UPDATE.
+QString Assignments();
 
 }  // namespace RollSql

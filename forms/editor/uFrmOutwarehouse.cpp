@@ -10,6 +10,7 @@
 #include "ListQueries.h"
 #include "ListViews.h"
 #include "MainImages.h"
+#include "OrderSheetExport.h"
 #include "PageWidgets.h"
 #include "ProductPicker.h"
 #include "Prompter.h"
@@ -672,53 +673,8 @@ void TfrmOutwarehouse::done(int result) {
 }
 
 void TfrmOutwarehouse::exportOrder() {
-    // The sheet as printed: a row per item, the metres of every roll and their subtotal,
-    // then the kilograms likewise; the totals below.
-    ExportToExcel(
-        this, m_prompter, QStringLiteral("出库单-NO.%1").arg(m_editingOutwarehouseId),
-        [id = m_editingOutwarehouseId, order = m_editingOutwarehouse] {
-            Spreadsheet::Sheet sheet;
-            sheet.name = QStringLiteral("出库单NO.%1").arg(id);
-            sheet.above = {{QStringLiteral("客户："), order.customer.cname_short},
-                           {QStringLiteral("出库时间："), DateOfUnix(order.create_time)},
-                           {QStringLiteral("单号："), QStringLiteral("NO.%1").arg(id)}};
-            sheet.titles = {QStringLiteral("品名"), QStringLiteral("加工编号"),
-                            QStringLiteral("色别"), QStringLiteral("规格"), QStringLiteral("缸号")};
-            const size_t productColumns = size_t(sheet.titles.size());
-            for (const char *unit : {"M", "W"}) {
-                for (int roll = 1; roll <= kRolls; ++roll) {
-                    sheet.titles << QStringLiteral("%1%2").arg(roll).arg(QString::fromLatin1(unit));
-                }
-                sheet.titles << QStringLiteral("小计") + QString::fromLatin1(unit);
-            }
-            Quantity allMetres;
-            Quantity allKilograms;
-            qint64 rolls = 0;
-            for (const TOutwareHouseItem &item : GetOutwarehouseItems(id)) {
-                Spreadsheet::Row row{item.product.pname, item.product.ppro_no,
-                                     item.product.pcolor_type, item.product.pspec,
-                                     item.product.plot_no};
-                for (int roll = 1; roll <= kRolls; ++roll) {
-                    row.push_back(item.metres(roll));
-                }
-                row.push_back(item.total_m);
-                for (int roll = 1; roll <= kRolls; ++roll) {
-                    row.push_back(item.kilograms(roll));
-                    if (item.holdsRoll(roll)) {
-                        ++rolls;
-                    }
-                }
-                row.push_back(item.total_w);
-                allMetres += item.total_m;
-                allKilograms += item.total_w;
-                sheet.rows.push_back(std::move(row));
-            }
-            Spreadsheet::Row totals(size_t(sheet.titles.size()));
-            totals[0] = QStringLiteral("合计");
-            totals[1] = QStringLiteral("%1匹").arg(rolls);
-            totals[productColumns + kRolls] = allMetres;
-            totals[size_t(sheet.titles.size() - 1)] = allKilograms;
-            sheet.rows.push_back(std::move(totals));
-            return sheet;
-        });
+    ExportToExcel(this, m_prompter, QStringLiteral("出库单-NO.%1").arg(m_editingOutwarehouseId),
+                  [id = m_editingOutwarehouseId, order = m_editingOutwarehouse] {
+                      return OrderSheetForExcel(id, order);
+                  });
 }

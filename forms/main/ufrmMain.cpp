@@ -33,6 +33,14 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
     setWindowIcon(MainImages::windowIcon());
     setMinimumSize(kMinimumSize);
 
+    makeActions();
+    buildTabs();
+    connectPages();
+    WindowPlacement::restoreSize(*this, QStringLiteral("main"), kPreferredSize);
+    FormCreate();
+}
+
+void TfrmMain::makeActions() {
     m_actions.acCustomerAdd = makeAction("acCustomerAdd", "新建客户", MainImages::Add, true);
     m_actions.acCustomerDel = makeAction("acCustomerDel", "删除客户", MainImages::Delete, false);
     m_actions.acProductAdd = makeAction("acProductAdd", "新建产品", MainImages::Add, true);
@@ -46,7 +54,9 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
     m_actions.acOhitemDel = makeAction("acOhitemDel", "删除项目", MainImages::Delete, false);
     m_actions.acPrintOh = makeAction("acPrintOh", "打印出库单", MainImages::PrintSheet, true);
     m_actions.acPrintLabel = makeAction("acPrintLabel", "打印标签贴", MainImages::PrintLabel, true);
+}
 
+void TfrmMain::buildTabs() {
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -57,10 +67,10 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
     setCentralWidget(central);
 
     m_index = new IndexPage(pcnMain);
-    m_outbound = new OutboundPage(m_actions, prompter, pcnMain);
-    m_products = new ProductPage(m_actions, prompter, pcnMain);
-    m_customers = new CustomerPage(m_actions, prompter, pcnMain);
-    m_settings = new SettingPage(prompter, pcnMain);
+    m_outbound = new OutboundPage(m_actions, m_prompter, pcnMain);
+    m_products = new ProductPage(m_actions, m_prompter, pcnMain);
+    m_customers = new CustomerPage(m_actions, m_prompter, pcnMain);
+    m_settings = new SettingPage(m_prompter, pcnMain);
     const struct {
         QWidget *page;
         const char *name;
@@ -75,7 +85,9 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
         pcnMain->addTab(tab.page, QString::fromUtf8(tab.caption));
     }
     pcnMain->setCurrentIndex(0);
+}
 
+void TfrmMain::connectPages() {
     // F5 loads the tab in front again (on the dashboard: the figures and the chart).
     Keys::bindKey(this, QKeySequence::Refresh, [this] { reloadCurrentTab(); });
     // A tab brought to the front takes the focus, so its keys (Ctrl+N, Ctrl+S, …) work
@@ -100,9 +112,6 @@ TfrmMain::TfrmMain(Prompter &prompter, QWidget *parent)
     // every figure of the dashboard.
     connect(m_settings, &SettingPage::databaseReplaced, this, &TfrmMain::reloadAll);
     connect(m_settings, &SettingPage::recordsRestored, this, &TfrmMain::reloadAll);
-
-    WindowPlacement::restoreSize(*this, QStringLiteral("main"), kPreferredSize);
-    FormCreate();
 }
 
 TfrmMain::~TfrmMain() {

@@ -78,6 +78,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void makeActions();
+    void buildTabs();
+    void connectPages();
     void reloadCurrentTab();
     void focusCurrentTab();
     QAction *makeAction(const char *name, const char *caption, int image, bool enabled);
