@@ -178,84 +178,105 @@ bool Report::prepare() {
     return !m_prepared.pages.empty();
 }
 
+void Report::putBand(Flow &flow, BandInstance instance) {
+    PreparedPage &page = m_prepared.pages.back();
+    replaceInLines(instance.items, kPageMark, QString::number(m_prepared.pages.size()));
+    offset(instance.items, flow.left, flow.y);
+    for (PreparedItem &item : instance.items) {
+        page.items.push_back(std::move(item));
+    }
+    flow.y += instance.height;
+}
+
+void Report::startPage(Flow &flow) {
+    m_prepared.pages.emplace_back();
+    flow.y = flow.top;
+    flow.pageHasContent = false;
+    if (flow.pageHeader) {
+        putBand(flow, evaluateBand(*flow.pageHeader, flow.width));
+    }
+    if (flow.inData && flow.masterHeader && flow.masterHeader->repeat) {
+        putBand(flow, evaluateBand(*flow.masterHeader, flow.width));
+    }
+}
+
+// A band that does not fit starts a new page; one taller than an empty page is cut at the
+// page's end, once.
+void Report::placeBand(Flow &flow, BandInstance instance) {
+    if (flow.y + instance.height > flow.bottom && flow.pageHasContent) {
+        startPage(flow);
+    }
+    if (flow.y + instance.height > flow.bottom) {
+        const int room = std::max(0, flow.bottom - flow.y);
+        std::vector<PreparedItem> kept;
+        for (PreparedItem &item : instance.items) {
+            if (item.box.y >= room) {
+                continue;
+            }
+            item.box.h = std::min(item.box.h, room - item.box.y);
+            kept.push_back(std::move(item));
+        }
+        instance.items = std::move(kept);
+        instance.height = room;
+        qCWarning(lcReport) << "a band taller than the page was cut";
+    }
+    putBand(flow, std::move(instance));
+    flow.pageHasContent = true;
+}
+
 void Report::prepareFlowing() {
     const PageSetup &setup = m_template.page;
     const QSizeF size = setup.size();
-    const int left = toUm(setup.margins.left());
-    const int top = toUm(setup.margins.top());
-    const int width = toUm(size.width() - setup.margins.left() - setup.margins.right());
+    Flow flow;
+    flow.left = toUm(setup.margins.left());
+    flow.top = toUm(setup.margins.top());
+    flow.width = toUm(size.width() - setup.margins.left() - setup.margins.right());
     const TemplateBand *footer = band(BandType::PageFooter);
-    const int bottom =
+    flow.bottom =
         toUm(size.height() - setup.margins.bottom()) - (footer ? toUm(footer->height) : 0);
+    flow.pageHeader = band(BandType::PageHeader);
+    flow.masterHeader = band(BandType::MasterHeader);
 
-    const TemplateBand *pageHeader = band(BandType::PageHeader);
-    const TemplateBand *masterHeader = band(BandType::MasterHeader);
-    int y = top;
-    bool pageHasContent = false;  // anything besides the page's own headers
-    bool inData = false;
-
-    auto put = [&](BandInstance instance) {
-        PreparedPage &page = m_prepared.pages.back();
-        replaceInLines(instance.items, kPageMark, QString::number(m_prepared.pages.size()));
-        offset(instance.items, left, y);
-        for (PreparedItem &item : instance.items) {
-            page.items.push_back(std::move(item));
-        }
-        y += instance.height;
-    };
-    std::function<void()> newPage = [&] {
-        m_prepared.pages.emplace_back();
-        y = top;
-        pageHasContent = false;
-        if (pageHeader) {
-            put(evaluateBand(*pageHeader, width));
-        }
-        if (inData && masterHeader && masterHeader->repeat) {
-            put(evaluateBand(*masterHeader, width));
-        }
-    };
-    // A band that does not fit starts a new page; one taller than an empty page is cut
-    // at the page's end, once.
-    auto place = [&](BandInstance instance) {
-        if (y + instance.height > bottom && pageHasContent) {
-            newPage();
-        }
-        if (y + instance.height > bottom) {
-            const int room = std::max(0, bottom - y);
-            std::vector<PreparedItem> kept;
-            for (PreparedItem &item : instance.items) {
-                if (item.box.y >= room) {
-                    continue;
-                }
-                item.box.h = std::min(item.box.h, room - item.box.y);
-                kept.push_back(std::move(item));
-            }
-            instance.items = std::move(kept);
-            instance.height = room;
-            qCWarning(lcReport) << "a band taller than the page was cut";
-        }
-        put(std::move(instance));
-        pageHasContent = true;
-    };
-
-    newPage();
+    startPage(flow);
     for (BandType type : {BandType::ReportTitle, BandType::ColumnHeader}) {
         if (const TemplateBand *b = band(type)) {
-            place(evaluateBand(*b, width));
+            placeBand(flow, evaluateBand(*b, flow.width));
         }
     }
-    if (masterHeader) {
-        place(evaluateBand(*masterHeader, width));
+    if (flow.masterHeader) {
+        placeBand(flow, evaluateBand(*flow.masterHeader, flow.width));
     }
-    inData = true;
+    flow.inData = true;
     if (const TemplateBand *data = band(BandType::MasterData)) {
-        runRows(*data, [&] { place(evaluateBand(*data, width)); });
+        runRows(*data, [&] { placeBand(flow, evaluateBand(*data, flow.width)); });
     }
-    inData = false;
+    flow.inData = false;
     for (BandType type : {BandType::MasterFooter, BandType::ReportSummary}) {
         if (const TemplateBand *b = band(type)) {
-            place(evaluateBand(*b, width));
+            placeBand(flow, evaluateBand(*b, flow.width));
         }
+    }
+}
+
+void Report::addLabelPage(const TemplateBand *pageHeader, int contentWidth) {
+    m_prepared.pages.emplace_back();
+    if (!pageHeader) {
+        return;
+    }
+    BandInstance header = evaluateBand(*pageHeader, contentWidth);
+    replaceInLines(header.items, kPageMark, QString::number(m_prepared.pages.size()));
+    offset(header.items, toUm(m_template.page.margins.left()), toUm(m_template.page.margins.top()));
+    for (PreparedItem &item : header.items) {
+        m_prepared.pages.back().items.push_back(std::move(item));
+    }
+}
+
+// A label taller than the page is cut at the page's end.
+void Report::cutAndPut(BandInstance label, int limit, PreparedPage &page) {
+    std::erase_if(label.items, [limit](const PreparedItem &item) { return item.box.y >= limit; });
+    for (PreparedItem &item : label.items) {
+        item.box.h = std::min(item.box.h, limit - item.box.y);
+        page.items.push_back(std::move(item));
     }
 }
 
@@ -286,15 +307,7 @@ void Report::prepareLabels() {
 
     auto ensurePage = [&](int index) {
         while (int(m_prepared.pages.size()) <= index) {
-            m_prepared.pages.emplace_back();
-            if (pageHeader) {
-                BandInstance header = evaluateBand(*pageHeader, toUm(contentWidth));
-                replaceInLines(header.items, kPageMark, QString::number(m_prepared.pages.size()));
-                offset(header.items, toUm(left), toUm(setup.margins.top()));
-                for (PreparedItem &item : header.items) {
-                    m_prepared.pages.back().items.push_back(std::move(item));
-                }
-            }
+            addLabelPage(pageHeader, toUm(contentWidth));
         }
     };
 
@@ -312,16 +325,7 @@ void Report::prepareLabels() {
             BandInstance label = evaluateBand(*data, toUm(columnWidth));
             replaceInLines(label.items, kPageMark, QString::number(page + 1));
             offset(label.items, toUm(x), toUm(y));
-            // A label taller than the page is cut at the page's end.
-            const int limit = toUm(dataBottom);
-            std::erase_if(label.items,
-                          [limit](const PreparedItem &item) { return item.box.y >= limit; });
-            for (PreparedItem &item : label.items) {
-                item.box.h = std::min(item.box.h, limit - item.box.y);
-            }
-            for (PreparedItem &item : label.items) {
-                m_prepared.pages[page].items.push_back(std::move(item));
-            }
+            cutAndPut(std::move(label), toUm(dataBottom), m_prepared.pages[size_t(page)]);
             ++k;
         });
     }

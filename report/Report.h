@@ -50,10 +50,25 @@ private:
         bool hasPageNumber = false;
     };
 
+    // Where the flowing layout stands: the page's bounds and the next band's top.
+    struct Flow {
+        int left = 0, top = 0, width = 0, bottom = 0;  // micrometres
+        int y = 0;
+        bool pageHasContent = false;  // anything besides the page's own headers
+        bool inData = false;
+        const TemplateBand *pageHeader = nullptr;
+        const TemplateBand *masterHeader = nullptr;
+    };
+
     BandInstance evaluateBand(const TemplateBand &band, int widthUm);
     const TemplateBand *band(BandType type);
     void prepareFlowing();
+    void putBand(Flow &flow, BandInstance instance);
+    void startPage(Flow &flow);
+    void placeBand(Flow &flow, BandInstance instance);
     void prepareLabels();
+    void addLabelPage(const TemplateBand *pageHeader, int contentWidth);
+    void cutAndPut(BandInstance label, int limit, PreparedPage &page);
     void placePageFooters();
     void runRows(const TemplateBand &data, const std::function<void()> &onRow);
 

@@ -42,64 +42,17 @@ RollCheckWindow::RollCheckWindow(Prompter &prompter, int owid, QWidget *parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     beep = [] { QApplication::beep(); };
 
-    const TOutwareHouse order = GetOutwarehouse(owid);
-    auto *lblOrder =
-        new QLabel(QStringLiteral("出库单 NO.%1　客户：%2")
-                       .arg(owid)
-                       .arg(order.customer.cname_short.isEmpty() ? order.customer.cname_full
-                                                                 : order.customer.cname_short),
-                   this);
-    lblOrder->setObjectName(QStringLiteral("lblOrder"));
-    QFont bigger = lblOrder->font();
-    bigger.setPointSizeF(bigger.pointSizeF() * 1.2);
-    bigger.setBold(true);
-    lblOrder->setFont(bigger);
-
-    auto *caption = new QLabel(QStringLiteral("扫码："), this);
-    edtScan = new QLineEdit(this);
-    edtScan->setObjectName(QStringLiteral("edtScan"));
-    edtScan->setPlaceholderText(QStringLiteral("用扫码枪扫描标签上的二维码，或输入标签码后按回车"));
-    edtScan->setClearButtonEnabled(true);
-    caption->setBuddy(edtScan);
-    lblCheckCount = new QLabel(this);
-    lblCheckCount->setObjectName(QStringLiteral("lblCheckCount"));
-    lblCheckCount->setFont(bigger);
-    auto *scanRow = new QHBoxLayout;
-    scanRow->addWidget(caption);
-    scanRow->addWidget(edtScan, 1);
-    scanRow->addSpacing(12);
-    scanRow->addWidget(lblCheckCount);
-
-    lblScanResult = new QLabel(this);
-    lblScanResult->setObjectName(QStringLiteral("lblScanResult"));
-    lblScanResult->setWordWrap(true);
-    lblScanResult->setFont(bigger);
-    lblScanResult->setMinimumHeight(lblScanResult->fontMetrics().height() * 2);
-    lblScanResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-    lvRolls = MakeReportList(this, QStringLiteral("lvRolls"), QStringLiteral("本单的每一匹货"),
-                             {{QStringLiteral("出库项目"), 200},
-                              {QStringLiteral("合同编号"), 110},
-                              {QStringLiteral("缸号"), 90},
-                              {QStringLiteral("匹号"), 60},
-                              {QStringLiteral("米数"), 70},
-                              {QStringLiteral("公斤数"), 70},
-                              {QStringLiteral("状态"), 150}});
-    // The list is to look at; the scanner's keys always go to the scan field.
-    lvRolls->setFocusPolicy(Qt::NoFocus);
-
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildOrderLabel(owid));
+    layout->addLayout(buildScanRow());
+    layout->addWidget(lblScanResult);
+    layout->addWidget(buildRollList(), 1);
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btnClose"));
     close->setAutoDefault(false);  // Enter belongs to the scan field
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(close);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblOrder);
-    layout->addLayout(scanRow);
-    layout->addWidget(lblScanResult);
-    layout->addWidget(lvRolls, 1);
     layout->addLayout(buttons);
     WindowPlacement::restoreSize(*this, QStringLiteral("rollcheck"), QSize(820, 560));
 
@@ -110,6 +63,63 @@ RollCheckWindow::RollCheckWindow(Prompter &prompter, int owid, QWidget *parent)
             [this] { WindowPlacement::saveSize(*this, QStringLiteral("rollcheck")); });
     LoadRolls();
     edtScan->setFocus();
+}
+
+// The order and its customer, in the emphasised font the counts and results share.
+QLabel *RollCheckWindow::buildOrderLabel(int owid) {
+    const TOutwareHouse order = GetOutwarehouse(owid);
+    auto *lblOrder =
+        new QLabel(QStringLiteral("出库单 NO.%1　客户：%2")
+                       .arg(owid)
+                       .arg(order.customer.cname_short.isEmpty() ? order.customer.cname_full
+                                                                 : order.customer.cname_short),
+                   this);
+    lblOrder->setObjectName(QStringLiteral("lblOrder"));
+    m_emphasis = lblOrder->font();
+    m_emphasis.setPointSizeF(m_emphasis.pointSizeF() * 1.2);
+    m_emphasis.setBold(true);
+    lblOrder->setFont(m_emphasis);
+    return lblOrder;
+}
+
+// "扫码：", the scan field and the count; the result line below is made here too.
+QHBoxLayout *RollCheckWindow::buildScanRow() {
+    auto *caption = new QLabel(QStringLiteral("扫码："), this);
+    edtScan = new QLineEdit(this);
+    edtScan->setObjectName(QStringLiteral("edtScan"));
+    edtScan->setPlaceholderText(QStringLiteral("用扫码枪扫描标签上的二维码，或输入标签码后按回车"));
+    edtScan->setClearButtonEnabled(true);
+    caption->setBuddy(edtScan);
+    lblCheckCount = new QLabel(this);
+    lblCheckCount->setObjectName(QStringLiteral("lblCheckCount"));
+    lblCheckCount->setFont(m_emphasis);
+    auto *scanRow = new QHBoxLayout;
+    scanRow->addWidget(caption);
+    scanRow->addWidget(edtScan, 1);
+    scanRow->addSpacing(12);
+    scanRow->addWidget(lblCheckCount);
+
+    lblScanResult = new QLabel(this);
+    lblScanResult->setObjectName(QStringLiteral("lblScanResult"));
+    lblScanResult->setWordWrap(true);
+    lblScanResult->setFont(m_emphasis);
+    lblScanResult->setMinimumHeight(lblScanResult->fontMetrics().height() * 2);
+    lblScanResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return scanRow;
+}
+
+QTreeWidget *RollCheckWindow::buildRollList() {
+    lvRolls = MakeReportList(this, QStringLiteral("lvRolls"), QStringLiteral("本单的每一匹货"),
+                             {{QStringLiteral("出库项目"), 200},
+                              {QStringLiteral("合同编号"), 110},
+                              {QStringLiteral("缸号"), 90},
+                              {QStringLiteral("匹号"), 60},
+                              {QStringLiteral("米数"), 70},
+                              {QStringLiteral("公斤数"), 70},
+                              {QStringLiteral("状态"), 150}});
+    // The list is to look at; the scanner's keys always go to the scan field.
+    lvRolls->setFocusPolicy(Qt::NoFocus);
+    return lvRolls;
 }
 
 void RollCheckWindow::LoadRolls() {

@@ -3,10 +3,12 @@
 #include "RollChecks.h"
 
 #include <QDialog>
+#include <QFont>
 
 #include <functional>
 
 class Prompter;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
@@ -32,6 +34,9 @@ public:
     std::function<void()> beep;
 
 private:
+    QLabel *buildOrderLabel(int owid);
+    QHBoxLayout *buildScanRow();
+    QTreeWidget *buildRollList();
     void showResult(const QString &text, const char *colour);
     void updateCount();
     QTreeWidgetItem *rowOf(int owi_id, int roll) const;
@@ -43,5 +48,6 @@ private:
     QLineEdit *edtScan = nullptr;
     QLabel *lblScanResult = nullptr;
     QLabel *lblCheckCount = nullptr;
+    QFont m_emphasis;  // the order, the count and the result
     QTreeWidget *lvRolls = nullptr;
 };

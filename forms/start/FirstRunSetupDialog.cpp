@@ -45,6 +45,22 @@ FirstRunSetupDialog::FirstRunSetupDialog(Prompter &prompter, QWidget *parent)
     intro->setObjectName(QStringLiteral("lblSetupIntro"));
     intro->setWordWrap(true);
 
+    QFormLayout *form = buildFields();
+    lblSetupError = new QLabel(this);
+    lblSetupError->setObjectName(QStringLiteral("lblSetupError"));
+    lblSetupError->setStyleSheet(QStringLiteral("color: #c0392b;"));
+    lblSetupError->setWordWrap(true);
+
+    QDialogButtonBox *buttons = buildButtons();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addLayout(form);
+    layout->addWidget(lblSetupError);
+    layout->addWidget(buttons);
+    edtSetupCompanyName->setFocus();
+}
+
+QFormLayout *FirstRunSetupDialog::buildFields() {
     edtSetupCompanyName = namedField(this, "edtSetupCompanyName");
     edtSetupCompanyName->setPlaceholderText(QStringLiteral("如：某某印染有限公司"));
     edtSetupBackupTo = namedField(this, "edtSetupBackupTo");
@@ -70,11 +86,14 @@ FirstRunSetupDialog::FirstRunSetupDialog(Prompter &prompter, QWidget *parent)
     form->addRow(labelled("lblSetupBackupTo", QStringLiteral("备份目录："), edtSetupBackupTo),
                  folderRow);
 
-    lblSetupError = new QLabel(this);
-    lblSetupError->setObjectName(QStringLiteral("lblSetupError"));
-    lblSetupError->setStyleSheet(QStringLiteral("color: #c0392b;"));
-    lblSetupError->setWordWrap(true);
+    connect(choose, &QToolButton::clicked, this,
+            Guarded(m_prompter, "btnSetupChooseFolderClick", this,
+                    &FirstRunSetupDialog::btnSetupChooseFolderClick));
 
+    return form;
+}
+
+QDialogButtonBox *FirstRunSetupDialog::buildButtons() {
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnSetupOk"));
@@ -83,18 +102,9 @@ FirstRunSetupDialog::FirstRunSetupDialog(Prompter &prompter, QWidget *parent)
         buttons->addButton(QStringLiteral("以后再说"), QDialogButtonBox::RejectRole);
     later->setObjectName(QStringLiteral("btnSetupLater"));
     connect(ok, &QPushButton::clicked, this,
-            Guarded(prompter, "btnSetupOkClick", this, &FirstRunSetupDialog::btnSetupOkClick));
+            Guarded(m_prompter, "btnSetupOkClick", this, &FirstRunSetupDialog::btnSetupOkClick));
     connect(later, &QPushButton::clicked, this, &QDialog::reject);
-    connect(choose, &QToolButton::clicked, this,
-            Guarded(prompter, "btnSetupChooseFolderClick", this,
-                    &FirstRunSetupDialog::btnSetupChooseFolderClick));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(intro);
-    layout->addLayout(form);
-    layout->addWidget(lblSetupError);
-    layout->addWidget(buttons);
-    edtSetupCompanyName->setFocus();
+    return buttons;
 }
 
 QString FirstRunSetupDialog::defaultBackupFolder() {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class QDialogButtonBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class Prompter;
@@ -25,6 +27,9 @@ public:
     static bool askIfNew(Prompter &prompter);
 
 private:
+    QFormLayout *buildFields();
+    QDialogButtonBox *buildButtons();
+
     Prompter &m_prompter;
     QLineEdit *edtSetupCompanyName = nullptr;
     QLineEdit *edtSetupBackupTo = nullptr;

@@ -43,6 +43,29 @@ TResourcelessLoginForm::TResourcelessLoginForm(Prompter *prompter, QWidget *pare
         OpenDatabase();
     }
 
+    const int imageTop = buildBanner(withPicture);
+    pnlLogin = new QWidget(this);
+    pnlLogin->setObjectName(QStringLiteral("pnlLogin"));
+    const int panelTop = imageTop + pictureHeight;
+    pnlLogin->setGeometry(60, panelTop, kWidth - 60, height() - panelTop);
+
+    buildPasswordRow();
+
+    setTabOrder(edtPassword, btnLogin);
+    edtPassword->setFocus();
+
+    connect(btnLogin, &QPushButton::clicked, this, &TResourcelessLoginForm::btnLoginClick);
+    for (QWidget *child : findChildren<QWidget *>()) {
+        child->installEventFilter(this);
+    }
+
+    if (const QScreen *screen = this->screen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+// The title, the slogan and the picture, top down; returns where the picture starts.
+int TResourcelessLoginForm::buildBanner(bool withPicture) {
     lblTitle = new QLabel(ProgramTitle(), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont titleFont = lblTitle->font();
@@ -72,11 +95,11 @@ TResourcelessLoginForm::TResourcelessLoginForm(Prompter *prompter, QWidget *pare
     imgEarth->setGeometry(120, imageTop, earth.width(), kPictureHeight);
     imgEarth->setVisible(withPicture);
 
-    pnlLogin = new QWidget(this);
-    pnlLogin->setObjectName(QStringLiteral("pnlLogin"));
-    const int panelTop = imageTop + pictureHeight;
-    pnlLogin->setGeometry(60, panelTop, kWidth - 60, height() - panelTop);
+    return imageTop;
+}
 
+// The password row: label, field and button side by side, centred on one line.
+void TResourcelessLoginForm::buildPasswordRow() {
     lblPassword = new QLabel(QStringLiteral("密码："), pnlLogin);
     lblPassword->setObjectName(QStringLiteral("lblPassword"));
     edtPassword = new QLineEdit(pnlLogin);
@@ -87,7 +110,6 @@ TResourcelessLoginForm::TResourcelessLoginForm(Prompter *prompter, QWidget *pare
     btnLogin->setObjectName(QStringLiteral("btnLogin"));
     btnLogin->setAutoDefault(false);
 
-    // The password row: label, field and button side by side, centred on one line.
     const int rowHeight =
         std::max({lblPassword->sizeHint().height(), edtPassword->sizeHint().height(),
                   btnLogin->sizeHint().height()});
@@ -102,18 +124,6 @@ TResourcelessLoginForm::TResourcelessLoginForm(Prompter *prompter, QWidget *pare
     btnLogin->setGeometry(edtPassword->geometry().right() + 1 + kRowSpacing,
                           rowCentre - buttonSize.height() / 2, buttonSize.width(),
                           buttonSize.height());
-
-    setTabOrder(edtPassword, btnLogin);
-    edtPassword->setFocus();
-
-    connect(btnLogin, &QPushButton::clicked, this, &TResourcelessLoginForm::btnLoginClick);
-    for (QWidget *child : findChildren<QWidget *>()) {
-        child->installEventFilter(this);
-    }
-
-    if (const QScreen *screen = this->screen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
 }
 
 TResourcelessLoginForm::~TResourcelessLoginForm() = default;

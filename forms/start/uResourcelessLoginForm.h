@@ -33,6 +33,8 @@ protected:
 
 private:
     void checkPassword();
+    int buildBanner(bool withPicture);
+    void buildPasswordRow();
 
     Prompter *m_prompter = nullptr;
     DatabaseGate *m_gate = nullptr;
