@@ -240,22 +240,17 @@ void OutboundPage::setCustomers(const std::vector<TCustomer> &customers) {
 }
 
 void OutboundPage::LoadOutwarehouses() {
-    {
-        const QSignalBlocker quiet(lvOutwarehouses->selectionModel());
-        lvOutwarehouses->clear();
-    }
-    // Another page, or the same one reloaded: the form stands for a new order, so a
-    // following save cannot move an order that is no longer on screen to another
-    // customer.
-    startNewOrder();
-    SetOutwarehouseActionState();
     m_query.text = m_search->text();
     m_query.from = edtFilterFrom->isEmpty() ? std::nullopt : std::optional(edtFilterFrom->date());
     m_query.to = edtFilterTo->isEmpty() ? std::nullopt : std::optional(edtFilterTo->date());
-    const int total = CountOrders(m_query);
-    gbOutwarehouseList->clampTo(total);
-    addRows(FindOrders(m_query, gbOutwarehouseList->pageIndex(), PagingBox::PageSize));
-    gbOutwarehouseList->showLoaded(total);
+    ReloadPagedList(
+        lvOutwarehouses, gbOutwarehouseList,
+        [this] {
+            startNewOrder();
+            SetOutwarehouseActionState();
+        },
+        [this] { return CountOrders(m_query); },
+        [this](int page) { addRows(FindOrders(m_query, page, PagingBox::PageSize)); });
 }
 
 void OutboundPage::addRows(const std::vector<TOrderRow> &rows) {

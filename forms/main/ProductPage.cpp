@@ -174,23 +174,20 @@ int ProductPage::ProductTotal() const {
 }
 
 void ProductPage::LoadProducts() {
-    {
-        const QSignalBlocker quiet(lvProducts->selectionModel());
-        lvProducts->clear();
-    }
-    // Another page, or the same one reloaded: the form stands for a new product, so a
-    // save cannot silently rewrite one that is no longer on screen.
-    startNewProduct();
-    SetProductActionState();
     m_query.text = m_search->text();
-    const int total = CountProducts(m_query);
-    gbProductList->clampTo(total);
-    for (const TProduct &p :
-         FindProducts(m_query, gbProductList->pageIndex(), PagingBox::PageSize)) {
-        AddReportRow(lvProducts, {QString::number(p.pid), p.pname, p.pspec, p.pcolor_type,
-                                  p.plot_no, p.ppro_no});
-    }
-    gbProductList->showLoaded(total);
+    ReloadPagedList(
+        lvProducts, gbProductList,
+        [this] {
+            startNewProduct();
+            SetProductActionState();
+        },
+        [this] { return CountProducts(m_query); },
+        [this](int page) {
+            for (const TProduct &p : FindProducts(m_query, page, PagingBox::PageSize)) {
+                AddReportRow(lvProducts, {QString::number(p.pid), p.pname, p.pspec, p.pcolor_type,
+                                          p.plot_no, p.ppro_no});
+            }
+        });
 }
 
 void ProductPage::btnPlPageOneClick() {

@@ -1,8 +1,10 @@
 #include "PagingBox.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <QLocale>
@@ -81,4 +83,18 @@ void PagingBox::showLoaded(int total) {
     m_total_label->setText(QStringLiteral("第 %1 / %2 页\n共 %3 条")
                                .arg(chinese.toString(m_pageIndex),
                                     chinese.toString(pageCount(total)), chinese.toString(total)));
+}
+
+void ReloadPagedList(QAbstractItemView *list, PagingBox *paging,
+                     const std::function<void()> &startNew, const std::function<int()> &count,
+                     const std::function<void(int page)> &fill) {
+    {
+        const QSignalBlocker quiet(list->selectionModel());
+        list->model()->removeRows(0, list->model()->rowCount());
+    }
+    startNew();
+    const int total = count();
+    paging->clampTo(total);
+    fill(paging->pageIndex());
+    paging->showLoaded(total);
 }

@@ -2,6 +2,9 @@
 
 #include <QGroupBox>
 
+#include <functional>
+
+class QAbstractItemView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,3 +57,11 @@ private:
     QLineEdit *m_page = nullptr;
     QLabel *m_total_label = nullptr;
 };
+
+// The reload of a paged list, the same on every list tab: the list emptied without a
+// selection signal, the form back to a new record (a save then cannot rewrite one no
+// longer on screen), the page kept within the rows there are, the page filled and its
+// position shown. count gives the number of rows; fill adds those of a page.
+void ReloadPagedList(QAbstractItemView *list, PagingBox *paging,
+                     const std::function<void()> &startNew, const std::function<int()> &count,
+                     const std::function<void(int page)> &fill);
