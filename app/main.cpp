@@ -3,6 +3,7 @@
 #include "AppWindows.h"
 #include "ChineseEverywhere.h"
 #include "CopyToServer.h"
+#include "DatabaseConfig.h"
 #include "DatabaseEngine.h"
 #include "DatabaseGate.h"
 #include "FirstRunPasswordDialog.h"
@@ -73,7 +74,9 @@ int printPaths() {
         std::printf("%s: %s\n", what, QDir::toNativeSeparators(value).toUtf8().constData());
     };
     line("data", DataDirectory());
-    line("database", CurrentEngine().location());
+    const QString problem = DatabaseConfig::load().problem;
+    line("database",
+         problem.isEmpty() ? CurrentEngine().location() : QStringLiteral("(设置有误) ") + problem);
     line("config", InstallConfigPaths().join(QStringLiteral(", ")));
     bool found = true;
     for (const char *relative :
@@ -87,7 +90,7 @@ int printPaths() {
     const bool libcore = CheckNewVersion(QStringLiteral("99.0"));
     line("libcore", libcore ? QStringLiteral("ok") : QStringLiteral("not answering"));
     std::fflush(stdout);
-    return found && libcore ? 0 : 1;
+    return found && libcore && problem.isEmpty() ? 0 : 1;
 }
 
 // "lanting --copy-to-server": the file of this copy into the empty server database that
@@ -97,6 +100,10 @@ int copyToServer() {
     const auto say = [](const QString &text) {
         std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     };
+    if (!server.problem.isEmpty()) {
+        say(QStringLiteral("数据库设置有误：") + server.problem);
+        return 2;
+    }
     if (!server.isServer()) {
         say(
             QStringLiteral("没有指定数据库服务器：请在 lanting.ini 的 [database] 中写 "
@@ -154,6 +161,17 @@ int main(int argc, char *argv[]) {
         return copyToServer();
     }
     installDebugLog();
+    // A server that was meant but cannot be understood ends the start: never a quiet
+    // fallback to a file of this PC while the others work on the server.
+    if (const QString problem = DatabaseConfig::load().problem; !problem.isEmpty()) {
+        qCritical().noquote() << "database settings cannot be used:" << problem;
+        WidgetPrompter().notify(
+            ProgramTitleWithVersion(),
+            QStringLiteral("数据库设置有误，程序不能启动：\n\n%1\n\n请改正后再启动，或联系管理员。")
+                .arg(problem),
+            Prompter::Icon::Critical);
+        return 1;
+    }
 
     WidgetPrompter prompter;
     SetInitialPasswordProvider([&prompter] {

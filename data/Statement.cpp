@@ -12,7 +12,7 @@ namespace {
 // A failed statement: on a server, a lost connection is noticed so the next one
 // reconnects; the error goes to the caller either way.
 [[noreturn]] void fail(const QSqlQuery &query) {
-    const QString message = query.lastError().text();
+    const QString message = Connection::describeFailure(query.lastError().text());
     Connection::checkAfterFailure();
     throw DatabaseError(message);
 }

@@ -2,6 +2,7 @@
 // on (the file, or a server in the _pg run), and the choice of the database without a
 // server: the reading of a connection string and of lanting.ini.
 #include "AppPaths.h"
+#include "Connection.h"
 #include "DatabaseConfig.h"
 #include "SqlDialect.h"
 #include "Statement.h"
@@ -19,6 +20,10 @@ private slots:
     void connectionStrings_data();
     void connectionStrings();
     void iniSection();
+    void configurationProblems_data();
+    void configurationProblems();
+    void serverFailuresInChinese_data();
+    void serverFailuresInChinese();
 };
 
 namespace {
@@ -120,7 +125,8 @@ void TestDialect::connectionStrings_data() {
     QTest::newRow("URI") << "postgresql://office@db.example.com:5433/lanting?sslmode=verify-full"
                          << true << "db.example.com/lanting"
                          << "sslmode='verify-full'";
-    QTest::newRow("not a connection string") << "just words" << false << "localhost/"
+    // Words that are no connection string are a problem, never the file (see below).
+    QTest::newRow("not a connection string") << "just words" << true << "localhost/"
                                              << "";
 }
 
@@ -157,6 +163,93 @@ void TestDialect::iniSection() {
     qputenv("LANTING_DATABASE_URL", "host=other dbname=elsewhere");
     QCOMPARE(DatabaseConfig::load().serverName(), "other/elsewhere");
     qunsetenv("LANTING_DATABASE_URL");
+}
+
+// A [database] section or a URL that cannot be understood is a problem that names where
+// it lies and what is wrong: the start ends there, it never falls back to a local file.
+void TestDialect::configurationProblems_data() {
+    QTest::addColumn<QByteArray>("ini");    // lanting.ini's bytes
+    QTest::addColumn<QString>("url");       // LANTING_DATABASE_URL
+    QTest::addColumn<QStringList>("says");  // the problem names these; empty: no problem
+    const QByteArray head = "[install]\ninitial_admin_password=x\n[database]\n";
+    QTest::newRow("a typo of the engine") << head + "engine=postgres\nhost=h\ndbname=d\n"
+                                          << "" << QStringList{"lanting.ini", "engine", "postgres"};
+    QTest::newRow("a key misspelt") << head + "engine=postgresql\nhots=h\ndbname=d\n"
+                                    << "" << QStringList{"lanting.ini", "hots"};
+    QTest::newRow("a port that is no number")
+        << head + "engine=postgresql\nhost=h\nport=54a\ndbname=d\n"
+        << "" << QStringList{"lanting.ini", "port", "54a"};
+    QTest::newRow("no database named") << head + "engine=postgresql\nhost=h\n"
+                                       << "" << QStringList{"lanting.ini", "dbname"};
+    QByteArray utf16("\xFF\xFE");
+    for (const char c : QByteArray(head + "engine=postgresql\nhost=h\ndbname=d\n")) {
+        utf16.append(c).append('\0');
+    }
+    QTest::newRow("saved as UTF-16") << utf16 << "" << QStringList{"lanting.ini", "UTF-16"};
+    QTest::newRow("a URL without equals")
+        << QByteArray() << "garbage without equals" << QStringList{"LANTING_DATABASE_URL"};
+    QTest::newRow("a URL with a broken host")
+        << QByteArray() << "postgresql://lanting@%2Fnonexistent:54329/x"
+        << QStringList{"LANTING_DATABASE_URL"};
+    QTest::newRow("the file, said so") << head + "engine=SQLite\n"
+                                       << "" << QStringList{};
+    QTest::newRow("a sound server section")
+        << head + "engine=PostgreSQL\nhost=h\nport=5432\ndbname=d\nuser=u\npassword=x\n"
+        << "" << QStringList{};
+}
+
+void TestDialect::configurationProblems() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, url);
+    QFETCH(QStringList, says);
+    QTemporaryDir dir;
+    const ScopedDataDirectory home(dir.path());
+    const QByteArray before = qgetenv("LANTING_DATABASE_URL");
+    qputenv("LANTING_DATABASE_URL", url.toUtf8());
+    if (!ini.isEmpty()) {
+        QFile file(dir.filePath("lanting.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+    }
+    const DatabaseConfig config = DatabaseConfig::load();
+    qputenv("LANTING_DATABASE_URL", before);
+    if (says.isEmpty()) {
+        QVERIFY2(config.problem.isEmpty(), qPrintable(config.problem));
+        return;
+    }
+    for (const QString &word : says) {
+        QVERIFY2(config.problem.contains(word), qPrintable(config.problem));
+    }
+}
+
+// The common failures of a server in the operator's words, the server's own after them.
+void TestDialect::serverFailuresInChinese_data() {
+    QTest::addColumn<QString>("libpq");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("unreachable") << "connection to server at \"10.0.0.5\", port 5432 failed: "
+                                    "Connection refused"
+                                 << "连接不上服务器";
+    QTest::newRow("password refused")
+        << "FATAL:  password authentication failed for user \"lanting\""
+        << "服务器拒绝了密码";
+    QTest::newRow("database missing") << "FATAL:  database \"lanting\" does not exist"
+                                      << "服务器上没有这个数据库";
+    QTest::newRow("connection lost")
+        << "server closed the connection unexpectedly\n\tThis probably means the server "
+           "terminated abnormally"
+        << "与服务器的连接断开了";
+    QTest::newRow("no permission") << "ERROR:  permission denied for table customers"
+                                   << "没有权限";
+    QTest::newRow("anything else") << "ERROR:  out of shared memory"
+                                   << "数据库服务器出错";
+}
+
+void TestDialect::serverFailuresInChinese() {
+    QFETCH(QString, libpq);
+    QFETCH(QString, words);
+    const QString text = ExplainServerFailure(QStringLiteral("10.0.0.5/lanting"), libpq);
+    QVERIFY2(text.startsWith(QStringLiteral("10.0.0.5/lanting：") + words), qPrintable(text));
+    QVERIFY2(text.contains(libpq.simplified()), qPrintable(text));  // the server's own words
 }
 
 QTEST_MAIN(TestDialect)

@@ -76,8 +76,7 @@ QSqlDatabase openServerConnection(const QString &name, const DatabaseConfig &con
         const QString message = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        throw DatabaseError(QCoreApplication::translate("Connection", "无法连接数据库服务器 %1：%2")
-                                .arg(config.serverName(), message.trimmed()));
+        throw DatabaseError(ExplainServerFailure(config.serverName(), message));
     }
     // "relation … already exists, skipping" at every start is no news for the log.
     QSqlQuery(db).exec(QStringLiteral("set client_min_messages = warning"));
@@ -126,6 +125,38 @@ void beginOn(const std::function<QSqlDatabase()> &connect) {
 
 }  // namespace
 
+QString ExplainServerFailure(const QString &server, const QString &libpq) {
+    // The common failures in the operator's words; the server's own follow in brackets,
+    // for the administrator.
+    struct Cause {
+        const char *sign;
+        const char *words;
+    };
+    static const Cause causes[] = {
+        {"password authentication failed", "服务器拒绝了密码"},
+        {"no password supplied", "服务器要求密码，本机没有为它保存密码"},
+        {"does not exist", "服务器上没有这个数据库（或这个用户）"},
+        {"permission denied", "没有权限使用服务器上的这个数据库"},
+        {"server closed the connection", "与服务器的连接断开了"},
+        {"terminating connection", "与服务器的连接断开了"},
+        {"connection to server was lost", "与服务器的连接断开了"},
+        {"no connection to the server", "与服务器的连接断开了"},
+        {"could not connect", "连接不上服务器"},
+        {"connection refused", "连接不上服务器"},
+        {"could not translate host name", "找不到服务器的地址"},
+        {"timeout expired", "服务器没有回应"},
+    };
+    const QString said = libpq.simplified();
+    QString words = QStringLiteral("数据库服务器出错");
+    for (const Cause &cause : causes) {
+        if (said.contains(QLatin1String(cause.sign), Qt::CaseInsensitive)) {
+            words = QString::fromUtf8(cause.words);
+            break;
+        }
+    }
+    return QStringLiteral("%1：%2（服务器的原话：%3）").arg(server, words, said);
+}
+
 namespace Connection {
 
 bool isOpen() {
@@ -143,6 +174,10 @@ void openServer(const DatabaseConfig &config) {
 
 QSqlDatabase openServerSession(const QString &name, const DatabaseConfig &config) {
     return openServerConnection(name, config, false);
+}
+
+QString describeFailure(const QString &message) {
+    return isServer() ? ExplainServerFailure(state().server.serverName(), message) : message;
 }
 
 void checkAfterFailure() {

@@ -6,6 +6,10 @@ struct DatabaseConfig;
 
 // The data store's one connection to the database file and its one transaction.
 // Internal to the data library: windows go through the functions of umdlMain.
+// A failure of the server in the operator's words, the server's own in brackets:
+// unreachable, password refused, database missing, connection lost, no permission.
+QString ExplainServerFailure(const QString &server, const QString &libpq);
+
 namespace Connection {
 
 bool isOpen();
@@ -19,6 +23,9 @@ QSqlDatabase openServerSession(const QString &name, const DatabaseConfig &config
 // After a statement failed on the server: when the connection itself is lost, the next
 // statement connects anew.
 void checkAfterFailure();
+// A statement's failure as the operator reads it: a server's explained in Chinese
+// (ExplainServerFailure), the file's as SQLite words it.
+QString describeFailure(const QString &message);
 // Opens the file (creating it when missing) and begins the transaction.
 void open(const QString &path);
 // Ends an open transaction without committing and closes the file; afterwards there

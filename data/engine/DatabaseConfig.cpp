@@ -2,8 +2,11 @@
 
 #include "AppPaths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -108,12 +111,16 @@ DatabaseConfig DatabaseConfig::fromConnectionString(const QString &text) {
     if (trimmed.isEmpty()) {
         return config;
     }
+    // A server was meant: whatever goes wrong below is a problem, never the file.
+    config.engine = Engine::PostgreSQL;
     if (trimmed.startsWith(u"postgresql://") || trimmed.startsWith(u"postgres://")) {
-        const QUrl url(trimmed);
-        if (!url.isValid()) {
+        const QUrl url(trimmed, QUrl::StrictMode);
+        if (!url.isValid() || (url.host().isEmpty() && url.path().size() <= 1)) {
+            config.problem =
+                QStringLiteral("无法识别的数据库地址（%1）")
+                    .arg(url.isValid() ? QStringLiteral("缺少服务器和数据库") : url.errorString());
             return config;
         }
-        config.engine = Engine::PostgreSQL;
         config.host = url.host();
         config.port = url.port(0);
         config.user = url.userName();
@@ -128,24 +135,99 @@ DatabaseConfig DatabaseConfig::fromConnectionString(const QString &text) {
     }
     const auto pairs = keyValues(trimmed);
     if (pairs.isEmpty()) {
+        config.problem = QStringLiteral(
+            "无法识别的数据库地址：应写成 host=… dbname=… 或 "
+            "postgresql://…");
         return config;
     }
-    config.engine = Engine::PostgreSQL;
     for (const auto &[key, value] : pairs) {
         take(config, key, value);
     }
     return config;
 }
 
+namespace {
+
+// UTF-16 (as Windows' Notepad may save it) reads as nothing at all through QSettings.
+bool looksLikeUtf16(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(4096);
+    return head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.contains('\0');
+}
+
+// The [database] section of one file, when it names a server; a problem names the file
+// and the key.
+DatabaseConfig readSection(const QString &path, const QString &engine) {
+    const QSettings ini(path, QSettings::IniFormat);
+    DatabaseConfig config;
+    config.engine = DatabaseConfig::Engine::PostgreSQL;
+    const auto where = [&path](const QString &key) {
+        return QStringLiteral("文件 %1 的 [database] %2").arg(QDir::toNativeSeparators(path), key);
+    };
+    if (engine.compare(u"postgresql", Qt::CaseInsensitive) != 0) {
+        config.problem = QStringLiteral(
+                             "%1 的值“%2”无法识别：请写 sqlite（本机文件）或 "
+                             "postgresql（数据库服务器）")
+                             .arg(where(QStringLiteral("engine")), engine);
+        return config;
+    }
+    static const QStringList known{QStringLiteral("engine"),  QStringLiteral("service"),
+                                   QStringLiteral("host"),    QStringLiteral("port"),
+                                   QStringLiteral("dbname"),  QStringLiteral("user"),
+                                   QStringLiteral("password")};
+    QSettings section(path, QSettings::IniFormat);
+    section.beginGroup(QStringLiteral("database"));
+    for (const QString &key : section.childKeys()) {
+        if (!known.contains(key.toLower())) {
+            config.problem = QStringLiteral("%1：不认识的设置项").arg(where(key));
+            return config;
+        }
+    }
+    const QString port = ini.value(QStringLiteral("database/port")).toString().trimmed();
+    bool portOk = port.isEmpty();
+    config.port = portOk ? 0 : port.toInt(&portOk);
+    if (!portOk || config.port < 0 || config.port > 65535) {
+        config.problem =
+            QStringLiteral("%1 的值“%2”不是端口号").arg(where(QStringLiteral("port")), port);
+        return config;
+    }
+    config.service = ini.value(QStringLiteral("database/service")).toString().trimmed();
+    config.host = ini.value(QStringLiteral("database/host")).toString().trimmed();
+    config.dbname = ini.value(QStringLiteral("database/dbname")).toString().trimmed();
+    config.user = ini.value(QStringLiteral("database/user")).toString().trimmed();
+    if (config.service.isEmpty() && config.dbname.isEmpty()) {
+        config.problem =
+            QStringLiteral("%1：缺少数据库名（或 service）").arg(where(QStringLiteral("dbname")));
+    }
+    return config;
+}
+
+}  // namespace
+
 DatabaseConfig DatabaseConfig::load() {
     const QString url = qEnvironmentVariable("LANTING_DATABASE_URL");
     if (!url.trimmed().isEmpty()) {
-        return fromConnectionString(url);
+        DatabaseConfig config = fromConnectionString(url);
+        if (!config.problem.isEmpty()) {
+            config.problem = QStringLiteral("环境变量 LANTING_DATABASE_URL：") + config.problem;
+        }
+        return config;
     }
     DatabaseConfig config;
     for (const QString &path : InstallConfigPaths()) {
         if (!QFileInfo::exists(path)) {
             continue;
+        }
+        if (looksLikeUtf16(path)) {
+            config = DatabaseConfig{};
+            config.problem = QStringLiteral(
+                                 "文件 %1 不是 UTF-8 文本（可能保存成了 UTF-16）："
+                                 "请用记事本“另存为”UTF-8 编码")
+                                 .arg(QDir::toNativeSeparators(path));
+            return config;
         }
         const QSettings ini(path, QSettings::IniFormat);
         const QString engine = ini.value(QStringLiteral("database/engine")).toString().trimmed();
@@ -153,16 +235,11 @@ DatabaseConfig DatabaseConfig::load() {
             continue;
         }
         // A later file's section replaces an earlier one as a whole.
-        config = DatabaseConfig{};
-        if (engine.compare(u"postgresql", Qt::CaseInsensitive) != 0) {
-            continue;
+        config = engine.compare(u"sqlite", Qt::CaseInsensitive) == 0 ? DatabaseConfig{}
+                                                                     : readSection(path, engine);
+        if (!config.problem.isEmpty()) {
+            return config;
         }
-        config.engine = Engine::PostgreSQL;
-        config.service = ini.value(QStringLiteral("database/service")).toString().trimmed();
-        config.host = ini.value(QStringLiteral("database/host")).toString().trimmed();
-        config.port = ini.value(QStringLiteral("database/port")).toInt();
-        config.dbname = ini.value(QStringLiteral("database/dbname")).toString().trimmed();
-        config.user = ini.value(QStringLiteral("database/user")).toString().trimmed();
     }
     return config;
 }

@@ -25,6 +25,10 @@ struct DatabaseConfig {
     QString dbname;
     QString user;
     QString options;  // further libpq parameters, "key=value" separated by blanks
+    // Why the configuration cannot be used, in the operator's words, naming the file (or
+    // the environment variable), the key and what is wrong; empty when it can. A program
+    // given a server it cannot understand never falls back to a local file.
+    QString problem;
 
     bool isServer() const { return engine == Engine::PostgreSQL; }
     // "host/dbname" (or the service's name) for the operator's messages and the caption.
@@ -34,6 +38,7 @@ struct DatabaseConfig {
 
     // From LANTING_DATABASE_URL, else from the [database] sections of lanting.ini.
     static DatabaseConfig load();
-    // A libpq connection string, key=value or URI form; any other text gives SQLite.
+    // A libpq connection string, key=value or URI form; empty text gives the file, and
+    // any other text a problem.
     static DatabaseConfig fromConnectionString(const QString &text);
 };
