@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMutex>
 
 #include <cstdio>
@@ -174,6 +175,14 @@ int main(int argc, char *argv[]) {
     }
 
     WidgetPrompter prompter;
+    // One program on one database file of this PC; a server takes many workstations.
+    QString claimRefused;
+    const std::unique_ptr<QLockFile> claim = CurrentEngine().claim(&claimRefused);
+    if (!claimRefused.isEmpty()) {
+        qWarning().noquote() << "second start refused:" << claimRefused;
+        prompter.notify(ProgramTitleWithVersion(), claimRefused, Prompter::Icon::Information);
+        return 1;
+    }
     SetInitialPasswordProvider([&prompter] {
         return InitialAdminPassword([&prompter] { return FirstRunPasswordDialog::ask(prompter); });
     });

@@ -4,12 +4,17 @@
 #include "AppPaths.h"
 #include "Connection.h"
 #include "DatabaseConfig.h"
+#include "DatabaseEngine.h"
 #include "SqlDialect.h"
 #include "Statement.h"
 #include "TestDatabase.h"
 
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
+
 #include <QTest>
+#include <limits>
 
 class TestDialect : public QObject {
     Q_OBJECT
@@ -22,6 +27,7 @@ private slots:
     void iniSection();
     void configurationProblems_data();
     void configurationProblems();
+    void oneProgramPerDatabaseFile();
     void serverFailuresInChinese_data();
     void serverFailuresInChinese();
 };
@@ -220,6 +226,32 @@ void TestDialect::configurationProblems() {
     for (const QString &word : says) {
         QVERIFY2(config.problem.contains(word), qPrintable(config.problem));
     }
+}
+
+// A second program on the same file is refused with the operator's words; a lock left by
+// a program that died is taken over; a server takes any number.
+void TestDialect::oneProgramPerDatabaseFile() {
+    TestDatabase db;
+    QString why;
+    if (TestDatabase::onServer()) {
+        QVERIFY(!CurrentEngine().claim(&why));
+        QVERIFY(why.isEmpty());
+        return;
+    }
+    std::unique_ptr<QLockFile> first = CurrentEngine().claim(&why);
+    QVERIFY2(first, qPrintable(why));
+    QVERIFY(!CurrentEngine().claim(&why));
+    QCOMPARE(why, "数据库已在本机的另一个窗口中打开。");
+    first.reset();
+    why.clear();
+    QVERIFY(CurrentEngine().claim(&why));
+    // A lock whose program is gone (no process has this number).
+    QFile stale(GetDatabasePath() + ".lock");
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray::number(std::numeric_limits<int>::max()) + "\nlanting\n" +
+                QSysInfo::machineHostName().toUtf8() + "\n");
+    stale.close();
+    QVERIFY(CurrentEngine().claim(&why));
 }
 
 // The common failures of a server in the operator's words, the server's own after them.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 
 namespace {
 
@@ -45,6 +46,22 @@ public:
     QString restoreRefusal() const override { return {}; }
     QString openFailure(const QString &reason) const override {
         return QStringLiteral("无法打开数据库文件：\n%1\n\n原因：%2").arg(location(), reason);
+    }
+    std::unique_ptr<QLockFile> claim(QString *why) const override {
+        auto lock = std::make_unique<QLockFile>(GetDatabasePath() + QStringLiteral(".lock"));
+        // Never stale by age while its program runs; a lock left by a program that died
+        // is taken over (its process is gone).
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            return lock;
+        }
+        if (why) {
+            *why = lock->error() == QLockFile::LockFailedError
+                       ? QStringLiteral("数据库已在本机的另一个窗口中打开。")
+                       : QStringLiteral("无法锁定数据库文件（%1），请检查文件夹的权限。")
+                             .arg(QDir::toNativeSeparators(GetDatabasePath()));
+        }
+        return nullptr;
     }
 };
 
@@ -90,6 +107,7 @@ public:
         // The reason names the server and libpq's words.
         return reason + QStringLiteral("\n\n请检查网络连接和服务器是否开启，或联系管理员。");
     }
+    std::unique_ptr<QLockFile> claim(QString *) const override { return nullptr; }
 };
 
 }  // namespace

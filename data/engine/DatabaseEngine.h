@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QLockFile;
+
 // What differs between the two places the data can live, behind one interface: the
 // SQLite file beside the program (the default) and a PostgreSQL server shared by several
 // workstations. The pages, the start-up gate and main ask the engine, never which engine
@@ -42,6 +46,12 @@ public:
     virtual QString restoreRefusal() const = 0;
     // What the operator reads when the start fails to open the data.
     virtual QString openFailure(const QString &reason) const = 0;
+
+    // The data, claimed for this program while the lock lives: one program on one
+    // database file of this PC (a second start was once taken by a scanner's keys).
+    // Empty with why set when another program holds it; empty without why where many
+    // may work at once (a server).
+    virtual std::unique_ptr<QLockFile> claim(QString *why) const = 0;
 };
 
 // The engine of the open connection, or, before it opens, the one the configuration
