@@ -472,3 +472,61 @@ void EnsureRecordLive(DeletedKind kind, int id) {
 void EnsureItemPresent(int owi_id) {
     requireRow("select count(*) as n from outwarehouses_items where owi_id = :id", owi_id);
 }
+
+namespace {
+
+std::function<void()> &writeCheckHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Reads the row with a lock held to the write's end; RecordGone when it is not there.
+void lockRow(const QString &select, int id) {
+    Statement s(select + SqlDialect::LockRows());
+    s.bindInt(QStringLiteral(":id"), id);
+    s.open();
+    if (!s.next()) {
+        throw RecordGone();
+    }
+}
+
+void lockLive(DeletedKind kind, int id) {
+    static const char *const statements[] = {
+        "select cid from customers where cid = :id and delete_time = 0",
+        "select pid from products where pid = :id and delete_time = 0",
+        "select owid from outwarehouses where owid = :id and delete_time = 0"};
+    lockRow(QString::fromLatin1(statements[int(kind)]), id);
+}
+
+void writeChecked(const std::function<void()> &check, const std::function<void()> &write) {
+    EnsureDatabaseOpen();
+    WriteTransaction transaction;
+    check();
+    if (writeCheckHook()) {
+        writeCheckHook()();
+    }
+    write();
+    transaction.commit();
+}
+
+}  // namespace
+
+void WriteToLiveRecord(DeletedKind kind, int id, const std::function<void()> &write) {
+    writeChecked([kind, id] { lockLive(kind, id); }, write);
+}
+
+void WriteToLiveOrderItem(int owid, int owi_id, const std::function<void()> &write) {
+    writeChecked(
+        [owid, owi_id] {
+            lockLive(DeletedKind::Order, owid);
+            if (owi_id != 0) {
+                lockRow(QStringLiteral("select owi_id from outwarehouses_items where owi_id = :id"),
+                        owi_id);
+            }
+        },
+        write);
+}
+
+void SetWriteCheckHook(std::function<void()> hook) {
+    writeCheckHook() = std::move(hook);
+}

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QSqlQuery>
 #include <QStandardPaths>
 
 class TestWorkstations : public QObject {
@@ -27,6 +28,8 @@ private slots:
     void twoWritersAtOnce();
     void aRecordDeletedElsewhereIsNotWritten();
     void anItemDeletedElsewhereIsNotWritten();
+    void theCheckAndTheWriteAreOne_data();
+    void theCheckAndTheWriteAreOne();
     void copyFileToServer();
     void theProgramWorksOnTheServer();
     void aLostConnectionIsTakenUpAgain();
@@ -114,6 +117,91 @@ void TestWorkstations::anItemDeletedElsewhereIsNotWritten() {
     QCOMPARE(app.prompter.messages, QStringList{"该记录已被其他电脑删除"});
     QVERIFY(GetOutwarehouseItems(1).empty());
     editor.close();
+}
+
+// The window between the check and the write, opened on purpose: another workstation
+// (a second connection) deletes the record right there. The record is locked from the
+// check on, so that deletion waits (and here gives up) and the write lands in a live
+// record; once the deletion has gone through, the next write is refused and writes
+// nothing. On both engines.
+void TestWorkstations::theCheckAndTheWriteAreOne_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("deletion");  // the other workstation's
+    QTest::addColumn<QString>("readBack");  // what the write changed
+    QTest::newRow("customer") << "customer"
+                              << "update customers set delete_time = 7 where cid = 1"
+                              << "select cname_full from customers where cid = 1";
+    QTest::newRow("product") << "product"
+                             << "update products set delete_time = 7 where pid = 1"
+                             << "select pname from products where pid = 1";
+    QTest::newRow("order") << "order"
+                           << "update outwarehouses set delete_time = 7 where owid = 1"
+                           << "select create_time from outwarehouses where owid = 1";
+    QTest::newRow("item") << "item"
+                          << "delete from outwarehouses_items where owi_id = 1"
+                          << "select pid from outwarehouses_items where owi_id = 1";
+    QTest::newRow("the item's order") << "item"
+                                      << "update outwarehouses set delete_time = 7 where owid = 1"
+                                      << "select pid from outwarehouses_items where owi_id = 1";
+}
+
+void TestWorkstations::theCheckAndTheWriteAreOne() {
+    QFETCH(QString, kind);
+    QFETCH(QString, deletion);
+    QFETCH(QString, readBack);
+    TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+    AddProduct("涤棉平布", "45x45", "米白", "G2", "HT-2");
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1)));
+    AddOutwarehouseItem(1, 1, rolls({{"100", "25"}}));
+    // The other workstation gives up quickly on a locked record.
+    db.raw(TestDatabase::onServer() ? QStringLiteral("set lock_timeout = '300ms'")
+                                    : QStringLiteral("pragma busy_timeout = 300"));
+    int round = 0;
+    const auto write = [&kind, &round] {
+        ++round;
+        const QString name = QStringLiteral("改%1").arg(round);
+        if (kind == u"customer") {
+            WriteToLiveRecord(DeletedKind::Customer, 1,
+                              [&name] { UpdateCustomer(1, name, "", "", "", ""); });
+        } else if (kind == u"product") {
+            WriteToLiveRecord(DeletedKind::Product, 1,
+                              [&name] { UpdateProduct(1, name, "", "", "", ""); });
+        } else if (kind == u"order") {
+            WriteToLiveRecord(DeletedKind::Order, 1, [round] {
+                UpdateOutwarehouse(1, 1, UnixTimeOfDate(QDate(2026, 12, 1).addDays(round)));
+            });
+        } else {
+            WriteToLiveOrderItem(1, 1, [] {
+                UpdateOutwarehouseItem(1, 1, 2, rolls({{"9", "1"}}));
+            });
+        }
+    };
+    bool deletedInTheWindow = true;
+    SetWriteCheckHook([&deletion, &deletedInTheWindow] {
+        QSqlQuery other(QSqlDatabase::database("raw"));
+        deletedInTheWindow = other.exec(deletion);
+    });
+    write();
+    SetWriteCheckHook({});
+    QVERIFY(!deletedInTheWindow);  // the lock kept it out until the write was done
+    const QStringList written = db.raw(readBack);
+    QCOMPARE(written.size(), 1);
+    // Now the deletion goes through; a write after it is refused and changes nothing.
+    db.raw(deletion);
+    bool refused = false;
+    try {
+        write();
+    } catch (const RecordGone &) {
+        refused = true;
+    }
+    QVERIFY(refused);
+    if (deletion.startsWith("update")) {
+        QCOMPARE(db.raw(readBack), written);
+    } else {
+        QVERIFY(db.raw(readBack).isEmpty());
+    }
 }
 
 void TestWorkstations::copyFileToServer() {

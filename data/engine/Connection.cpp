@@ -24,6 +24,7 @@ struct State {
     DatabaseConfig server;  // engine PostgreSQL: the server's connection
     bool open = false;
     bool inTransaction = false;
+    int writeDepth = 0;  // writes begun inside one another: committed with the outermost
     bool broken = false;  // a server connection that failed: reopened on next use
 };
 
@@ -120,7 +121,9 @@ void beginOn(const std::function<QSqlDatabase()> &connect) {
         }
     }
     state().open = true;
+    // The first transaction is the schema's: CreateTables' write takes it over.
     state().inTransaction = true;
+    state().writeDepth = 0;
 }
 
 }  // namespace
@@ -193,6 +196,7 @@ void checkAfterFailure() {
         qCWarning(lcConnection) << "server connection lost:" << probe.lastError().text();
         state().broken = true;
         state().inTransaction = false;
+        state().writeDepth = 0;
     }
 }
 
@@ -241,22 +245,39 @@ void beginWrite() {
         throw DatabaseError(QStringLiteral("writing from a reading thread"));
     }
     if (state().inTransaction) {
+        ++state().writeDepth;
         return;
     }
     QSqlDatabase db = database();
-    if (!db.transaction()) {
-        throw DatabaseError(db.lastError().text());
+    if (isServer()) {
+        if (!db.transaction()) {
+            throw DatabaseError(db.lastError().text());
+        }
+    } else {
+        // The file's write lock at once: what the write checks first (a record still
+        // live) stays so until it commits, whatever another program tries meanwhile.
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("begin immediate"))) {
+            throw DatabaseError(begin.lastError().text());
+        }
     }
     state().inTransaction = true;
+    state().writeDepth = 1;
 }
 
 void commitWrite() {
+    if (state().writeDepth > 1) {
+        --state().writeDepth;  // the outermost write commits
+        return;
+    }
+    state().writeDepth = 0;
     QSqlDatabase db = database();
     if (!db.commit()) {
         const QString message = db.lastError().text();
         qCWarning(lcConnection) << "commit failed:" << message;
         rollback(db, "after the failed commit:");
         state().inTransaction = false;
+        state().writeDepth = 0;
         throw DatabaseError(message);
     }
     state().inTransaction = false;
@@ -269,6 +290,7 @@ void rollbackWrite() {
     QSqlDatabase db = database();
     rollback(db, "of a failed write:");
     state().inTransaction = false;
+    state().writeDepth = 0;
 }
 
 }  // namespace Connection

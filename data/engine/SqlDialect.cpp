@@ -19,6 +19,10 @@ QString SqlDialect::Like() {
     return Connection::isServer() ? QStringLiteral("ilike") : QStringLiteral("like");
 }
 
+QString SqlDialect::LockRows() {
+    return Connection::isServer() ? QStringLiteral(" for update") : QString();
+}
+
 const QString &RollSql::Column(int roll, bool metres) {
     static const auto names = [] {
         std::array<QString, size_t{2} * TOutwareHouseItem::RollCount> n;

@@ -16,6 +16,10 @@ QString TwoDecimals(const QString &expression);
 // folds ASCII), ilike on a server.
 QString Like();
 
+// What ends a select that locks the rows it reads until the write commits: " for update"
+// on a server; nothing on the file, whose write already holds the whole file.
+QString LockRows();
+
 }  // namespace SqlDialect
 
 // Texts every statement over the rolls is built from, written once.

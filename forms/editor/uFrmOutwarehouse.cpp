@@ -292,11 +292,21 @@ void TfrmOutwarehouse::btnOHSaveClick() {
     if (!dyeLotAccepted(pid)) {
         return;
     }
-    if (m_editingOutwarehouseItemId != 0) {
-        UpdateOutwarehouseItem(m_editingOutwarehouseItemId, m_editingOutwarehouse.owid, pid, rolls);
-    } else {
-        AddOutwarehouseItem(m_editingOutwarehouse.owid, pid, rolls);
-    }
+    // The question may have stood for minutes: the order and the item are checked again
+    // and written in one, so a deletion elsewhere cannot land in between.
+    EnsureStillThere(
+        [this, pid, &rolls] {
+            const int owid = m_editingOutwarehouse.owid;
+            const int owi_id = m_editingOutwarehouseItemId;
+            WriteToLiveOrderItem(owid, owi_id, [owid, owi_id, pid, &rolls] {
+                if (owi_id != 0) {
+                    UpdateOutwarehouseItem(owi_id, owid, pid, rolls);
+                } else {
+                    AddOutwarehouseItem(owid, pid, rolls);
+                }
+            });
+        },
+        [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
     // The saved item is no longer the one being edited: the emptied fields stand for a
     // new item, so the next save cannot overwrite it unseen.
     m_editingOutwarehouseItemId = 0;
@@ -368,10 +378,15 @@ void TfrmOutwarehouse::acOhitemDelExecute() {
             Prompter::Icon::Question)) {
         return;
     }
-    EnsureStillThere([owi_id = id.toInt()] { EnsureItemPresent(owi_id); },
-                     [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
-    const std::optional<TOutwareHouseItem> deleted = GetOutwarehouseItem(id.toInt());
-    DeleteOutwarehouseItem(id.toInt());
+    std::optional<TOutwareHouseItem> deleted;
+    EnsureStillThere(
+        [this, owi_id = id.toInt(), &deleted] {
+            WriteToLiveOrderItem(m_editingOutwarehouse.owid, owi_id, [owi_id, &deleted] {
+                deleted = GetOutwarehouseItem(owi_id);
+                DeleteOutwarehouseItem(owi_id);
+            });
+        },
+        [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
     m_lastDeleted = deleted;
     m_undoDelete->setEnabled(deleted.has_value());
     LoadOutwarehouseItems(m_editingOutwarehouseId);

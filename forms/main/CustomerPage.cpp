@@ -243,12 +243,16 @@ void CustomerPage::btnCustomerSaveClick() {
         LoadCustomers();
         m_prompter.message(QStringLiteral("保存客户成功"));
     } else {
+        // Checked and written in one: a deletion elsewhere cannot land in between.
         EnsureStillThere(
-            [id = m_currentCustomerId] { EnsureRecordLive(DeletedKind::Customer, id); },
+            [this] {
+                WriteToLiveRecord(DeletedKind::Customer, m_currentCustomerId, [this] {
+                    UpdateCustomer(m_currentCustomerId, edtCnameFull->text(), edtCnameShort->text(),
+                                   edtCustomerContact->text(), edtCustomerPhone->text(),
+                                   edtCustomerEmail->text());
+                });
+            },
             [this] { LoadCustomers(); });
-        UpdateCustomer(m_currentCustomerId, edtCnameFull->text(), edtCnameShort->text(),
-                       edtCustomerContact->text(), edtCustomerPhone->text(),
-                       edtCustomerEmail->text());
         LoadCustomers();
         m_prompter.message(QStringLiteral("修改客户成功"));
     }
@@ -285,9 +289,9 @@ void CustomerPage::acCustomerDelExecute() {
         return;
     }
     const int cid = item->data(Qt::UserRole).toInt();
-    EnsureStillThere([cid] { EnsureRecordLive(DeletedKind::Customer, cid); },
-                     [this] { LoadCustomers(); });
-    DeleteCustomer(cid);
+    EnsureStillThere(
+        [cid] { WriteToLiveRecord(DeletedKind::Customer, cid, [cid] { DeleteCustomer(cid); }); },
+        [this] { LoadCustomers(); });
     m_prompter.message(QStringLiteral("成功删除选中的客户"));
     LoadCustomers();  // the form starts a new customer
 }

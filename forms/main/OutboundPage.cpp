@@ -352,10 +352,13 @@ void OutboundPage::btnOHSaveClick() {
     if (m_currentOutwarehouseId == 0) {
         added = CreateOutwarehouse(cid, t);
     } else {
+        // Checked and written in one: a deletion elsewhere cannot land in between.
         EnsureStillThere(
-            [id = m_currentOutwarehouseId] { EnsureRecordLive(DeletedKind::Order, id); },
+            [id = m_currentOutwarehouseId, cid, t] {
+                WriteToLiveRecord(DeletedKind::Order, id,
+                                  [id, cid, t] { UpdateOutwarehouse(id, cid, t); });
+            },
             [this] { LoadOutwarehouses(); });
-        UpdateOutwarehouse(m_currentOutwarehouseId, cid, t);
     }
     // The emptied fields stand for a new order: the next save must not change the one
     // just saved.
@@ -402,9 +405,11 @@ void OutboundPage::acOutwarehouseDelExecute() {
         return;
     }
     const int owid = item->text(ColNumber).toInt();
-    EnsureStillThere([owid] { EnsureRecordLive(DeletedKind::Order, owid); },
-                     [this] { LoadOutwarehouses(); });
-    DeleteOutwarehouse(owid);
+    EnsureStillThere(
+        [owid] {
+            WriteToLiveRecord(DeletedKind::Order, owid, [owid] { DeleteOutwarehouse(owid); });
+        },
+        [this] { LoadOutwarehouses(); });
     LoadOutwarehouses();  // the header empty, a new order
 }
 

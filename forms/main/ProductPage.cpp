@@ -243,10 +243,15 @@ void ProductPage::btnProductSaveClick() {
                    edtPproNO->text());
         m_prompter.message(QStringLiteral("保存产品成功"));
     } else {
-        EnsureStillThere([id = m_currentProductId] { EnsureRecordLive(DeletedKind::Product, id); },
-                         [this] { LoadProducts(); });
-        UpdateProduct(m_currentProductId, edtPname->text(), edtPspec->text(), edtPcolorType->text(),
-                      edtPlotNO->text(), edtPproNO->text());
+        // Checked and written in one: a deletion elsewhere cannot land in between.
+        EnsureStillThere(
+            [this] {
+                WriteToLiveRecord(DeletedKind::Product, m_currentProductId, [this] {
+                    UpdateProduct(m_currentProductId, edtPname->text(), edtPspec->text(),
+                                  edtPcolorType->text(), edtPlotNO->text(), edtPproNO->text());
+                });
+            },
+            [this] { LoadProducts(); });
         m_prompter.message(QStringLiteral("修改产品成功"));
     }
     gbProductList->first();
@@ -274,9 +279,9 @@ void ProductPage::acProductDelExecute() {
         return;
     }
     const int pid = item->text(ColId).toInt();
-    EnsureStillThere([pid] { EnsureRecordLive(DeletedKind::Product, pid); },
-                     [this] { LoadProducts(); });
-    DeleteProduct(pid);
+    EnsureStillThere(
+        [pid] { WriteToLiveRecord(DeletedKind::Product, pid, [pid] { DeleteProduct(pid); }); },
+        [this] { LoadProducts(); });
     LoadProducts();  // the fields empty, a new product
 }
 
