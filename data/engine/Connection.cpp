@@ -24,7 +24,7 @@ struct State {
     DatabaseConfig server;  // engine PostgreSQL: the server's connection
     bool open = false;
     bool inTransaction = false;
-    int writeDepth = 0;  // writes begun inside one another: committed with the outermost
+    int writeDepth = 0;   // writes begun inside one another: committed with the outermost
     bool broken = false;  // a server connection that failed: reopened on next use
 };
 
