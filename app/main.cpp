@@ -137,6 +137,30 @@ int copyToServer() {
     return 0;
 }
 
+// Before the login: settings that name a server must be understood (never a quiet
+// fallback to a file of this PC while the others work on the server), and a file is
+// opened by one program on its PC (a server takes many workstations). claim holds the
+// file for the program's run.
+bool mayStart(Prompter &prompter, std::unique_ptr<QLockFile> &claim) {
+    if (const QString problem = DatabaseConfig::load().problem; !problem.isEmpty()) {
+        qCritical().noquote() << "database settings cannot be used:" << problem;
+        prompter.notify(
+            ProgramTitleWithVersion(),
+            QStringLiteral("数据库设置有误，程序不能启动：\n\n%1\n\n请改正后再启动，或联系管理员。")
+                .arg(problem),
+            Prompter::Icon::Critical);
+        return false;
+    }
+    QString refused;
+    claim = CurrentEngine().claim(&refused);
+    if (!refused.isEmpty()) {
+        qWarning().noquote() << "second start refused:" << refused;
+        prompter.notify(ProgramTitleWithVersion(), refused, Prompter::Icon::Information);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -162,25 +186,9 @@ int main(int argc, char *argv[]) {
         return copyToServer();
     }
     installDebugLog();
-    // A server that was meant but cannot be understood ends the start: never a quiet
-    // fallback to a file of this PC while the others work on the server.
-    if (const QString problem = DatabaseConfig::load().problem; !problem.isEmpty()) {
-        qCritical().noquote() << "database settings cannot be used:" << problem;
-        WidgetPrompter().notify(
-            ProgramTitleWithVersion(),
-            QStringLiteral("数据库设置有误，程序不能启动：\n\n%1\n\n请改正后再启动，或联系管理员。")
-                .arg(problem),
-            Prompter::Icon::Critical);
-        return 1;
-    }
-
     WidgetPrompter prompter;
-    // One program on one database file of this PC; a server takes many workstations.
-    QString claimRefused;
-    const std::unique_ptr<QLockFile> claim = CurrentEngine().claim(&claimRefused);
-    if (!claimRefused.isEmpty()) {
-        qWarning().noquote() << "second start refused:" << claimRefused;
-        prompter.notify(ProgramTitleWithVersion(), claimRefused, Prompter::Icon::Information);
+    std::unique_ptr<QLockFile> claim;
+    if (!mayStart(prompter, claim)) {
         return 1;
     }
     SetInitialPasswordProvider([&prompter] {

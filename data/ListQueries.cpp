@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -447,42 +448,25 @@ bool RestoreDeletedRecord(DeletedKind kind, int id) {
 
 namespace {
 
-// A RecordGone unless the statement (binding :id) counts a row.
-void requireRow(const char *sql, int id) {
-    EnsureDatabaseOpen();
-    Statement s(QString::fromLatin1(sql));
-    s.bindInt(QStringLiteral(":id"), id);
-    s.open();
-    s.next();
-    if (s.int32(QStringLiteral("n")) == 0) {
-        throw RecordGone();
-    }
-}
-
-}  // namespace
-
-void EnsureRecordLive(DeletedKind kind, int id) {
-    static const char *const statements[] = {
-        "select count(*) as n from customers where cid = :id and delete_time = 0",
-        "select count(*) as n from products where pid = :id and delete_time = 0",
-        "select count(*) as n from outwarehouses where owid = :id and delete_time = 0"};
-    requireRow(statements[int(kind)], id);
-}
-
-void EnsureItemPresent(int owi_id) {
-    requireRow("select count(*) as n from outwarehouses_items where owi_id = :id", owi_id);
-}
-
-namespace {
-
 std::function<void()> &writeCheckHook() {
     static std::function<void()> hook;
     return hook;
 }
 
-// Reads the row with a lock held to the write's end; RecordGone when it is not there.
-void lockRow(const QString &select, int id) {
-    Statement s(select + SqlDialect::LockRows());
+// The row of a live record, or of an item (kind none), by its id.
+QString rowOf(std::optional<DeletedKind> kind) {
+    static const char *const live[] = {
+        "select cid from customers where cid = :id and delete_time = 0",
+        "select pid from products where pid = :id and delete_time = 0",
+        "select owid from outwarehouses where owid = :id and delete_time = 0"};
+    return kind ? QString::fromLatin1(live[int(*kind)])
+                : QStringLiteral("select owi_id from outwarehouses_items where owi_id = :id");
+}
+
+// RecordGone unless the row is there; with lock, it stays locked to the write's end.
+void requireRow(const QString &select, int id, bool lock) {
+    EnsureDatabaseOpen();
+    Statement s(lock ? select + SqlDialect::LockRows() : select);
     s.bindInt(QStringLiteral(":id"), id);
     s.open();
     if (!s.next()) {
@@ -490,13 +474,17 @@ void lockRow(const QString &select, int id) {
     }
 }
 
-void lockLive(DeletedKind kind, int id) {
-    static const char *const statements[] = {
-        "select cid from customers where cid = :id and delete_time = 0",
-        "select pid from products where pid = :id and delete_time = 0",
-        "select owid from outwarehouses where owid = :id and delete_time = 0"};
-    lockRow(QString::fromLatin1(statements[int(kind)]), id);
+}  // namespace
+
+void EnsureRecordLive(DeletedKind kind, int id) {
+    requireRow(rowOf(kind), id, false);
 }
+
+void EnsureItemPresent(int owi_id) {
+    requireRow(rowOf(std::nullopt), owi_id, false);
+}
+
+namespace {
 
 void writeChecked(const std::function<void()> &check, const std::function<void()> &write) {
     EnsureDatabaseOpen();
@@ -512,16 +500,15 @@ void writeChecked(const std::function<void()> &check, const std::function<void()
 }  // namespace
 
 void WriteToLiveRecord(DeletedKind kind, int id, const std::function<void()> &write) {
-    writeChecked([kind, id] { lockLive(kind, id); }, write);
+    writeChecked([kind, id] { requireRow(rowOf(kind), id, true); }, write);
 }
 
 void WriteToLiveOrderItem(int owid, int owi_id, const std::function<void()> &write) {
     writeChecked(
         [owid, owi_id] {
-            lockLive(DeletedKind::Order, owid);
+            requireRow(rowOf(DeletedKind::Order), owid, true);
             if (owi_id != 0) {
-                lockRow(QStringLiteral("select owi_id from outwarehouses_items where owi_id = :id"),
-                        owi_id);
+                requireRow(rowOf(std::nullopt), owi_id, true);
             }
         },
         write);

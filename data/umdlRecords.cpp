@@ -40,14 +40,10 @@ TOutwareHouse readOutwarehouse(const Statement &s) {
     return o;
 }
 
-const QString &rollColumn(int roll, bool metres) {
-    return RollSql::Column(roll, metres);
-}
-
 void bindRolls(Statement &s, const RollValues &rolls) {
     for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
-        s.bindQuantity(u':' + rollColumn(r, true), rolls.metres[r - 1])
-            .bindQuantity(u':' + rollColumn(r, false), rolls.kilograms[r - 1]);
+        s.bindQuantity(u':' + RollSql::Column(r, true), rolls.metres[r - 1])
+            .bindQuantity(u':' + RollSql::Column(r, false), rolls.kilograms[r - 1]);
     }
 }
 
@@ -57,8 +53,8 @@ TOutwareHouseItem readItem(const Statement &s) {
     item.owi_id = s.int32(QStringLiteral("owi_id"));
     item.pid = s.int32(QStringLiteral("pid"));
     for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
-        item.metres(r) = s.quantity(rollColumn(r, true));
-        item.kilograms(r) = s.quantity(rollColumn(r, false));
+        item.metres(r) = s.quantity(RollSql::Column(r, true));
+        item.kilograms(r) = s.quantity(RollSql::Column(r, false));
     }
     item.total_m = s.quantity(QStringLiteral("total_m"));
     item.total_w = s.quantity(QStringLiteral("total_w"));

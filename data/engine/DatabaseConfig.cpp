@@ -158,10 +158,9 @@ bool looksLikeUtf16(const QString &path) {
     return head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.contains('\0');
 }
 
-// The [database] section of one file, when it names a server; a problem names the file
-// and the key.
-DatabaseConfig readSection(const QString &path, const QString &engine) {
-    const QSettings ini(path, QSettings::IniFormat);
+// The [database] section of one file (ini, inside that group), when it names a server; a
+// problem names the file and the key.
+DatabaseConfig readSection(const QString &path, const QSettings &ini, const QString &engine) {
     DatabaseConfig config;
     config.engine = DatabaseConfig::Engine::PostgreSQL;
     const auto where = [&path](const QString &key) {
@@ -178,15 +177,13 @@ DatabaseConfig readSection(const QString &path, const QString &engine) {
                                    QStringLiteral("host"),    QStringLiteral("port"),
                                    QStringLiteral("dbname"),  QStringLiteral("user"),
                                    QStringLiteral("password")};
-    QSettings section(path, QSettings::IniFormat);
-    section.beginGroup(QStringLiteral("database"));
-    for (const QString &key : section.childKeys()) {
+    for (const QString &key : ini.childKeys()) {
         if (!known.contains(key.toLower())) {
             config.problem = QStringLiteral("%1：不认识的设置项").arg(where(key));
             return config;
         }
     }
-    const QString port = ini.value(QStringLiteral("database/port")).toString().trimmed();
+    const QString port = ini.value(QStringLiteral("port")).toString().trimmed();
     bool portOk = port.isEmpty();
     config.port = portOk ? 0 : port.toInt(&portOk);
     if (!portOk || config.port < 0 || config.port > 65535) {
@@ -194,10 +191,10 @@ DatabaseConfig readSection(const QString &path, const QString &engine) {
             QStringLiteral("%1 的值“%2”不是端口号").arg(where(QStringLiteral("port")), port);
         return config;
     }
-    config.service = ini.value(QStringLiteral("database/service")).toString().trimmed();
-    config.host = ini.value(QStringLiteral("database/host")).toString().trimmed();
-    config.dbname = ini.value(QStringLiteral("database/dbname")).toString().trimmed();
-    config.user = ini.value(QStringLiteral("database/user")).toString().trimmed();
+    config.service = ini.value(QStringLiteral("service")).toString().trimmed();
+    config.host = ini.value(QStringLiteral("host")).toString().trimmed();
+    config.dbname = ini.value(QStringLiteral("dbname")).toString().trimmed();
+    config.user = ini.value(QStringLiteral("user")).toString().trimmed();
     if (config.service.isEmpty() && config.dbname.isEmpty()) {
         config.problem =
             QStringLiteral("%1：缺少数据库名（或 service）").arg(where(QStringLiteral("dbname")));
@@ -229,14 +226,16 @@ DatabaseConfig DatabaseConfig::load() {
                                  .arg(QDir::toNativeSeparators(path));
             return config;
         }
-        const QSettings ini(path, QSettings::IniFormat);
-        const QString engine = ini.value(QStringLiteral("database/engine")).toString().trimmed();
+        QSettings ini(path, QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("database"));
+        const QString engine = ini.value(QStringLiteral("engine")).toString().trimmed();
         if (engine.isEmpty()) {
             continue;
         }
         // A later file's section replaces an earlier one as a whole.
-        config = engine.compare(u"sqlite", Qt::CaseInsensitive) == 0 ? DatabaseConfig{}
-                                                                     : readSection(path, engine);
+        config = engine.compare(u"sqlite", Qt::CaseInsensitive) == 0
+                     ? DatabaseConfig{}
+                     : readSection(path, ini, engine);
         if (!config.problem.isEmpty()) {
             return config;
         }

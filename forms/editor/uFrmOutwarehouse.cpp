@@ -99,8 +99,7 @@ void TfrmOutwarehouse::bindKeys() {
     Keys::bindAction(lvOhitem, m_actions.acOhitemDel, {QKeySequence(Qt::Key_Delete)});
     Keys::bindAction(this, m_actions.acPrintOh, {QKeySequence::Print});
     Keys::bindAction(this, m_actions.acPrintLabel, {QKeySequence(Qt::CTRL | Qt::Key_L)});
-    Keys::bindAction(this, findChild<QAction *>(QStringLiteral("acRollCheck")),
-                     {QKeySequence(Qt::CTRL | Qt::Key_K)});
+    Keys::bindAction(this, m_rollCheck, {QKeySequence(Qt::CTRL | Qt::Key_K)});
     OnRowSelection(lvOhitem, m_prompter, "lvOhitemSelectItem",
                    [this](int row, bool selected) { lvOhitemSelectItem(row, selected); });
     new ListFocus(

@@ -107,6 +107,7 @@ private:
     // opened for an order again, so the last one can be undone.
     std::optional<TOutwareHouseItem> m_lastDeleted;
     QAction *m_undoDelete = nullptr;
+    QAction *m_rollCheck = nullptr;  // 扫码核对 (Ctrl+K)
 
     QToolBar *tbProduct1 = nullptr;
     QGroupBox *gbOHitemEdit = nullptr;

@@ -74,11 +74,11 @@ void TfrmOutwarehouse::buildToolBar() {
     connect(m_undoDelete, &QAction::triggered, this,
             Guarded(m_prompter, "acOhUndoDeleteExecute", this,
                     &TfrmOutwarehouse::acOhUndoDeleteExecute));
-    auto *acRollCheck = new QAction(QStringLiteral("扫码核对"), this);
-    acRollCheck->setObjectName(QStringLiteral("acRollCheck"));
-    acRollCheck->setIcon(MainImages::icon(MainImages::PrintLabel));
-    acRollCheck->setToolTip(QStringLiteral("扫码核对 (Ctrl+K)：装车前逐匹扫描标签，核对本单的货"));
-    connect(acRollCheck, &QAction::triggered, this,
+    m_rollCheck = new QAction(QStringLiteral("扫码核对"), this);
+    m_rollCheck->setObjectName(QStringLiteral("acRollCheck"));
+    m_rollCheck->setIcon(MainImages::icon(MainImages::PrintLabel));
+    m_rollCheck->setToolTip(QStringLiteral("扫码核对 (Ctrl+K)：装车前逐匹扫描标签，核对本单的货"));
+    connect(m_rollCheck, &QAction::triggered, this,
             Guarded(m_prompter, "acRollCheckExecute", this, &TfrmOutwarehouse::acRollCheckExecute));
     tbProduct1 =
         PageWidgets::makeToolBar(this, QStringLiteral("tbProduct1"),
@@ -89,7 +89,7 @@ void TfrmOutwarehouse::buildToolBar() {
                                   {},
                                   {m_actions.acPrintOh, QStringLiteral("tbtnPrintOh")},
                                   {m_actions.acPrintLabel, QStringLiteral("tbtnPrintLabel")},
-                                  {acRollCheck, QStringLiteral("tbtnRollCheck")},
+                                  {m_rollCheck, QStringLiteral("tbtnRollCheck")},
                                   {acExportExcel, QStringLiteral("tbtnExportExcel")}});
 }
 

@@ -158,10 +158,10 @@ void SettingPage::buildBackupGroup() {
     dedtDBTo = field("dedtDBTo");
     dedtDBTo->setMinimumWidth(220);
     dedtDBTo->setPlaceholderText(QStringLiteral("点击右侧按钮选择备份目录"));
-    auto *chooseFolder = new QToolButton;
-    chooseFolder->setObjectName(QStringLiteral("btnChooseFolder"));
-    chooseFolder->setText(QStringLiteral("选择…"));
-    chooseFolder->setAccessibleName(QStringLiteral("选择备份目录"));
+    btnChooseFolder = new QToolButton;
+    btnChooseFolder->setObjectName(QStringLiteral("btnChooseFolder"));
+    btnChooseFolder->setText(QStringLiteral("选择…"));
+    btnChooseFolder->setAccessibleName(QStringLiteral("选择备份目录"));
     btnDBExport = button("btnDBExport", QStringLiteral("备份数据库"));
     btnDBExport->setMinimumWidth(100);
     cbAutoBackup = new QCheckBox(QStringLiteral("定期备份数据库"));
@@ -188,7 +188,7 @@ void SettingPage::buildBackupGroup() {
         this, "gbDatabackup", "数据备份",
         {{"数据库：", edtDBSrc},
          {nullptr, inLine({lblDatabaseKind, btnOpenDatabaseFolder, btnCopyToServer}, 12, true)},
-         {"备份到：", inLine({dedtDBTo, chooseFolder}), dedtDBTo},
+         {"备份到：", inLine({dedtDBTo, btnChooseFolder}), dedtDBTo},
          {nullptr, inLine({btnDBExport, cbAutoBackup}, 20, true)},
          {"保留备份：", inLine({sbBackupKeep, keepHint}, 6, true), sbBackupKeep},
          {"已有备份：", lvBackups},
@@ -232,8 +232,7 @@ void SettingPage::connectHandlers() {
             Guarded(m_prompter, "btnDBExportClick", this, &SettingPage::btnDBExportClick));
     connect(cbAutoBackup, &QCheckBox::toggled, this,
             Guarded(m_prompter, "cbAutoBackupChange", this, &SettingPage::cbAutoBackupChange));
-    connect(findChild<QToolButton *>(QStringLiteral("btnChooseFolder")), &QToolButton::clicked,
-            this,
+    connect(btnChooseFolder, &QToolButton::clicked, this,
             Guarded(m_prompter, "btnChooseFolderClick", this, &SettingPage::btnChooseFolderClick));
     connect(sbBackupKeep, &QSpinBox::valueChanged, this,
             Guarded(m_prompter, "sbBackupKeepChange", this, &SettingPage::sbBackupKeepChange));

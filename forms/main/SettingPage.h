@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
 class QTreeWidget;
 
 // The settings tab: the company's details, the administrator password, the verified
@@ -71,6 +72,7 @@ private:
     QGroupBox *gbDatabackup = nullptr;
     QLineEdit *edtDBSrc = nullptr;
     QLineEdit *dedtDBTo = nullptr;
+    QToolButton *btnChooseFolder = nullptr;
     QPushButton *btnDBExport = nullptr;
     QCheckBox *cbAutoBackup = nullptr;
     QSpinBox *sbBackupKeep = nullptr;

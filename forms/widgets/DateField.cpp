@@ -126,8 +126,7 @@ bool DateField::commitTyped() {
         showRefused(true);
         return false;
     }
-    setDate(*date);
-    m_text->setText(DateText(*date));  // shown as every other date is
+    setDate(*date);  // shown as every other date is
     return true;
 }
 
