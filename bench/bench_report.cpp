@@ -27,6 +27,7 @@ public:
     void notify(const QString &, const QString &, Icon) override {}
     bool confirm(const QString &, const QString &, Icon) override { return false; }
     bool question(const QString &, const QString &) override { return false; }
+    int choose(const QString &, const QString &, const QStringList &, int) override { return -1; }
     int showModal(QDialog &) override { return 0; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
     bool openUrl(const QString &) override { return false; }

@@ -72,23 +72,6 @@ struct TDeletedRecord {
 // The deleted records whose name (a customer's full or short name, a product's texts, an
 // order's number or customer) contains text, newest deletion first, at most limit.
 std::vector<TDeletedRecord> FindDeletedRecords(const QString &text, int limit = 1000);
-// Before a change of a record loaded earlier: a RecordGone when the record has been
-// deleted since (by another workstation on a shared server) or is not there at all.
-void EnsureRecordLive(DeletedKind kind, int id);
-// The same for an item of an order, which is deleted for good.
-void EnsureItemPresent(int owi_id);
-
-// Runs write (the data store's write functions) with the record locked and checked in
-// the same transaction: the record must still be live, and stays so until write has
-// committed; RecordGone, with nothing written, when another workstation deleted it.
-// The check and the write are one, so no deletion lands between them.
-void WriteToLiveRecord(DeletedKind kind, int id, const std::function<void()> &write);
-// The same for an order and one of its items (owi_id 0: a new item): the order live and
-// the item still there, both locked.
-void WriteToLiveOrderItem(int owid, int owi_id, const std::function<void()> &write);
-// For tests: runs between the check and the write, where another workstation's change
-// would otherwise slip in.
-void SetWriteCheckHook(std::function<void()> hook);
 // Brings a deleted record back: it shows in its list again with its old number and
 // everything that pointed at it. False when it was not deleted (or is not there).
 bool RestoreDeletedRecord(DeletedKind kind, int id);

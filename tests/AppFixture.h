@@ -9,11 +9,31 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTabWidget>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+
+// Text as the operator types it into the focused widget: ASCII key by key, anything
+// else as an input method's commit.
+inline void TypeIntoFocus(const QString &text) {
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY2(target, "no widget has the keyboard focus");
+    bool ascii = true;
+    for (const QChar c : text) {
+        ascii = ascii && c.unicode() < 0x80;
+    }
+    if (ascii) {
+        QTest::keyClicks(target, text);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(target, &commit);
+    }
+    QApplication::processEvents();
+}
 
 // A database, the scripted prompts and every window of the program, as after a login.
 struct App {

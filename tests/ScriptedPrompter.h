@@ -42,6 +42,18 @@ public:
         return answer(text);
     }
     QList<Icon> confirmIcons;
+    QStringList choices;       // "caption|text|choice/choice"
+    QList<int> choiceAnswers;  // the index each choice takes, in turn
+    int choose(const QString &caption, const QString &text, const QStringList &offered,
+               int) override {
+        choices << caption + u'|' + text + u'|' + offered.join(u'/');
+        if (choiceAnswers.isEmpty()) {
+            QTest::qFail(qPrintable(QStringLiteral("unscripted choice: ") + text), __FILE__,
+                         __LINE__);
+            return -1;
+        }
+        return choiceAnswers.takeFirst();
+    }
     int showModal(QDialog &window) override {
         shown << &window;
         return onShowModal ? onShowModal(window) : int(QDialog::Rejected);
@@ -75,6 +87,7 @@ public:
         noticeIcons.clear();
         confirmations.clear();
         questions.clear();
+        choices.clear();
         shown.clear();
     }
 };

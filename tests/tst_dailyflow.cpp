@@ -42,23 +42,8 @@ void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QApplication::processEvents();
 }
 
-// Text as the operator types it: ASCII key by key, anything else as an input method's
-// commit.
 void type(const QString &text) {
-    QWidget *target = QApplication::focusWidget();
-    QVERIFY2(target, "no widget has the keyboard focus");
-    bool ascii = true;
-    for (const QChar c : text) {
-        ascii = ascii && c.unicode() < 0x80;
-    }
-    if (ascii) {
-        QTest::keyClicks(target, text);
-    } else {
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(target, &commit);
-    }
-    QApplication::processEvents();
+    TypeIntoFocus(text);
 }
 
 bool focused(const QWidget *control) {

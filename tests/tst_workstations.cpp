@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "CopyToServer.h"
 #include "ListQueries.h"
+#include "LiveWrites.h"
 #include "RollChecks.h"
 #include "RollValuesFixture.h"
 #include "ServerBackup.h"
@@ -13,6 +14,7 @@
 #include "uResourcelessLoginForm.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +32,11 @@ private slots:
     void anItemDeletedElsewhereIsNotWritten();
     void theCheckAndTheWriteAreOne_data();
     void theCheckAndTheWriteAreOne();
+    void aChangeElsewhereIsNotOverwritten_data();
+    void aChangeElsewhereIsNotOverwritten();
+    void theOperatorChoosesAfterAChange_data();
+    void theOperatorChoosesAfterAChange();
+    void rollValuesChangedElsewhere();
     void copyFileToServer();
     void theProgramWorksOnTheServer();
     void aLostConnectionIsTakenUpAgain();
@@ -202,6 +209,194 @@ void TestWorkstations::theCheckAndTheWriteAreOne() {
     } else {
         QVERIFY(db.raw(readBack).isEmpty());
     }
+}
+
+// Two workstations edit one record: the later save, made from what its operator loaded
+// before the other's change, writes nothing and says what changed. On both engines.
+void TestWorkstations::aChangeElsewhereIsNotOverwritten_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("change");  // the other workstation's
+    QTest::addColumn<QString>("label");   // the field the operator reads about
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("readBack");  // what this workstation's save would change
+    QTest::newRow("customer") << "customer"
+                              << "update customers set phone = '13900000009' where cid = 1"
+                              << "联系手机"
+                              << "13900000009"
+                              << "select cname_full from customers where cid = 1";
+    QTest::newRow("product") << "product"
+                             << "update products set plot_no = 'G9' where pid = 1"
+                             << "缸号"
+                             << "G9"
+                             << "select pname from products where pid = 1";
+    QTest::newRow("order") << "order"
+                           << "update outwarehouses set cid = 2 where owid = 1"
+                           << "客户"
+                           << "乙公司"
+                           << "select create_time from outwarehouses where owid = 1";
+    QTest::newRow("item roll") << "item"
+                               << "update outwarehouses_items set addrow1_m = 48.5 where owi_id = 1"
+                               << "第1匹 米数"
+                               << "48.5"
+                               << "select addrow2_w from outwarehouses_items where owi_id = 1";
+    QTest::newRow("item product") << "item"
+                                  << "update outwarehouses_items set pid = 2 where owi_id = 1"
+                                  << "产品"
+                                  << "涤棉平布 45x45"
+                                  << "select addrow2_w from outwarehouses_items where owi_id = 1";
+}
+
+void TestWorkstations::aChangeElsewhereIsNotOverwritten() {
+    QFETCH(QString, kind);
+    QFETCH(QString, change);
+    QFETCH(QString, label);
+    QFETCH(QString, current);
+    QFETCH(QString, readBack);
+    TestDatabase db;
+    AddCustomer("甲公司", "甲", "张三", "13800000001", "");
+    AddCustomer("乙公司", "乙", "", "", "");
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+    AddProduct("涤棉平布", "45x45", "米白", "G2", "HT-2");
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1)));
+    AddOutwarehouseItem(1, 1, rolls({{"49.8", "12"}, {"50", "7"}}));
+    const auto load = [&kind] {
+        if (kind == u"customer") {
+            return VersionOf(GetCustomer(1));
+        }
+        if (kind == u"product") {
+            return VersionOf(GetProduct(1));
+        }
+        if (kind == u"order") {
+            return VersionOf(GetOutwarehouse(1));
+        }
+        return VersionOf(*GetOutwarehouseItem(1));
+    };
+    const auto save = [&kind](const RecordVersion &loaded) {
+        if (kind == u"customer") {
+            WriteToLiveRecord(
+                DeletedKind::Customer, 1, [] { UpdateCustomer(1, "我的", "", "", "", ""); },
+                loaded);
+        } else if (kind == u"product") {
+            WriteToLiveRecord(
+                DeletedKind::Product, 1, [] { UpdateProduct(1, "我的", "", "", "", ""); }, loaded);
+        } else if (kind == u"order") {
+            WriteToLiveRecord(
+                DeletedKind::Order, 1,
+                [] { UpdateOutwarehouse(1, 1, UnixTimeOfDate(QDate(2026, 12, 9))); }, loaded);
+        } else {
+            WriteToLiveOrderItem(
+                1, 1,
+                [] {
+                    UpdateOutwarehouseItem(1, 1, 1, rolls({{"49.8", "12"}, {"50", "9"}}));
+                },
+                loaded);
+        }
+    };
+    const RecordVersion loaded = load();
+    const QStringList before = db.raw(readBack);
+    db.raw(change);
+    const RecordVersion afterChange = load();
+    try {
+        save(loaded);
+        QFAIL("the save went through over the other workstation's change");
+    } catch (const RecordChanged &e) {
+        QCOMPARE(e.message(), "该记录已被其他电脑修改");
+        QCOMPARE(e.changes().size(), size_t(1));
+        QCOMPARE(e.changes()[0].label, label);
+        QCOMPARE(e.changes()[0].current, current);
+        QVERIFY(e.details().contains(label + "：" + current));
+        QCOMPARE(e.current(), afterChange);
+    }
+    QCOMPARE(db.raw(readBack), before);  // nothing written
+    QCOMPARE(load(), afterChange);
+    // Saved again from what is stored now: the operator knowingly replaces it.
+    save(afterChange);
+    QVERIFY(db.raw(readBack) != before);
+    // A version of the record as saved just now goes through too.
+    save(load());
+}
+
+// The operator meets the other workstation's change in the customer form: the typed
+// text stays until the operator chooses. 重新读取 loads the current values; keeping the
+// typed text and saving again replaces them.
+void TestWorkstations::theOperatorChoosesAfterAChange_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("shown");   // the form's full name after the choice
+    QTest::addColumn<QString>("stored");  // after saving once more
+    QTest::newRow("重新读取") << 0 << "甲公司（新址）"
+                              << "甲公司（新址）";
+    QTest::newRow("保留我的修改") << 1 << "甲公司（我改的）"
+                                  << "甲公司（我改的）";
+}
+
+void TestWorkstations::theOperatorChoosesAfterAChange() {
+    QFETCH(int, choice);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    App app([] { AddCustomer("甲公司", "甲", "张三", "13800000001", ""); });
+    app.showTab("tsCustomer");
+    auto *list = app.find<QListWidget>("lvCustomers");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    auto *name = app.find<QLineEdit>("edtCnameFull");
+    QCOMPARE(name->text(), "甲公司");
+    app.db.raw("update customers set cname_full = '甲公司（新址）', phone = '139' where cid = 1");
+    name->setFocus();
+    name->selectAll();
+    TypeIntoFocus("甲公司（我改的）");
+    app.prompter.choiceAnswers << choice;
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(app.prompter.choices.size(), 1);
+    const QString said = app.prompter.choices.first();
+    QVERIFY2(said.contains("该记录已被其他电脑修改") && said.contains("公司全名：甲公司（新址）") &&
+                 said.contains("联系手机：139") && said.endsWith("|重新读取/保留我的修改"),
+             qPrintable(said));
+    QVERIFY(app.prompter.messages.isEmpty());  // no success message
+    QCOMPARE(app.db.raw("select cname_full from customers"), QStringList{"甲公司（新址）"});
+    QCOMPARE(name->text(), shown);
+    QCOMPARE(app.find<QLineEdit>("edtCustomerPhone")->text(),
+             QString::fromLatin1(choice == 0 ? "139" : "13800000001"));
+    // Saving again goes through without a question.
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(app.prompter.choices.size(), 1);
+    QCOMPARE(app.prompter.messages, QStringList{"修改客户成功"});
+    QCOMPARE(app.db.raw("select cname_full from customers"), QStringList{stored});
+}
+
+// The editor's roll values: a roll changed elsewhere is not overwritten by the values
+// typed here, and the typed values stay in the fields until the operator chooses.
+void TestWorkstations::rollValuesChangedElsewhere() {
+    App app([] {
+        AddCustomer("甲公司", "甲", "", "", "");
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1)));
+        AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+        AddOutwarehouseItem(1, 1, rolls({{"49.8", "12"}, {"50", "7"}}));
+    });
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    editor.LoadOutwarehouse(1);
+    editor.show();
+    editor.LoadOutwarehouseItem(1);
+    app.db.raw("update outwarehouses_items set addrow1_m = 48.5 where owi_id = 1");
+    auto *roll2 = child<QDoubleSpinBox>(&editor, "edtAddrow2_m");
+    roll2->selectAll();
+    QTest::keyClicks(roll2, "51");
+    app.prompter.choiceAnswers << 1;  // keep what was typed
+    QTest::mouseClick(child<QPushButton>(&editor, "btnOHSave"), Qt::LeftButton);
+    QCOMPARE(app.prompter.choices.size(), 1);
+    QVERIFY2(app.prompter.choices.first().contains("第1匹 米数：48.5"),
+             qPrintable(app.prompter.choices.first()));
+    const std::optional<TOutwareHouseItem> stored = GetOutwarehouseItem(1);
+    QCOMPARE(stored->metres(1), Quantity::fromText(QStringLiteral("48.5")));  // not written
+    QCOMPARE(stored->metres(2), Quantity::fromText(QStringLiteral("50")));
+    QCOMPARE(roll2->value(), 51.0);
+    QCOMPARE(child<QDoubleSpinBox>(&editor, "edtAddrow1_m")->cleanText(), "49.80");
+    // Saved again, the typed values knowingly replace the stored ones.
+    QTest::mouseClick(child<QPushButton>(&editor, "btnOHSave"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages, QStringList{"成功添加一个出库项目"});
+    const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(1);
+    QCOMPARE(item->metres(1), Quantity::fromText(QStringLiteral("49.8")));
+    QCOMPARE(item->metres(2), Quantity::fromText(QStringLiteral("51")));
+    editor.close();
 }
 
 void TestWorkstations::copyFileToServer() {

@@ -9,6 +9,7 @@
 #include "ListFocus.h"
 #include "ListQueries.h"
 #include "ListViews.h"
+#include "LiveWrites.h"
 #include "MainImages.h"
 #include "OrderSheetExport.h"
 #include "OutwarehouseEditorColumns.h"
@@ -118,6 +119,7 @@ void TfrmOutwarehouse::LoadOutwarehouse(int owid) {
     m_editingOutwarehouseId = owid;
     // A new opening never carries the item being edited over from another order.
     m_editingOutwarehouseItemId = 0;
+    m_loadedItem = {};
     m_lastDeleted.reset();
     m_undoDelete->setEnabled(false);
     lblOwID->setText(QStringLiteral("NO.") + QString::number(owid));
@@ -236,6 +238,7 @@ void TfrmOutwarehouse::LoadOutwarehouseItem(int owi_id) {
         return;
     }
     m_editingOutwarehouseItemId = owi_id;
+    m_loadedItem = VersionOf(*item);
     for (int roll = 1; roll <= kRolls; ++roll) {
         edtAddrowM[roll - 1]->setValue(item->metres(roll).toDouble());
         edtAddrowW[roll - 1]->setValue(item->kilograms(roll).toDouble());
@@ -292,23 +295,36 @@ void TfrmOutwarehouse::btnOHSaveClick() {
         return;
     }
     // The question may have stood for minutes: the order and the item are checked again
-    // and written in one, so a deletion elsewhere cannot land in between.
-    EnsureStillThere(
-        [this, pid, &rolls] {
-            const int owid = m_editingOutwarehouse.owid;
-            const int owi_id = m_editingOutwarehouseItemId;
-            WriteToLiveOrderItem(owid, owi_id, [owid, owi_id, pid, &rolls] {
-                if (owi_id != 0) {
-                    UpdateOutwarehouseItem(owi_id, owid, pid, rolls);
-                } else {
-                    AddOutwarehouseItem(owid, pid, rolls);
-                }
-            });
+    // and written in one, so a deletion or change elsewhere cannot land in between.
+    const int owi_id = m_editingOutwarehouseItemId;
+    const bool saved = SaveUnlessChanged(
+        m_prompter,
+        [this, pid, owi_id, &rolls] {
+            EnsureStillThere(
+                [this, pid, owi_id, &rolls] {
+                    const int owid = m_editingOutwarehouse.owid;
+                    WriteToLiveOrderItem(
+                        owid, owi_id,
+                        [owid, owi_id, pid, &rolls] {
+                            if (owi_id != 0) {
+                                UpdateOutwarehouseItem(owi_id, owid, pid, rolls);
+                            } else {
+                                AddOutwarehouseItem(owid, pid, rolls);
+                            }
+                        },
+                        m_loadedItem);
+                },
+                [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
         },
-        [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
+        [this, owi_id] { LoadOutwarehouseItem(owi_id); },
+        [this](const RecordVersion &current) { m_loadedItem = current; });
+    if (!saved) {
+        return;
+    }
     // The saved item is no longer the one being edited: the emptied fields stand for a
     // new item, so the next save cannot overwrite it unseen.
     m_editingOutwarehouseItemId = 0;
+    m_loadedItem = {};
     LoadOutwarehouseItems(m_editingOutwarehouseId);
     ResetDataForm();
     emit orderChanged(m_editingOutwarehouseId);
@@ -358,6 +374,7 @@ void TfrmOutwarehouse::acOhitemAddExecute() {
     lvOhitem->clearSelection();  // the fields stand for a new item, not the row
     ResetDataForm();
     m_editingOutwarehouseItemId = 0;
+    m_loadedItem = {};
     m_actions.acOhitemDel->setEnabled(false);
     m_productPicker->setFocus();
 }
@@ -380,10 +397,14 @@ void TfrmOutwarehouse::acOhitemDelExecute() {
     std::optional<TOutwareHouseItem> deleted;
     EnsureStillThere(
         [this, owi_id = id.toInt(), &deleted] {
-            WriteToLiveOrderItem(m_editingOutwarehouse.owid, owi_id, [owi_id, &deleted] {
-                deleted = GetOutwarehouseItem(owi_id);
-                DeleteOutwarehouseItem(owi_id);
-            });
+            // The item in the entry fields is deleted only as the operator saw it.
+            WriteToLiveOrderItem(
+                m_editingOutwarehouse.owid, owi_id,
+                [owi_id, &deleted] {
+                    deleted = GetOutwarehouseItem(owi_id);
+                    DeleteOutwarehouseItem(owi_id);
+                },
+                owi_id == m_editingOutwarehouseItemId ? m_loadedItem : RecordVersion{});
         },
         [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
     m_lastDeleted = deleted;
@@ -394,6 +415,7 @@ void TfrmOutwarehouse::acOhitemDelExecute() {
     emit orderChanged(m_editingOutwarehouseId);
     m_prompter.message(QStringLiteral("成功删除选中的出库项目"));
     m_editingOutwarehouseItemId = 0;
+    m_loadedItem = {};
     m_productPicker->setFocus();
 }
 
@@ -429,6 +451,7 @@ void TfrmOutwarehouse::acPrintLabelExecute() {
 void TfrmOutwarehouse::FormClose() {
     ResetDataForm();
     m_editingOutwarehouseItemId = 0;
+    m_loadedItem = {};
 }
 
 void TfrmOutwarehouse::done(int result) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LiveWrites.h"
 #include "MainActions.h"
 #include "Quantity.h"
 #include "TOutwareHouse.h"
@@ -102,6 +103,7 @@ private:
     TfrmLabelPrint *m_labels = nullptr;
     int m_editingOutwarehouseId = 0;
     int m_editingOutwarehouseItemId = 0;
+    RecordVersion m_loadedItem;  // the item in the entry fields as stored when loaded
     TOutwareHouse m_editingOutwarehouse;
     // An item's deletion is for real; what it held is kept here until the window is
     // opened for an order again, so the last one can be undone.

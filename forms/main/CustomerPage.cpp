@@ -6,6 +6,7 @@
 #include "ListFocus.h"
 #include "ListQueries.h"
 #include "ListViews.h"
+#include "LiveWrites.h"
 #include "MainImages.h"
 #include "PageWidgets.h"
 #include "Prompter.h"
@@ -221,14 +222,17 @@ void CustomerPage::lvCustomersSelectItem(QListWidgetItem *item, bool selected) {
         }
         return;
     }
-    const int cid = item->data(Qt::UserRole).toInt();
-    const TCustomer rec = GetCustomer(cid);
+    showCustomer(GetCustomer(item->data(Qt::UserRole).toInt()));
+}
+
+void CustomerPage::showCustomer(const TCustomer &rec) {
     edtCnameFull->setText(rec.cname_full);
     edtCnameShort->setText(rec.cname_short);
     edtCustomerContact->setText(rec.contact);
     edtCustomerPhone->setText(rec.phone);
     edtCustomerEmail->setText(rec.email);
-    m_currentCustomerId = cid;
+    m_currentCustomerId = rec.cid;
+    m_loaded = VersionOf(rec);
     lblCustomerMode->setText(QStringLiteral("编辑客户：") + rec.cname_full);
 }
 
@@ -243,16 +247,29 @@ void CustomerPage::btnCustomerSaveClick() {
         LoadCustomers();
         m_prompter.message(QStringLiteral("保存客户成功"));
     } else {
-        // Checked and written in one: a deletion elsewhere cannot land in between.
-        EnsureStillThere(
-            [this] {
-                WriteToLiveRecord(DeletedKind::Customer, m_currentCustomerId, [this] {
-                    UpdateCustomer(m_currentCustomerId, edtCnameFull->text(), edtCnameShort->text(),
-                                   edtCustomerContact->text(), edtCustomerPhone->text(),
-                                   edtCustomerEmail->text());
-                });
+        // Checked and written in one: a deletion or change elsewhere cannot land in between.
+        const int cid = m_currentCustomerId;
+        const bool saved = SaveUnlessChanged(
+            m_prompter,
+            [this, cid] {
+                EnsureStillThere(
+                    [this, cid] {
+                        WriteToLiveRecord(
+                            DeletedKind::Customer, cid,
+                            [this, cid] {
+                                UpdateCustomer(cid, edtCnameFull->text(), edtCnameShort->text(),
+                                               edtCustomerContact->text(), edtCustomerPhone->text(),
+                                               edtCustomerEmail->text());
+                            },
+                            m_loaded);
+                    },
+                    [this] { LoadCustomers(); });
             },
-            [this] { LoadCustomers(); });
+            [this, cid] { showCustomer(GetCustomer(cid)); },
+            [this](const RecordVersion &current) { m_loaded = current; });
+        if (!saved) {
+            return;
+        }
         LoadCustomers();
         m_prompter.message(QStringLiteral("修改客户成功"));
     }
@@ -289,8 +306,13 @@ void CustomerPage::acCustomerDelExecute() {
         return;
     }
     const int cid = item->data(Qt::UserRole).toInt();
+    // The customer in the form is deleted only as the operator saw it.
+    const RecordVersion seen = cid == m_currentCustomerId ? m_loaded : RecordVersion{};
     EnsureStillThere(
-        [cid] { WriteToLiveRecord(DeletedKind::Customer, cid, [cid] { DeleteCustomer(cid); }); },
+        [cid, &seen] {
+            WriteToLiveRecord(
+                DeletedKind::Customer, cid, [cid] { DeleteCustomer(cid); }, seen);
+        },
         [this] { LoadCustomers(); });
     m_prompter.message(QStringLiteral("成功删除选中的客户"));
     LoadCustomers();  // the form starts a new customer
@@ -321,6 +343,7 @@ void CustomerPage::popmCustomerPopup() {
 void CustomerPage::startNewCustomer() {
     emptyFields();
     m_currentCustomerId = 0;
+    m_loaded = {};
     lblCustomerMode->setText(QStringLiteral("新建客户"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LiveWrites.h"
 #include "MainActions.h"
 #include "TCustomer.h"
 
@@ -60,11 +61,13 @@ private:
     void bindKeys();
     void emptyFields();
     void startNewCustomer();
+    void showCustomer(const TCustomer &customer);
     void loadNextPage();
 
     const MainActions &m_actions;
     Prompter &m_prompter;
     int m_currentCustomerId = 0;
+    RecordVersion m_loaded;      // the customer in the form as it was stored when loaded
     bool m_leavingList = false;  // the selection is cleared because the focus left the list
 
     QToolBar *tbCustomer = nullptr;

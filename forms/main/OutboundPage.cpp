@@ -8,6 +8,7 @@
 #include "ListFocus.h"
 #include "ListQueries.h"
 #include "ListViews.h"
+#include "LiveWrites.h"
 #include "PageWidgets.h"
 #include "PagingBox.h"
 #include "Prompter.h"
@@ -326,15 +327,18 @@ void OutboundPage::lvOutwarehousesSelectItem(QTreeWidgetItem *item, bool selecte
         startNewOrder();
         return;
     }
-    const int owid = item->text(ColNumber).toInt();
-    const TOutwareHouse rec = GetOutwarehouse(owid);
+    showOrder(GetOutwarehouse(item->text(ColNumber).toInt()));
+}
+
+void OutboundPage::showOrder(const TOutwareHouse &rec) {
     // A customer without an entry (deleted, or not among those loaded) leaves no choice,
     // never the previous order's customer, so a following save cannot give this order
     // the wrong customer.
     cbCustomers->choose(rec.customer.cid);
-    m_currentOutwarehouseId = owid;
+    m_currentOutwarehouseId = rec.owid;
+    m_loaded = VersionOf(rec);
     edtCreateTime->setDate(DateOfUnix(rec.create_time));
-    lblOutwarehouseMode->setText(QStringLiteral("编辑出库单 NO.%1").arg(owid));
+    lblOutwarehouseMode->setText(QStringLiteral("编辑出库单 NO.%1").arg(rec.owid));
 }
 
 void OutboundPage::btnOHSaveClick() {
@@ -352,13 +356,24 @@ void OutboundPage::btnOHSaveClick() {
     if (m_currentOutwarehouseId == 0) {
         added = CreateOutwarehouse(cid, t);
     } else {
-        // Checked and written in one: a deletion elsewhere cannot land in between.
-        EnsureStillThere(
-            [id = m_currentOutwarehouseId, cid, t] {
-                WriteToLiveRecord(DeletedKind::Order, id,
-                                  [id, cid, t] { UpdateOutwarehouse(id, cid, t); });
+        // Checked and written in one: a deletion or change elsewhere cannot land in between.
+        const int owid = m_currentOutwarehouseId;
+        const bool saved = SaveUnlessChanged(
+            m_prompter,
+            [this, owid, cid, t] {
+                EnsureStillThere(
+                    [this, owid, cid, t] {
+                        WriteToLiveRecord(
+                            DeletedKind::Order, owid,
+                            [owid, cid, t] { UpdateOutwarehouse(owid, cid, t); }, m_loaded);
+                    },
+                    [this] { LoadOutwarehouses(); });
             },
-            [this] { LoadOutwarehouses(); });
+            [this, owid] { showOrder(GetOutwarehouse(owid)); },
+            [this](const RecordVersion &current) { m_loaded = current; });
+        if (!saved) {
+            return;
+        }
     }
     // The emptied fields stand for a new order: the next save must not change the one
     // just saved.
@@ -405,9 +420,12 @@ void OutboundPage::acOutwarehouseDelExecute() {
         return;
     }
     const int owid = item->text(ColNumber).toInt();
+    // The order in the form is deleted only as the operator saw it.
+    const RecordVersion seen = owid == m_currentOutwarehouseId ? m_loaded : RecordVersion{};
     EnsureStillThere(
-        [owid] {
-            WriteToLiveRecord(DeletedKind::Order, owid, [owid] { DeleteOutwarehouse(owid); });
+        [owid, &seen] {
+            WriteToLiveRecord(
+                DeletedKind::Order, owid, [owid] { DeleteOutwarehouse(owid); }, seen);
         },
         [this] { LoadOutwarehouses(); });
     LoadOutwarehouses();  // the header empty, a new order
@@ -443,6 +461,7 @@ void OutboundPage::startNewOrder() {
     cbCustomers->clearChoice();
     edtCreateTime->clear();
     m_currentOutwarehouseId = 0;
+    m_loaded = {};
     lblOutwarehouseMode->setText(QStringLiteral("新建出库单"));
 }
 

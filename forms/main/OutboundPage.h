@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListQueries.h"
+#include "LiveWrites.h"
 #include "MainActions.h"
 #include "TCustomer.h"
 
@@ -73,11 +74,13 @@ private:
     void connectHandlers();
     void bindKeys();
     void startNewOrder();
+    void showOrder(const TOutwareHouse &order);
     void addRows(const std::vector<TOrderRow> &rows);
 
     const MainActions &m_actions;
     Prompter &m_prompter;
     int m_currentOutwarehouseId = 0;
+    RecordVersion m_loaded;  // the order in the form as it was stored when loaded
 
     QToolBar *tbProduct1 = nullptr;
     QGroupBox *gbOutwarehousesEdit = nullptr;

@@ -6,6 +6,7 @@
 #include "ListFocus.h"
 #include "ListQueries.h"
 #include "ListViews.h"
+#include "LiveWrites.h"
 #include "PageWidgets.h"
 #include "PagingBox.h"
 #include "Prompter.h"
@@ -222,14 +223,17 @@ void ProductPage::lvProductsSelectItem(QTreeWidgetItem *item, bool selected) {
         }
         return;
     }
-    const int pid = item->text(ColId).toInt();
-    const TProduct rec = GetProduct(pid);
+    showProduct(GetProduct(item->text(ColId).toInt()));
+}
+
+void ProductPage::showProduct(const TProduct &rec) {
     edtPname->setText(rec.pname);
     edtPspec->setText(rec.pspec);
     edtPcolorType->setText(rec.pcolor_type);
     edtPlotNO->setText(rec.plot_no);
     edtPproNO->setText(rec.ppro_no);
-    m_currentProductId = pid;
+    m_currentProductId = rec.pid;
+    m_loaded = VersionOf(rec);
     lblProductMode->setText(QStringLiteral("编辑产品：") + rec.pname);
 }
 
@@ -243,15 +247,29 @@ void ProductPage::btnProductSaveClick() {
                    edtPproNO->text());
         m_prompter.message(QStringLiteral("保存产品成功"));
     } else {
-        // Checked and written in one: a deletion elsewhere cannot land in between.
-        EnsureStillThere(
-            [this] {
-                WriteToLiveRecord(DeletedKind::Product, m_currentProductId, [this] {
-                    UpdateProduct(m_currentProductId, edtPname->text(), edtPspec->text(),
-                                  edtPcolorType->text(), edtPlotNO->text(), edtPproNO->text());
-                });
+        // Checked and written in one: a deletion or change elsewhere cannot land in between.
+        const int pid = m_currentProductId;
+        const bool saved = SaveUnlessChanged(
+            m_prompter,
+            [this, pid] {
+                EnsureStillThere(
+                    [this, pid] {
+                        WriteToLiveRecord(
+                            DeletedKind::Product, pid,
+                            [this, pid] {
+                                UpdateProduct(pid, edtPname->text(), edtPspec->text(),
+                                              edtPcolorType->text(), edtPlotNO->text(),
+                                              edtPproNO->text());
+                            },
+                            m_loaded);
+                    },
+                    [this] { LoadProducts(); });
             },
-            [this] { LoadProducts(); });
+            [this, pid] { showProduct(GetProduct(pid)); },
+            [this](const RecordVersion &current) { m_loaded = current; });
+        if (!saved) {
+            return;
+        }
         m_prompter.message(QStringLiteral("修改产品成功"));
     }
     gbProductList->first();
@@ -279,8 +297,13 @@ void ProductPage::acProductDelExecute() {
         return;
     }
     const int pid = item->text(ColId).toInt();
+    // The product in the form is deleted only as the operator saw it.
+    const RecordVersion seen = pid == m_currentProductId ? m_loaded : RecordVersion{};
     EnsureStillThere(
-        [pid] { WriteToLiveRecord(DeletedKind::Product, pid, [pid] { DeleteProduct(pid); }); },
+        [pid, &seen] {
+            WriteToLiveRecord(
+                DeletedKind::Product, pid, [pid] { DeleteProduct(pid); }, seen);
+        },
         [this] { LoadProducts(); });
     LoadProducts();  // the fields empty, a new product
 }
@@ -310,6 +333,7 @@ void ProductPage::popmProductPopup() {
 void ProductPage::startNewProduct() {
     emptyFields();
     m_currentProductId = 0;
+    m_loaded = {};
     lblProductMode->setText(QStringLiteral("新建产品"));
 }
 

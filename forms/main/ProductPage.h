@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListQueries.h"
+#include "LiveWrites.h"
 #include "MainActions.h"
 
 #include <QWidget>
@@ -57,10 +58,12 @@ private:
     void bindKeys();
     void emptyFields();
     void startNewProduct();
+    void showProduct(const TProduct &product);
 
     const MainActions &m_actions;
     Prompter &m_prompter;
     int m_currentProductId = 0;
+    RecordVersion m_loaded;      // the product in the form as it was stored when loaded
     bool m_leavingList = false;  // the selection is cleared because the focus left the list
 
     QToolBar *tbProduct = nullptr;

@@ -1,6 +1,7 @@
 #include "HandlerGuard.h"
 
 #include "DatabaseError.h"
+#include "LiveWrites.h"
 #include "Prompter.h"
 
 #include <QLoggingCategory>
@@ -16,6 +17,9 @@ Q_LOGGING_CATEGORY(lcHandler, "lanting.handler")
 void RunHandler(Prompter &prompter, const char *handlerName, const std::function<void()> &handler) {
     try {
         handler();
+    } catch (const RecordChanged &e) {
+        qCInfo(lcHandler) << handlerName << "record changed meanwhile";
+        prompter.message(e.details());
     } catch (const RecordGone &e) {
         // Not a failure of the program: the operator's list was older than the record.
         qCInfo(lcHandler) << handlerName << "record gone meanwhile";
@@ -35,5 +39,28 @@ void EnsureStillThere(const std::function<void()> &check, const std::function<vo
     } catch (const RecordGone &) {
         reload();
         throw;
+    }
+}
+
+bool SaveUnlessChanged(Prompter &prompter, const std::function<void()> &save,
+                       const std::function<void()> &reread,
+                       const std::function<void(const RecordVersion &)> &keep) {
+    try {
+        save();
+        return true;
+    } catch (const RecordChanged &e) {
+        qCInfo(lcHandler) << "save refused: the record changed meanwhile";
+        const int chosen = prompter.choose(
+            MessageCaption(),
+            e.details() + QStringLiteral("\n\n您的修改尚未保存，仍在窗口中。"
+                                         "“重新读取”载入上面的内容；"
+                                         "“保留我的修改”后再次保存，将替换上面的内容。"),
+            {QStringLiteral("重新读取"), QStringLiteral("保留我的修改")}, 1);
+        if (chosen == 0) {
+            reread();
+        } else {
+            keep(e.current());
+        }
+        return false;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+struct RecordVersion;
+
 class Prompter;
 
 // Runs one user action. An error that escapes it (a failed statement, a locked or broken
@@ -23,3 +25,12 @@ auto Guarded(Prompter &prompter, const char *handlerName, Receiver *receiver,
 // deleted it meanwhile, reload shows the list as it is now and RecordGone tells the
 // operator (through the handler's guard); nothing is written.
 void EnsureStillThere(const std::function<void()> &check, const std::function<void()> &reload);
+
+// A save of a record loaded earlier, which another workstation may have changed since
+// (save throws RecordChanged, having written nothing). The operator then reads what
+// changed and chooses: "重新读取" runs reread (the current values replace the typed
+// ones), "保留我的修改" runs keep with the record as stored now (the typed text stays,
+// and the next save knowingly replaces it). True when save went through.
+bool SaveUnlessChanged(Prompter &prompter, const std::function<void()> &save,
+                       const std::function<void()> &reread,
+                       const std::function<void(const RecordVersion &)> &keep);

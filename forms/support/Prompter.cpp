@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 #include "AppInfo.h"
 
@@ -58,6 +59,20 @@ bool WidgetPrompter::question(const QString &caption, const QString &text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     owner());
     return box.exec() == QMessageBox::Yes;
+}
+
+int WidgetPrompter::choose(const QString &caption, const QString &text, const QStringList &choices,
+                           int defaultChoice) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, owner());
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices) {
+        buttons << box.addButton(choice, QMessageBox::ActionRole);
+    }
+    if (defaultChoice >= 0 && defaultChoice < buttons.size()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons[defaultChoice]));
+    }
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 bool WidgetPrompter::openUrl(const QString &url) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -24,6 +25,10 @@ public:
                          Icon icon = Icon::Warning) = 0;
     // A modal Yes/No question with the question icon; true for Yes.
     virtual bool question(const QString &caption, const QString &text) = 0;
+    // A modal choice among buttons with these texts, the warning icon and the given
+    // default; the index chosen, or -1 when the operator closed the box (Escape).
+    virtual int choose(const QString &caption, const QString &text, const QStringList &choices,
+                       int defaultChoice) = 0;
     // Shows the window modally and returns its result code.
     virtual int showModal(QDialog &window) = 0;
     // A folder chosen by the operator, or empty when cancelled.
@@ -41,6 +46,8 @@ public:
     void notify(const QString &caption, const QString &text, Icon icon) override;
     bool confirm(const QString &caption, const QString &text, Icon icon = Icon::Warning) override;
     bool question(const QString &caption, const QString &text) override;
+    int choose(const QString &caption, const QString &text, const QStringList &choices,
+               int defaultChoice) override;
     int showModal(QDialog &window) override;
     QString chooseFolder(const QString &caption, const QString &start) override;
     bool openUrl(const QString &url) override;

@@ -1,0 +1,174 @@
+#include "LiveWrites.h"
+
+#include "Connection.h"
+#include "SqlDialect.h"
+#include "Statement.h"
+#include "UnixTime.h"
+#include "umdlMain.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+RecordVersion::Field textField(const char *label, const QString &value) {
+    return {QString::fromUtf8(label), value, value};
+}
+
+std::function<void()> &writeCheckHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The row of a live record, or of an item (kind none), by its id.
+QString rowOf(std::optional<DeletedKind> kind) {
+    static const char *const live[] = {
+        "select cid from customers where cid = :id and delete_time = 0",
+        "select pid from products where pid = :id and delete_time = 0",
+        "select owid from outwarehouses where owid = :id and delete_time = 0"};
+    return kind ? QString::fromLatin1(live[int(*kind)])
+                : QStringLiteral("select owi_id from outwarehouses_items where owi_id = :id");
+}
+
+// RecordGone unless the row is there; with lock, it stays locked to the write's end.
+void requireRow(const QString &select, int id, bool lock) {
+    EnsureDatabaseOpen();
+    Statement s(lock ? select + SqlDialect::LockRows() : select);
+    s.bindInt(QStringLiteral(":id"), id);
+    s.open();
+    if (!s.next()) {
+        throw RecordGone();
+    }
+}
+
+RecordVersion storedVersion(std::optional<DeletedKind> kind, int id) {
+    if (!kind) {
+        const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(id);
+        return item ? VersionOf(*item) : RecordVersion{};
+    }
+    switch (*kind) {
+        case DeletedKind::Customer:
+            return VersionOf(GetCustomer(id));
+        case DeletedKind::Product:
+            return VersionOf(GetProduct(id));
+        case DeletedKind::Order:
+            return VersionOf(GetOutwarehouse(id));
+    }
+    return {};
+}
+
+// RecordChanged unless the record (locked by now) is stored as it was loaded.
+void requireAsLoaded(std::optional<DeletedKind> kind, int id, const RecordVersion &loaded) {
+    if (loaded.empty()) {
+        return;
+    }
+    RecordVersion current = storedVersion(kind, id);
+    if (current == loaded) {
+        return;
+    }
+    std::vector<RecordChanged::Change> changes;
+    for (const RecordVersion::Field &now : current.fields) {
+        const auto before =
+            std::find_if(loaded.fields.begin(), loaded.fields.end(),
+                         [&now](const RecordVersion::Field &f) { return f.label == now.label; });
+        if (before == loaded.fields.end() || before->stored != now.stored) {
+            changes.push_back({now.label,
+                               before == loaded.fields.end() ? QString() : before->shown,
+                               now.shown});
+        }
+    }
+    throw RecordChanged(std::move(changes), std::move(current));
+}
+
+void writeChecked(const std::function<void()> &check, const std::function<void()> &write) {
+    EnsureDatabaseOpen();
+    WriteTransaction transaction;
+    check();
+    if (writeCheckHook()) {
+        writeCheckHook()();
+    }
+    write();
+    transaction.commit();
+}
+
+}  // namespace
+
+RecordVersion VersionOf(const TCustomer &c) {
+    return {{textField("公司全名", c.cname_full), textField("公司简称", c.cname_short),
+             textField("联系人", c.contact), textField("联系手机", c.phone),
+             textField("邮箱", c.email)}};
+}
+
+RecordVersion VersionOf(const TProduct &p) {
+    return {{textField("品名", p.pname), textField("规格", p.pspec),
+             textField("色别", p.pcolor_type), textField("缸号", p.plot_no),
+             textField("合同编号", p.ppro_no)}};
+}
+
+RecordVersion VersionOf(const TOutwareHouse &o) {
+    return {{{QStringLiteral("客户"), QString::number(o.cid), o.customer.cname_full},
+             {QStringLiteral("出库时间"), QString::number(o.create_time),
+              DateOfUnix(o.create_time).toString(QStringLiteral("yyyy-MM-dd"))}}};
+}
+
+RecordVersion VersionOf(const TOutwareHouseItem &item) {
+    RecordVersion v;
+    v.fields.push_back({QStringLiteral("产品"), QString::number(item.pid),
+                        QString(item.product.pname + u' ' + item.product.pspec).trimmed()});
+    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+        const QString m = QuantityToText(item.metres(r));
+        const QString w = QuantityToText(item.kilograms(r));
+        v.fields.push_back({QStringLiteral("第%1匹 米数").arg(r), m, m});
+        v.fields.push_back({QStringLiteral("第%1匹 公斤数").arg(r), w, w});
+    }
+    return v;
+}
+
+RecordChanged::RecordChanged(std::vector<Change> changes, RecordVersion current)
+    : DatabaseError(QStringLiteral("该记录已被其他电脑修改")),
+      m_changes(std::move(changes)),
+      m_current(std::move(current)) {}
+
+QString RecordChanged::details() const {
+    QString text = message() + QStringLiteral("，现在是：");
+    for (const Change &c : m_changes) {
+        text += QStringLiteral("\n%1：%2").arg(
+            c.label, c.current.isEmpty() ? QStringLiteral("（空）") : c.current);
+    }
+    return text;
+}
+
+void EnsureRecordLive(DeletedKind kind, int id) {
+    requireRow(rowOf(kind), id, false);
+}
+
+void EnsureItemPresent(int owi_id) {
+    requireRow(rowOf(std::nullopt), owi_id, false);
+}
+
+void WriteToLiveRecord(DeletedKind kind, int id, const std::function<void()> &write,
+                       const RecordVersion &loaded) {
+    writeChecked(
+        [kind, id, &loaded] {
+            requireRow(rowOf(kind), id, true);
+            requireAsLoaded(kind, id, loaded);
+        },
+        write);
+}
+
+void WriteToLiveOrderItem(int owid, int owi_id, const std::function<void()> &write,
+                          const RecordVersion &loadedItem) {
+    writeChecked(
+        [owid, owi_id, &loadedItem] {
+            requireRow(rowOf(DeletedKind::Order), owid, true);
+            if (owi_id != 0) {
+                requireRow(rowOf(std::nullopt), owi_id, true);
+                requireAsLoaded(std::nullopt, owi_id, loadedItem);
+            }
+        },
+        write);
+}
+
+void SetWriteCheckHook(std::function<void()> hook) {
+    writeCheckHook() = std::move(hook);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "DatabaseError.h"
+#include "ListQueries.h"
+#include "TCustomer.h"
+#include "TOutwareHouse.h"
+#include "TOutwareHouseItem.h"
+#include "TProduct.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// Writes into records loaded earlier, which another workstation on a shared server may
+// have deleted or changed since. The check and the write are one transaction that locks
+// what it checks, so nothing lands between them.
+
+// A record as the operator loaded it, field by field: what a save compares with the
+// record as stored now. Empty means no comparison (a save that knowingly replaces).
+struct RecordVersion {
+    struct Field {
+        QString label;   // as the operator reads it: 公司全名, 第3匹 米数
+        QString stored;  // what is compared
+        QString shown;   // what the operator reads
+
+        bool operator==(const Field &) const = default;
+    };
+    std::vector<Field> fields;
+
+    bool empty() const { return fields.empty(); }
+    bool operator==(const RecordVersion &) const = default;
+};
+RecordVersion VersionOf(const TCustomer &customer);
+RecordVersion VersionOf(const TProduct &product);
+RecordVersion VersionOf(const TOutwareHouse &order);
+RecordVersion VersionOf(const TOutwareHouseItem &item);
+
+// The record was changed by another workstation since the operator loaded it. Nothing
+// was written; changes() says what differs, current() is the record as stored now.
+class RecordChanged : public DatabaseError {
+public:
+    struct Change {
+        QString label;
+        QString loaded;
+        QString current;
+    };
+    RecordChanged(std::vector<Change> changes, RecordVersion current);
+    const std::vector<Change> &changes() const { return m_changes; }
+    const RecordVersion &current() const { return m_current; }
+    // "该记录已被其他电脑修改" and a line per changed field with its current value.
+    QString details() const;
+
+private:
+    std::vector<Change> m_changes;
+    RecordVersion m_current;
+};
+
+// Before a change of a record loaded earlier: a RecordGone when the record has been
+// deleted since (by another workstation on a shared server) or is not there at all.
+void EnsureRecordLive(DeletedKind kind, int id);
+// The same for an item of an order, which is deleted for good.
+void EnsureItemPresent(int owi_id);
+
+// Runs write (the data store's write functions) with the record locked and checked in
+// the same transaction: the record must still be live, and stays so until write has
+// committed; RecordGone, with nothing written, when another workstation deleted it.
+// With a loaded version, the record must also still be as loaded: RecordChanged, with
+// nothing written, when another workstation changed it.
+void WriteToLiveRecord(DeletedKind kind, int id, const std::function<void()> &write,
+                       const RecordVersion &loaded = {});
+// The same for an order and one of its items (owi_id 0: a new item): the order live and
+// the item still there (and as loaded), both locked.
+void WriteToLiveOrderItem(int owid, int owi_id, const std::function<void()> &write,
+                          const RecordVersion &loadedItem = {});
+// For tests: runs between the check and the write, where another workstation's change
+// would otherwise slip in.
+void SetWriteCheckHook(std::function<void()> hook);
