@@ -72,9 +72,8 @@ void requireAsLoaded(std::optional<DeletedKind> kind, int id, const RecordVersio
             std::find_if(loaded.fields.begin(), loaded.fields.end(),
                          [&now](const RecordVersion::Field &f) { return f.label == now.label; });
         if (before == loaded.fields.end() || before->stored != now.stored) {
-            changes.push_back({now.label,
-                               before == loaded.fields.end() ? QString() : before->shown,
-                               now.shown});
+            changes.push_back(
+                {now.label, before == loaded.fields.end() ? QString() : before->shown, now.shown});
         }
     }
     throw RecordChanged(std::move(changes), std::move(current));
@@ -132,14 +131,23 @@ RecordChanged::RecordChanged(std::vector<Change> changes, RecordVersion current)
 QString RecordChanged::details() const {
     QString text = message() + QStringLiteral("，现在是：");
     for (const Change &c : m_changes) {
-        text += QStringLiteral("\n%1：%2").arg(
-            c.label, c.current.isEmpty() ? QStringLiteral("（空）") : c.current);
+        text += QStringLiteral("\n%1：%2")
+                    .arg(c.label, c.current.isEmpty() ? QStringLiteral("（空）") : c.current);
     }
     return text;
 }
 
 void EnsureRecordLive(DeletedKind kind, int id) {
     requireRow(rowOf(kind), id, false);
+}
+
+bool IsRecordLive(DeletedKind kind, int id) {
+    try {
+        requireRow(rowOf(kind), id, false);
+        return true;
+    } catch (const RecordGone &) {
+        return false;
+    }
 }
 
 void EnsureItemPresent(int owi_id) {

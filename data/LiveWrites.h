@@ -61,6 +61,8 @@ private:
 void EnsureRecordLive(DeletedKind kind, int id);
 // The same for an item of an order, which is deleted for good.
 void EnsureItemPresent(int owi_id);
+// False when the record has been deleted (or is not there).
+bool IsRecordLive(DeletedKind kind, int id);
 
 // Runs write (the data store's write functions) with the record locked and checked in
 // the same transaction: the record must still be live, and stays so until write has

@@ -2,6 +2,7 @@
 // the same moment lose and duplicate nothing, and a record deleted elsewhere is never
 // written into.
 #include "AppFixture.h"
+#include "ChangeNotices.h"
 #include "CopyToServer.h"
 #include "ListQueries.h"
 #include "LiveWrites.h"
@@ -23,6 +24,8 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTableWidget>
+#include <QTreeWidget>
 
 class TestWorkstations : public QObject {
     Q_OBJECT
@@ -37,6 +40,7 @@ private slots:
     void theOperatorChoosesAfterAChange_data();
     void theOperatorChoosesAfterAChange();
     void rollValuesChangedElsewhere();
+    void anotherWorkstationsChangesShowAtOnce();
     void copyFileToServer();
     void theProgramWorksOnTheServer();
     void aLostConnectionIsTakenUpAgain();
@@ -396,6 +400,80 @@ void TestWorkstations::rollValuesChangedElsewhere() {
     const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(1);
     QCOMPARE(item->metres(1), Quantity::fromText(QStringLiteral("49.8")));
     QCOMPARE(item->metres(2), Quantity::fromText(QStringLiteral("51")));
+    editor.close();
+}
+
+// Another workstation on the server (a program of its own, then a session of its own)
+// changes records: this window's lists show it without a reload, keeping the
+// selection and what the operator is typing; a record deleted from under the form says
+// so; the open order editor shows its bar.
+void TestWorkstations::anotherWorkstationsChangesShowAtOnce() {
+    if (!TestDatabase::onServer()) {
+        QSKIP("needs the test server (the tst_workstations_pg run): the file has one program");
+    }
+    App app([] {
+        AddCustomer("甲公司", "甲", "张三", "13800000001", "");
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1)));
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 2)));
+        AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+        AddOutwarehouseItem(1, 1, rolls({{"49.8", "12"}}));
+    });
+    QVERIFY(app.main().changeNotices()->listening());
+    app.showTab("tsCustomer");
+    auto *customers = app.find<QListWidget>("lvCustomers");
+    QTest::mouseClick(customers->viewport(), Qt::LeftButton, {},
+                      customers->visualItemRect(customers->item(0)).center());
+    auto *phone = app.find<QLineEdit>("edtCustomerPhone");
+    phone->setFocus();
+    phone->selectAll();
+    QTest::keyClicks(phone, "1390");  // half typed
+
+    // A second program adds customers (and products) on the server.
+    QProcess other;
+    other.start(QCoreApplication::applicationDirPath() + "/lanting_crash_writer",
+                {app.db.dir() + "/other", "4"});
+    QVERIFY(other.waitForFinished(60000));
+    QCOMPARE(other.exitCode(), 0);
+    QTRY_COMPARE(customers->count(), 3);
+    QCOMPARE(app.find<QLineEdit>("edtCnameFull")->text(), "甲公司");
+    QCOMPARE(phone->text(), "1390");
+    QVERIFY(phone->hasFocus());
+    QCOMPARE(app.main().CurrentCustomerId(), 1);
+    QTRY_COMPARE(app.main().ProductTotal(), 3);
+
+    // The order in the form is deleted elsewhere: the form turns new and says why.
+    app.showTab("tsOutbound");
+    auto *orders = app.find<QTreeWidget>("lvOutwarehouses");
+    QCOMPARE(orders->topLevelItemCount(), 2);
+    QTest::mouseClick(orders->viewport(), Qt::LeftButton, {},
+                      orders->visualItemRect(orders->topLevelItem(0)).center());
+    QCOMPARE(app.main().CurrentOutwarehouseId(), 2);
+    app.prompter.clear();
+    app.db.raw("update outwarehouses set delete_time = 9 where owid = 2");
+    QTRY_COMPARE(orders->topLevelItemCount(), 1);
+    QTRY_COMPARE(app.prompter.messages, QStringList{"该记录已被其他电脑删除"});
+    QCOMPARE(app.main().CurrentOutwarehouseId(), 0);
+
+    // The open editor: a bar, and nothing typed is replaced until 重新载入.
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    editor.LoadOutwarehouse(1);
+    editor.show();
+    auto *roll = child<QDoubleSpinBox>(&editor, "edtAddrow1_m");
+    roll->setFocus();
+    roll->selectAll();
+    QTest::keyClicks(roll, "33");
+    auto *items = child<QTableWidget>(&editor, "lvOhitem");
+    QCOMPARE(items->rowCount(), 2);
+    app.db.raw(
+        "insert into outwarehouses_items (owid, pid, addrow1_m, addrow1_w, create_time) "
+        "values (1, 1, 50, 10, 1)");
+    QTRY_VERIFY(editor.changedBarShown());
+    QCOMPARE(child<QLabel>(&editor, "lblChanged")->text(), "此出库单已被其他电脑修改");
+    QCOMPARE(items->rowCount(), 2);
+    QTest::keyClick(&editor, Qt::Key_F5);
+    QCOMPARE(items->rowCount(), 4);
+    QVERIFY(!editor.changedBarShown());
+    QCOMPARE(roll->text(), "33");
     editor.close();
 }
 

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "ChangeNotices.h"
 #include "DatabaseError.h"
 #include "Statement.h"
 #include "TextIndex.h"
@@ -112,6 +113,36 @@ void createServerIndexes(const QStringList &indexes) {
     }
 }
 
+// Every transaction that changes one of these tables tells the other workstations, by
+// the table's name, when it commits (the server sends a name once per transaction).
+// Made once per database; a user who may not make it still works, without live
+// refresh at the others.
+void createServerNotices() {
+    QString triggers;
+    for (const QString &table : NoticedTables()) {
+        triggers += QStringLiteral(
+                        "if not exists (select 1 from pg_trigger where tgname = 'lanting_changes' "
+                        "and tgrelid = '%1'::regclass) then create trigger lanting_changes after "
+                        "insert or update or delete on %1 for each statement execute function "
+                        "lanting_notify_change(); end if; ")
+                        .arg(table);
+    }
+    Statement::runScript(QStringLiteral("savepoint lanting_notices"));
+    try {
+        Statement::runScript(
+            QStringLiteral("do $$ begin if not exists (select 1 from pg_proc where proname = "
+                           "'lanting_notify_change') then create function lanting_notify_change() "
+                           "returns trigger language plpgsql as $f$ begin perform "
+                           "pg_notify('lanting_changes', TG_TABLE_NAME); return null; end $f$; "
+                           "end if; ") +
+            triggers + QStringLiteral("end $$"));
+        Statement::runScript(QStringLiteral("release savepoint lanting_notices"));
+    } catch (const DatabaseError &e) {
+        qCWarning(lcSchema) << "other workstations will not hear of changes:" << e.message();
+        Statement::runScript(QStringLiteral("rollback to savepoint lanting_notices"));
+    }
+}
+
 }  // namespace
 
 namespace Schema {
@@ -154,6 +185,7 @@ void CreateOnServer() {
         Statement::runScript(QString::fromUtf8(sql));
     }
     createServerIndexes(indexStatements());
+    createServerNotices();
 }
 
 }  // namespace Schema

@@ -70,6 +70,8 @@ TfrmOutwarehouse::TfrmOutwarehouse(const MainActions &actions, Prompter &prompte
 void TfrmOutwarehouse::connectHandlers() {
     connect(btnOHSave, &QPushButton::clicked, this,
             Guarded(m_prompter, "btnOHSaveClick", this, &TfrmOutwarehouse::btnOHSaveClick));
+    connect(btnReloadOrder, &QPushButton::clicked, this,
+            Guarded(m_prompter, "btnReloadOrderClick", this, &TfrmOutwarehouse::reloadOrder));
     connect(
         m_productPicker, &ProductPicker::aboutToOpen, this,
         Guarded(m_prompter, "cbCustomersDropDown", this, &TfrmOutwarehouse::cbCustomersDropDown));
@@ -95,6 +97,11 @@ void TfrmOutwarehouse::bindKeys() {
         }
         m_productPicker->showPopup();
         return true;
+    });
+    Keys::bindKey(this, QKeySequence::Refresh, [this] {
+        if (btnReloadOrder->isVisible()) {
+            btnReloadOrder->click();
+        }
     });
     Keys::bindAction(this, m_actions.acOhitemAdd, {QKeySequence::New});
     Keys::bindAction(lvOhitem, m_actions.acOhitemDel, {QKeySequence(Qt::Key_Delete)});
@@ -125,10 +132,45 @@ void TfrmOutwarehouse::LoadOutwarehouse(int owid) {
     lblOwID->setText(QStringLiteral("NO.") + QString::number(owid));
     lblCompanyName->setText(GetSetting(QStringLiteral("company_name")).value);
     m_editingOutwarehouse = GetOutwarehouse(owid);
-    lblCustomer->setText(QStringLiteral("客户:") + m_editingOutwarehouse.customer.cname_short);
-    lblCreateTime->setText(DateText(DateOfUnix(m_editingOutwarehouse.create_time)));
+    showHeader();
     LoadProducts(QString());
     LoadOutwarehouseItems(owid);
+}
+
+void TfrmOutwarehouse::showHeader() {
+    lblCustomer->setText(QStringLiteral("客户:") + m_editingOutwarehouse.customer.cname_short);
+    lblCreateTime->setText(DateText(DateOfUnix(m_editingOutwarehouse.create_time)));
+    pnChanged->hide();
+}
+
+void TfrmOutwarehouse::othersChanged() {
+    if (m_editingOutwarehouseId == 0 || !isVisible()) {
+        return;
+    }
+    if (!IsRecordLive(DeletedKind::Order, m_editingOutwarehouseId)) {
+        lblChanged->setText(QStringLiteral("此出库单已被其他电脑删除"));
+        btnReloadOrder->hide();
+        pnChanged->show();
+        return;
+    }
+    const TOutwareHouse order = GetOutwarehouse(m_editingOutwarehouseId);
+    const bool changed = VersionOf(order) != VersionOf(m_editingOutwarehouse) ||
+                         GetOutwarehouseItems(m_editingOutwarehouseId) != m_shownItems;
+    if (changed) {
+        lblChanged->setText(QStringLiteral("此出库单已被其他电脑修改"));
+        btnReloadOrder->show();
+        pnChanged->show();
+    }
+}
+
+void TfrmOutwarehouse::reloadOrder() {
+    m_editingOutwarehouse = GetOutwarehouse(m_editingOutwarehouseId);
+    showHeader();
+    LoadOutwarehouseItems(m_editingOutwarehouseId);
+}
+
+bool TfrmOutwarehouse::changedBarShown() const {
+    return pnChanged->isVisible();
 }
 
 void TfrmOutwarehouse::addProductEntry(const TProduct &product) {
@@ -170,6 +212,7 @@ int NumberColumnWidth(const QAbstractItemView *view, const QString &widest) {
 void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
     const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(owid);
     m_editingOutwarehouseId = owid;
+    m_shownItems = items;
     {
         const QSignalBlocker quiet(lvOhitem->selectionModel());
         lvOhitem->clearContents();

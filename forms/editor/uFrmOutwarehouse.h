@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class Prompter;
 class ProductPicker;
@@ -66,6 +67,14 @@ public:
     void acRollCheckExecute();
     void FormClose();
     void exportOrder();
+    // Another workstation committed a change that may touch this order: when its header
+    // or items differ from those shown, the bar says so and offers "重新载入". Nothing
+    // shown or typed changes without the operator.
+    void othersChanged();
+    // "重新载入": the order's header and items as stored now; the entry fields keep what
+    // the operator typed.
+    void reloadOrder();
+    bool changedBarShown() const;
 
     void done(int result) override;
 
@@ -89,6 +98,8 @@ private:
     void buildEntryArea();
     QGroupBox *buildRollGroup(int roll);
     QWidget *buildOrderPanel();
+    QWidget *buildChangedBar(QWidget *pnMain);
+    void showHeader();
     QLayout *buildOrderHeader(QWidget *pnMain);
     QWidget *buildItemList(QWidget *pnMain);
     QLayout *buildOrderFooter(QWidget *parent);
@@ -105,6 +116,10 @@ private:
     int m_editingOutwarehouseItemId = 0;
     RecordVersion m_loadedItem;  // the item in the entry fields as stored when loaded
     TOutwareHouse m_editingOutwarehouse;
+    std::vector<TOutwareHouseItem> m_shownItems;  // the items in the list, as loaded
+    QWidget *pnChanged = nullptr;                 // "此出库单已被其他电脑修改"
+    QLabel *lblChanged = nullptr;
+    QPushButton *btnReloadOrder = nullptr;
     // An item's deletion is for real; what it held is kept here until the window is
     // opened for an order again, so the last one can be undone.
     std::optional<TOutwareHouseItem> m_lastDeleted;

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -198,9 +199,30 @@ QWidget *TfrmOutwarehouse::buildOrderPanel() {
     pnMain->setObjectName(QStringLiteral("pnMain"));
     auto *layout = new QVBoxLayout(pnMain);
     layout->setContentsMargins(0, 6, 0, 0);
+    layout->addWidget(buildChangedBar(pnMain));
     layout->addLayout(buildOrderHeader(pnMain));
     layout->addWidget(buildItemList(pnMain), 1);
     return pnMain;
+}
+
+QWidget *TfrmOutwarehouse::buildChangedBar(QWidget *pnMain) {
+    // Shown only when another workstation changed the order: a pale bar over the header,
+    // easy to see and in nobody's way.
+    pnChanged = new QFrame(pnMain);
+    pnChanged->setObjectName(QStringLiteral("pnChanged"));
+    pnChanged->setStyleSheet(
+        QStringLiteral("#pnChanged { background: #fff4c2; border: 1px solid #e0c060; }"));
+    lblChanged = namedLabel(pnChanged, "lblChanged", QStringLiteral("此出库单已被其他电脑修改"),
+                            Qt::AlignLeft | Qt::AlignVCenter);
+    btnReloadOrder = new QPushButton(QStringLiteral("重新载入"), pnChanged);
+    btnReloadOrder->setObjectName(QStringLiteral("btnReloadOrder"));
+    btnReloadOrder->setToolTip(QStringLiteral("载入其他电脑保存的内容（F5），正在输入的数值保留"));
+    auto *row = new QHBoxLayout(pnChanged);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->addWidget(lblChanged, 1);
+    row->addWidget(btnReloadOrder);
+    pnChanged->hide();
+    return pnChanged;
 }
 
 QLayout *TfrmOutwarehouse::buildOrderHeader(QWidget *pnMain) {

@@ -187,12 +187,49 @@ void CustomerPage::loadNextPage() {
         FindCustomers(m_search->text(), m_loadedPages + 1, kGridPage);
     ++m_loadedPages;
     m_morePages = int(customers.size()) == kGridPage;
+    addCustomerItems(customers);
+}
+
+void CustomerPage::addCustomerItems(const std::vector<TCustomer> &customers) {
     const QIcon icon = MainImages::icon(MainImages::Customer);
     for (const TCustomer &c : customers) {
         auto *item = new QListWidgetItem(icon, c.cname_full, lvCustomers);
         item->setData(Qt::UserRole, c.cid);
         item->setToolTip(c.cname_full);
     }
+}
+
+bool CustomerPage::refreshShownRows() {
+    const int pages = std::max(m_loadedPages, 1);
+    const std::vector<TCustomer> customers = FindCustomers(m_search->text(), 1, pages * kGridPage);
+    const auto idOf = [](const QListWidgetItem *item) {
+        return item ? item->data(Qt::UserRole).toInt() : 0;
+    };
+    const QList<QListWidgetItem *> selected = lvCustomers->selectedItems();
+    const int selectedId = selected.isEmpty() ? 0 : idOf(selected.first());
+    const int currentId = idOf(lvCustomers->currentItem());
+    const int scrolled = lvCustomers->verticalScrollBar()->value();
+    {
+        const QSignalBlocker quiet(lvCustomers->selectionModel());
+        lvCustomers->clear();
+        addCustomerItems(customers);
+        for (int i = 0; i < lvCustomers->count(); ++i) {
+            QListWidgetItem *item = lvCustomers->item(i);
+            if (idOf(item) == currentId) {
+                lvCustomers->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+            }
+            item->setSelected(selectedId != 0 && idOf(item) == selectedId);
+        }
+    }
+    m_loadedPages = pages;
+    m_morePages = int(customers.size()) == pages * kGridPage;
+    lvCustomers->verticalScrollBar()->setValue(scrolled);
+    SetCustomerActionState();
+    if (m_currentCustomerId != 0 && !IsRecordLive(DeletedKind::Customer, m_currentCustomerId)) {
+        startNewCustomer();
+        return true;
+    }
+    return false;
 }
 
 void CustomerPage::exportCustomers() {

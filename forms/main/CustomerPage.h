@@ -29,6 +29,10 @@ public:
     int CurrentCustomerId() const { return m_currentCustomerId; }
 
     void LoadCustomers();
+    // The customers on screen brought up to date after another workstation's change,
+    // keeping the selection, the scroll position and the form. True when the customer
+    // in the form was deleted elsewhere: the form is new now.
+    bool refreshShownRows();
     void lvCustomersSelectItem(QListWidgetItem *item, bool selected);
     void btnCustomerSaveClick();
     void btnCustomerQRcodeClick();
@@ -63,6 +67,7 @@ private:
     void startNewCustomer();
     void showCustomer(const TCustomer &customer);
     void loadNextPage();
+    void addCustomerItems(const std::vector<TCustomer> &customers);
 
     const MainActions &m_actions;
     Prompter &m_prompter;

@@ -263,9 +263,9 @@ void OutboundPage::addRows(const std::vector<TOrderRow> &rows) {
     }
 }
 
-void OutboundPage::refreshShownRows() {
-    // The figures of the rows on screen brought up to date. Not a reload: the page, the
-    // selection and the form stay as they are.
+bool OutboundPage::refreshShownRows() {
+    // The rows on screen brought up to date. Not a reload: the page, the selection and
+    // the form stay as they are, unless the order in the form is gone.
     const std::vector<TOrderRow> rows =
         FindOrders(m_query, gbOutwarehouseList->pageIndex(), PagingBox::PageSize);
     bool sameRows = int(rows.size()) == lvOutwarehouses->topLevelItemCount();
@@ -281,21 +281,21 @@ void OutboundPage::refreshShownRows() {
                 item->setText(c, texts[c]);
             }
         }
-        return;
+    } else {
+        RefillKeepingSelection(lvOutwarehouses, ColNumber, [this, &rows] { addRows(rows); });
+        gbOutwarehouseList->showLoaded(CountOrders(m_query));
     }
-    const QList<QTreeWidgetItem *> selected = lvOutwarehouses->selectedItems();
-    const QString selectedId = selected.isEmpty() ? QString() : selected.first()->text(ColNumber);
-    const QSignalBlocker quiet(lvOutwarehouses->selectionModel());
-    lvOutwarehouses->clear();
-    addRows(rows);
-    for (int i = 0; i < lvOutwarehouses->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = lvOutwarehouses->topLevelItem(i);
-        if (!selectedId.isEmpty() && item->text(ColNumber) == selectedId) {
-            item->setSelected(true);
-            lvOutwarehouses->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-        }
+    if (m_currentOutwarehouseId != 0 &&
+        !IsRecordLive(DeletedKind::Order, m_currentOutwarehouseId)) {
+        startNewOrder();
+        SetOutwarehouseActionState();
+        return true;
     }
-    gbOutwarehouseList->showLoaded(CountOrders(m_query));
+    return false;
+}
+
+void OutboundPage::refreshCustomers(const std::vector<TCustomer> &customers) {
+    cbCustomers->refreshCustomers(customers);
 }
 
 void OutboundPage::btnOhlPageOneClick() {

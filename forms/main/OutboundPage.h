@@ -42,11 +42,14 @@ public:
 
     // The customer choice, refilled whenever the customers tab loads.
     void setCustomers(const std::vector<TCustomer> &customers);
+    // The same after another workstation's change: the typed or chosen customer stays.
+    void refreshCustomers(const std::vector<TCustomer> &customers);
 
     void LoadOutwarehouses();
-    // The figures of the orders on screen brought up to date (after the editor or the
-    // scan check changed one), keeping the page, the selection and the form.
-    void refreshShownRows();
+    // The orders on screen brought up to date (after the editor, the scan check or
+    // another workstation changed one), keeping the page, the selection and the form.
+    // True when the order in the form was deleted elsewhere: the form is new now.
+    bool refreshShownRows();
     void btnOhlPageOneClick();
     void btnOhlPagePreClick();
     void btnOhlPageNextClick();

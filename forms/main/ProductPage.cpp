@@ -182,13 +182,28 @@ void ProductPage::LoadProducts() {
             startNewProduct();
             SetProductActionState();
         },
-        [this] { return CountProducts(m_query); },
-        [this](int page) {
-            for (const TProduct &p : FindProducts(m_query, page, PagingBox::PageSize)) {
-                AddReportRow(lvProducts, {QString::number(p.pid), p.pname, p.pspec, p.pcolor_type,
-                                          p.plot_no, p.ppro_no});
-            }
-        });
+        [this] { return CountProducts(m_query); }, [this](int page) { addProductRows(page); });
+}
+
+void ProductPage::addProductRows(int page) {
+    for (const TProduct &p : FindProducts(m_query, page, PagingBox::PageSize)) {
+        AddReportRow(lvProducts, {QString::number(p.pid), p.pname, p.pspec, p.pcolor_type,
+                                  p.plot_no, p.ppro_no});
+    }
+}
+
+bool ProductPage::refreshShownRows() {
+    const int total = CountProducts(m_query);
+    gbProductList->clampTo(total);  // a page emptied by deletions elsewhere is left
+    RefillKeepingSelection(lvProducts, ColId,
+                           [this] { addProductRows(gbProductList->pageIndex()); });
+    gbProductList->showLoaded(total);
+    SetProductActionState();
+    if (m_currentProductId != 0 && !IsRecordLive(DeletedKind::Product, m_currentProductId)) {
+        startNewProduct();
+        return true;
+    }
+    return false;
 }
 
 void ProductPage::btnPlPageOneClick() {

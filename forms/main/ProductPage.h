@@ -34,6 +34,10 @@ public:
     int ProductTotal() const;
 
     void LoadProducts();
+    // The products on screen brought up to date after another workstation's change,
+    // keeping the page, the selection and the form. True when the product in the form
+    // was deleted elsewhere: the form is new now.
+    bool refreshShownRows();
     void btnPlPageOneClick();
     void btnPlPagePreClick();
     void btnPlPageNextClick();
@@ -58,6 +62,7 @@ private:
     void bindKeys();
     void emptyFields();
     void startNewProduct();
+    void addProductRows(int page);
     void showProduct(const TProduct &product);
 
     const MainActions &m_actions;

@@ -1,4 +1,9 @@
 #include "ufrmMain.h"
+#include <QTimer>
+#include <algorithm>
+#include <utility>
+#include "ChangeNotices.h"
+#include "ListQueries.h"
 
 #include "AppInfo.h"
 #include "CustomerPage.h"
@@ -179,6 +184,10 @@ void TfrmMain::FormCreate() {
     // Each step reports its own failure and the window still opens: an operator can
     // always reach the settings tab and the backup, even with a damaged table.
     reloadAll();
+    if (!m_notices) {
+        m_notices = new ChangeNotices(this);
+        connect(m_notices, &ChangeNotices::changed, this, &TfrmMain::othersChanged);
+    }
     setWindowTitle(ProgramTitleWithVersion());
     RunHandler(m_prompter, "autoBackup", [this] {
         if (GetSetting(QStringLiteral("auto_backup")).value != u"0") {
@@ -186,6 +195,57 @@ void TfrmMain::FormCreate() {
         }
     });
     PingServer();
+}
+
+void TfrmMain::othersChanged(const QStringList &tables) {
+    for (const QString &table : tables) {
+        m_othersTables.insert(table);
+    }
+    if (!m_othersPending) {
+        m_othersPending = new QTimer(this);
+        m_othersPending->setSingleShot(true);
+        connect(m_othersPending, &QTimer::timeout, this, &TfrmMain::refreshForOthers);
+    }
+    // The notices of one transaction arrive together: one refresh for all of them.
+    m_othersPending->start(50);
+}
+
+void TfrmMain::refreshForOthers() {
+    // While a question or another window stands, the handler that asked may still hold
+    // rows of a list: the lists wait until it is answered.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != m_editor) {
+        m_othersPending->start(250);
+        return;
+    }
+    const QSet<QString> tables = std::exchange(m_othersTables, {});
+    const auto touched = [&tables](std::initializer_list<const char *> names) {
+        return std::any_of(names.begin(), names.end(), [&tables](const char *name) {
+            return tables.contains(QString::fromLatin1(name));
+        });
+    };
+    bool formRecordGone = false;
+    RunHandler(m_prompter, "othersChanged", [&] {
+        if (touched({"customers"})) {
+            formRecordGone |= m_customers->refreshShownRows();
+            m_outbound->refreshCustomers(FindCustomers(QString(), 1, 0));
+        }
+        if (touched({"products"})) {
+            formRecordGone |= m_products->refreshShownRows();
+        }
+        if (touched({"customers", "outwarehouses", "outwarehouses_items", "roll_checks"})) {
+            formRecordGone |= m_outbound->refreshShownRows();
+        }
+        if (pcnMain->currentWidget() == m_index) {
+            LoadTongji();
+        }
+        if (m_editor && m_editor->isVisible()) {
+            m_editor->othersChanged();
+        }
+    });
+    if (formRecordGone) {
+        m_prompter.message(QStringLiteral("该记录已被其他电脑删除"));
+    }
 }
 
 void TfrmMain::PingServer() {

@@ -5,6 +5,8 @@
 
 #include <QFuture>
 #include <QMainWindow>
+#include <QSet>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +18,8 @@ class Prompter;
 class QTabWidget;
 class SettingPage;
 class TfrmCustomQR;
+class ChangeNotices;
+class QTimer;
 class TfrmOutwarehouse;
 
 // The main window: the frame of five tabs, the action list and its image list. Each tab
@@ -73,6 +77,8 @@ public:
     OutboundPage *outboundPage() const { return m_outbound; }
     IndexPage *indexPage() const { return m_index; }
     SettingPage *settingPage() const { return m_settings; }
+    // Hears other workstations' changes on a shared server (after FormCreate).
+    ChangeNotices *changeNotices() const { return m_notices; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -86,6 +92,8 @@ private:
     QAction *makeAction(const char *name, const char *caption, int image, bool enabled);
     void showCustomerQR(int cid);
     void editOutwarehouse(int owid);
+    void othersChanged(const QStringList &tables);
+    void refreshForOthers();
 
     Prompter &m_prompter;
     MainActions m_actions;
@@ -96,6 +104,9 @@ private:
     CustomerPage *m_customers = nullptr;
     SettingPage *m_settings = nullptr;
     TfrmOutwarehouse *m_editor = nullptr;
+    ChangeNotices *m_notices = nullptr;
+    QTimer *m_othersPending = nullptr;  // gathers the notices of one moment into one refresh
+    QSet<QString> m_othersTables;       // the tables changed elsewhere, not yet refreshed
     TfrmCustomQR *m_customQR = nullptr;
     std::optional<TPingResult> m_pingResult;
     QFuture<std::optional<TPingResult>> m_ping;

@@ -5,6 +5,7 @@
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <map>
 
@@ -101,6 +102,22 @@ void CustomerChoice::setCustomers(const std::vector<TCustomer> &customers) {
         setItemData(row, c.cname_short, kShortRole);
     }
     clearChoice();
+}
+
+void CustomerChoice::refreshCustomers(const std::vector<TCustomer> &customers) {
+    const int cid = chosenCid();
+    const QString typed = currentText();
+    const int cursor = lineEdit() ? lineEdit()->cursorPosition() : 0;
+    const QSignalBlocker quiet(this);
+    setCustomers(customers);
+    if (cid != 0 && findData(cid) >= 0) {
+        choose(cid);
+    } else {
+        setEditText(typed);
+    }
+    if (lineEdit() && currentText() == typed) {
+        lineEdit()->setCursorPosition(cursor);
+    }
 }
 
 int CustomerChoice::chosenCid() const {

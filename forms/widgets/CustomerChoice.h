@@ -18,6 +18,9 @@ public:
     explicit CustomerChoice(QWidget *parent = nullptr);
 
     void setCustomers(const std::vector<TCustomer> &customers);
+    // The same, keeping the operator's work: the chosen customer stays chosen (under
+    // its name as it is now), a text that chooses none stays as typed.
+    void refreshCustomers(const std::vector<TCustomer> &customers);
     // The cid of the customer the text names, or 0.
     int chosenCid() const;
     // Chooses the customer with this cid; none (and an empty text) when it has no entry.

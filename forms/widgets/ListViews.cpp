@@ -3,6 +3,8 @@
 #include "HandlerGuard.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <memory>
@@ -97,4 +99,26 @@ void OnHeaderSort(QTreeWidget *list, std::function<bool(int column)> sortable,
                                      order->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
             sort(column, order->descending);
         });
+}
+
+void RefillKeepingSelection(QTreeWidget *list, int idColumn, const std::function<void()> &fill) {
+    const QList<QTreeWidgetItem *> selected = list->selectedItems();
+    const QString selectedId = selected.isEmpty() ? QString() : selected.first()->text(idColumn);
+    const QString currentId = list->currentItem() ? list->currentItem()->text(idColumn) : QString();
+    const int scrolled = list->verticalScrollBar()->value();
+    const QSignalBlocker quiet(list->selectionModel());
+    list->clear();
+    fill();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = list->topLevelItem(i);
+        const QString id = item->text(idColumn);
+        if (!currentId.isEmpty() && id == currentId) {
+            list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        }
+        if (!selectedId.isEmpty() && id == selectedId) {
+            item->setSelected(true);
+        }
+    }
+    list->verticalScrollBar()->setValue(scrolled);
+    list->viewport()->update();
 }

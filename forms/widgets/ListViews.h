@@ -38,3 +38,9 @@ void OnRowSelection(QAbstractItemView *list, Prompter &prompter, const char *han
 // on an empty spot, Ctrl+click, a right or middle click), so an action that needs a
 // selected row is never enabled without one.
 void FollowSelection(QAbstractItemView *list, std::function<void()> update);
+
+// Fills the list anew (fill adds the rows) while keeping what the operator sees: the
+// selected row and the current row (found again by the text of idColumn), and the
+// scroll position. The selection handlers hear nothing: not a reload, the form beside
+// the list stays as it is.
+void RefillKeepingSelection(QTreeWidget *list, int idColumn, const std::function<void()> &fill);

@@ -1,0 +1,70 @@
+#include "ChangeNotices.h"
+
+#include "Connection.h"
+
+#include <QLoggingCategory>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcNotices, "lanting.notices")
+
+const QString kChannel = QStringLiteral("lanting_changes");
+
+}  // namespace
+
+QStringList NoticedTables() {
+    return {QStringLiteral("customers"), QStringLiteral("products"),
+            QStringLiteral("outwarehouses"), QStringLiteral("outwarehouses_items"),
+            QStringLiteral("roll_checks")};
+}
+
+ChangeNotices::ChangeNotices(QObject *parent) : QObject(parent) {
+    // Checking costs no statement: it only asks whether the connection is the one that
+    // listens.
+    m_watch.setInterval(2000);
+    connect(&m_watch, &QTimer::timeout, this, &ChangeNotices::listen);
+    m_watch.start();
+    listen();
+}
+
+bool ChangeNotices::listening() const {
+    return !m_driver.isNull();
+}
+
+void ChangeNotices::listen() {
+    if (!Connection::isServer()) {
+        m_driver = nullptr;
+        return;
+    }
+    QSqlDriver *driver = Connection::database().driver();
+    if (driver == m_driver && driver->subscribedToNotifications().contains(kChannel)) {
+        return;
+    }
+    const bool again = m_listened;
+    if (!driver->subscribeToNotification(kChannel)) {
+        qCWarning(lcNotices) << "cannot listen for other workstations' changes:"
+                             << driver->lastError().text();
+        m_driver = nullptr;
+        return;
+    }
+    connect(driver, &QSqlDriver::notification, this, &ChangeNotices::heard, Qt::UniqueConnection);
+    m_driver = driver;
+    m_listened = true;
+    qCInfo(lcNotices) << "listening for other workstations' changes";
+    if (again) {
+        emit changed(NoticedTables());
+    }
+}
+
+void ChangeNotices::heard(const QString &name, QSqlDriver::NotificationSource source,
+                          const QVariant &payload) {
+    // This program's own changes are shown where it made them.
+    if (name != kChannel || source == QSqlDriver::SelfSource) {
+        return;
+    }
+    const QString table = payload.toString();
+    emit changed(NoticedTables().contains(table) ? QStringList{table} : NoticedTables());
+}
