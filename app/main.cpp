@@ -1,6 +1,7 @@
 #include "AppInfo.h"
 #include "AppPaths.h"
 #include "AppWindows.h"
+#include "BusyWait.h"
 #include "ChineseEverywhere.h"
 #include "CopyToServer.h"
 #include "DatabaseConfig.h"
@@ -179,6 +180,7 @@ int main(int argc, char *argv[]) {
     // No display name: Qt would append it to every caption that does not end with it,
     // and the main window's "… v2.0" would read "… v2.0 — 岚汀纺织印染公司管理系统".
     UseChineseEverywhere();
+    InstallBusyWaitWindow();  // another program holding the file: say so, offer 取消
     if (QApplication::arguments().contains(QStringLiteral("--paths"))) {
         return printPaths();
     }

@@ -29,3 +29,15 @@ class RecordGone : public DatabaseError {
 public:
     RecordGone() : DatabaseError(QStringLiteral("该记录已被其他电脑删除")) {}
 };
+
+// Another program held the database file longer than the data store waits (about 10 s),
+// or the operator stopped waiting. Nothing was written; the message is the operator's.
+class DatabaseBusy : public DatabaseError {
+public:
+    explicit DatabaseBusy(bool cancelled)
+        : DatabaseError(cancelled ? QStringLiteral("已取消：另一个程序正在使用数据库。"
+                                                   "本次操作没有完成，数据没有任何改动。")
+                                  : QStringLiteral("另一个程序正在使用数据库，等了 10 秒仍未结束。"
+                                                   "本次操作没有完成，数据没有任何改动，"
+                                                   "请稍后再试。")) {}
+};

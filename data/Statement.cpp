@@ -30,13 +30,22 @@ void Statement::runScript(const QString &sql) {
     // As it is: a server's driver prepares with PREPARE … AS, which takes queries and row
     // changes only, never the schema or a savepoint.
     QSqlQuery query(Connection::database());
-    if (!query.exec(sql)) {
-        fail(query);
+    Connection::BusyRetry retry;
+    while (!query.exec(sql)) {
+        if (!retry.again(query.lastError())) {
+            fail(query);
+        }
     }
 }
 
 bool Statement::run() {
-    return m_query.exec();
+    Connection::BusyRetry retry;
+    while (!m_query.exec()) {
+        if (!retry.again(m_query.lastError())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Statement &Statement::bind(const QString &name, const QVariant &value) {
@@ -96,7 +105,14 @@ std::int64_t Statement::execInsert() {
 
 std::int64_t Statement::execCommitted(bool wantId) {
     Connection::beginWrite();
-    if (!run()) {
+    bool ran = false;
+    try {
+        ran = run();
+    } catch (const DatabaseBusy &) {
+        Connection::rollbackWrite();
+        throw;
+    }
+    if (!ran) {
         const QString message = m_query.lastError().text();
         Connection::rollbackWrite();
         Connection::checkAfterFailure();

@@ -34,6 +34,14 @@ class FileConnection;
 using InitialPasswordProvider = std::function<std::optional<QString>()>;
 void SetInitialPasswordProvider(InitialPasswordProvider provider);  // empty: the default
 
+// While another program holds the database file (a backup tool, a database browser),
+// a statement waits for it, up to about 10 s, and then fails with DatabaseBusy having
+// written nothing. On the GUI thread the waiter hears how long the wait has lasted, in
+// milliseconds, between tries (false: the operator stops waiting), and -1 once it is
+// over. No waiter: the wait runs its course.
+using BusyWaiter = std::function<bool(qint64 elapsedMs)>;
+void SetBusyWaiter(BusyWaiter waiter);
+
 bool OpenDatabase();  // true, or a DatabaseError
 void CloseDatabase();
 bool IsDatabaseOpen();

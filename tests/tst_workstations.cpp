@@ -2,6 +2,7 @@
 // the same moment lose and duplicate nothing, and a record deleted elsewhere is never
 // written into.
 #include "AppFixture.h"
+#include "BusyWait.h"
 #include "ChangeNotices.h"
 #include "CopyToServer.h"
 #include "ListQueries.h"
@@ -20,7 +21,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -41,6 +44,10 @@ private slots:
     void theOperatorChoosesAfterAChange();
     void rollValuesChangedElsewhere();
     void anotherWorkstationsChangesShowAtOnce();
+    void aBusyFileIsWaitedFor_data();
+    void aBusyFileIsWaitedFor();
+    void theOperatorMayStopWaiting();
+    void theWaitShowsAfterASecond();
     void copyFileToServer();
     void theProgramWorksOnTheServer();
     void aLostConnectionIsTakenUpAgain();
@@ -475,6 +482,98 @@ void TestWorkstations::anotherWorkstationsChangesShowAtOnce() {
     QVERIFY(!editor.changedBarShown());
     QCOMPARE(roll->text(), "33");
     editor.close();
+}
+
+// Another program holds the file (a database browser's open write): the data store's
+// reads, writes and start wait for it, and go through once it lets go.
+void TestWorkstations::aBusyFileIsWaitedFor_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("write") << "write";
+    QTest::newRow("read") << "read";
+    QTest::newRow("start") << "start";
+}
+
+void TestWorkstations::aBusyFileIsWaitedFor() {
+    if (TestDatabase::onServer()) {
+        QSKIP("a file held by another program: the server has no such lock");
+    }
+    QFETCH(QString, action);
+    TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");
+    if (action == u"start") {
+        CloseDatabase();
+    }
+    db.raw("begin exclusive");
+    QList<qint64> heard;
+    SetBusyWaiter([&db, &heard](qint64 elapsed) {
+        if (heard.isEmpty()) {
+            db.raw("commit");  // the other program lets go
+        }
+        heard << elapsed;
+        return true;
+    });
+    const auto unset = qScopeGuard([] { SetBusyWaiter({}); });
+    if (action == u"write") {
+        AddCustomer("乙公司", "乙", "", "", "");
+        QCOMPARE(db.rawInt("select count(*) from customers"), 2);
+    } else if (action == u"read") {
+        QCOMPARE(FindCustomers(QString(), 1, 10).size(), size_t(1));
+    } else {
+        QVERIFY(OpenDatabase());
+        QCOMPARE(GetCustomer(1).cname_full, "甲公司");
+    }
+    QVERIFY(heard.size() >= 2);
+    QVERIFY(heard.first() >= 0);
+    QCOMPARE(heard.last(), -1);  // the wait is over
+}
+
+// The operator stops waiting: nothing is written, the message says why in Chinese, and
+// the next save, once the file is free, goes through.
+void TestWorkstations::theOperatorMayStopWaiting() {
+    if (TestDatabase::onServer()) {
+        QSKIP("a file held by another program: the server has no such lock");
+    }
+    App app([] { AddCustomer("甲公司", "甲", "", "", ""); });
+    app.showTab("tsCustomer");
+    auto *name = app.find<QLineEdit>("edtCnameFull");
+    name->setFocus();
+    TypeIntoFocus("乙公司");
+    app.db.raw("begin exclusive");
+    SetBusyWaiter([](qint64 elapsed) { return elapsed < 0; });  // 取消 at once
+    const auto unset = qScopeGuard([] { SetBusyWaiter({}); });
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(app.prompter.messages.size(), 1);
+    QVERIFY2(app.prompter.messages.first().contains("另一个程序正在使用数据库") &&
+                 app.prompter.messages.first().contains("数据没有任何改动"),
+             qPrintable(app.prompter.messages.first()));
+    app.db.raw("commit");
+    QCOMPARE(app.db.rawInt("select count(*) from customers"), 1);
+    QCOMPARE(name->text(), "乙公司");  // kept for the next try
+    app.prompter.clear();
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(app.prompter.messages, QStringList{"保存客户成功"});
+    QCOMPARE(app.db.rawInt("select count(*) from customers"), 2);
+}
+
+// The window of a wait: nothing for a passing lock, then what is going on and 取消.
+void TestWorkstations::theWaitShowsAfterASecond() {
+    QWidget owner;
+    owner.show();
+    BusyWaitWindow wait;
+    QVERIFY(wait.waiting(200));
+    QVERIFY(!wait.window());
+    QVERIFY(wait.waiting(BusyWaitWindow::kShowAfterMs + 500));
+    QProgressDialog *window = wait.window();
+    QVERIFY(window && window->isVisible());
+    QVERIFY(window->labelText().startsWith("另一个程序正在使用数据库"));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *cancel = window->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), "取消");
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!wait.waiting(2500));  // the operator stopped waiting
+    QVERIFY(wait.waiting(-1));
+    QVERIFY(!wait.window());
 }
 
 void TestWorkstations::copyFileToServer() {

@@ -8,8 +8,10 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -93,8 +95,9 @@ QSqlDatabase openConnection(const QString &name, const QString &path, const QStr
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
     // Another program holding the file briefly (a virus scanner, a copy) should delay
-    // us a little, not fail the operator's action at once.
-    db.setConnectOptions(options + QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    // us a little, not fail the operator's action at once. SQLite waits in short steps;
+    // between them BusyRetry decides whether to go on, and the window can say so.
+    db.setConnectOptions(options + QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
     if (!db.open()) {
         const QString message = db.lastError().text();
         db = QSqlDatabase();
@@ -126,7 +129,70 @@ void beginOn(const std::function<QSqlDatabase()> &connect) {
     state().writeDepth = 0;
 }
 
+BusyWaiter &busyWaiter() {
+    static BusyWaiter waiter;
+    return waiter;
+}
+
+// How long a statement waits for another program to let go of the file.
+constexpr qint64 kBusyWaitMs = 10000;
+
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool onGuiThread() {
+    const QCoreApplication *app = QCoreApplication::instance();
+    return threadConnection.isEmpty() && app && QThread::currentThread() == app->thread();
+}
+
 }  // namespace
+
+void SetBusyWaiter(BusyWaiter waiter) {
+    busyWaiter() = std::move(waiter);
+}
+
+namespace Connection {
+
+BusyRetry::~BusyRetry() {
+    if (m_heard && busyWaiter()) {
+        try {
+            busyWaiter()(-1);
+        } catch (...) {
+            qCWarning(lcConnection) << "the busy waiter failed at the end of a wait";
+        }
+    }
+}
+
+bool BusyRetry::again(const QSqlError &error) {
+    // SQLITE_BUSY and SQLITE_LOCKED; a server's codes are five-letter SQLSTATEs.
+    const QString code = error.nativeErrorCode();
+    if (code != u"5" && code != u"6" && !error.text().contains(u"database is locked")) {
+        return false;
+    }
+    const qint64 now = steadyMs();
+    if (m_started < 0) {
+        m_started = now;
+        qCInfo(lcConnection) << "another program holds the database file: waiting";
+    }
+    const qint64 elapsed = now - m_started;
+    if (onGuiThread() && busyWaiter()) {
+        m_heard = true;
+        if (!busyWaiter()(elapsed)) {
+            qCWarning(lcConnection) << "the operator stopped waiting for the database file";
+            throw DatabaseBusy(true);
+        }
+    }
+    if (elapsed >= kBusyWaitMs) {
+        qCWarning(lcConnection) << "the database file stayed busy for" << elapsed << "ms";
+        throw DatabaseBusy(false);
+    }
+    return true;
+}
+
+}  // namespace Connection
 
 QString ExplainServerFailure(const QString &server, const QString &libpq) {
     // The common failures in the operator's words; the server's own follow in brackets,
@@ -257,8 +323,11 @@ void beginWrite() {
         // The file's write lock at once: what the write checks first (a record still
         // live) stays so until it commits, whatever another program tries meanwhile.
         QSqlQuery begin(db);
-        if (!begin.exec(QStringLiteral("begin immediate"))) {
-            throw DatabaseError(begin.lastError().text());
+        BusyRetry retry;
+        while (!begin.exec(QStringLiteral("begin immediate"))) {
+            if (!retry.again(begin.lastError())) {
+                throw DatabaseError(begin.lastError().text());
+            }
         }
     }
     state().inTransaction = true;
@@ -272,7 +341,19 @@ void commitWrite() {
     }
     state().writeDepth = 0;
     QSqlDatabase db = database();
-    if (!db.commit()) {
+    // A commit that meets a busy file stays open and is tried again: nothing is lost.
+    bool committed = db.commit();
+    try {
+        BusyRetry retry;
+        while (!committed && retry.again(db.lastError())) {
+            committed = db.commit();
+        }
+    } catch (const DatabaseBusy &) {
+        rollback(db, "after waiting to commit:");
+        state().inTransaction = false;
+        throw;
+    }
+    if (!committed) {
         const QString message = db.lastError().text();
         qCWarning(lcConnection) << "commit failed:" << message;
         rollback(db, "after the failed commit:");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 
 struct DatabaseConfig;
 
@@ -11,6 +12,23 @@ struct DatabaseConfig;
 QString ExplainServerFailure(const QString &server, const QString &libpq);
 
 namespace Connection {
+
+// One statement's wait while another program holds the file: after each failure, again()
+// says whether to try once more. The wait ends with the object (the waiter hears -1).
+class BusyRetry {
+public:
+    BusyRetry() = default;
+    ~BusyRetry();
+    BusyRetry(const BusyRetry &) = delete;
+    BusyRetry &operator=(const BusyRetry &) = delete;
+    // True to try again: the file was busy and the wait goes on. False when the failure
+    // is another one. DatabaseBusy when the wait is over (about 10 s, or cancelled).
+    bool again(const QSqlError &error);
+
+private:
+    qint64 m_started = -1;  // ms since the epoch of a steady clock, when the wait began
+    bool m_heard = false;   // the waiter heard of this wait
+};
 
 bool isOpen();
 // True while the open database is a PostgreSQL server, not the file.

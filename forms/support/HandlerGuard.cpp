@@ -20,6 +20,10 @@ void RunHandler(Prompter &prompter, const char *handlerName, const std::function
     } catch (const RecordChanged &e) {
         qCInfo(lcHandler) << handlerName << "record changed meanwhile";
         prompter.message(e.details());
+    } catch (const DatabaseBusy &e) {
+        // Not a fault either: another program held the file; the message says so.
+        qCWarning(lcHandler) << handlerName << "database file busy:" << e.message();
+        prompter.message(e.message());
     } catch (const RecordGone &e) {
         // Not a failure of the program: the operator's list was older than the record.
         qCInfo(lcHandler) << handlerName << "record gone meanwhile";
