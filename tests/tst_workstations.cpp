@@ -43,6 +43,7 @@ private slots:
     void theOperatorChoosesAfterAChange_data();
     void theOperatorChoosesAfterAChange();
     void rollValuesChangedElsewhere();
+    void aDeletionSeesTheChangeFirst();
     void anotherWorkstationsChangesShowAtOnce();
     void aBusyFileIsWaitedFor_data();
     void aBusyFileIsWaitedFor();
@@ -372,6 +373,29 @@ void TestWorkstations::theOperatorChoosesAfterAChange() {
     QCOMPARE(app.prompter.choices.size(), 1);
     QCOMPARE(app.prompter.messages, QStringList{"修改客户成功"});
     QCOMPARE(app.db.raw("select cname_full from customers"), QStringList{stored});
+}
+
+// Deleting a customer changed elsewhere since it was opened: refused with what changed,
+// the form shows it as it is now, and a second deletion goes through.
+void TestWorkstations::aDeletionSeesTheChangeFirst() {
+    App app([] { AddCustomer("甲公司", "甲", "张三", "13800000001", ""); });
+    app.showTab("tsCustomer");
+    auto *list = app.find<QListWidget>("lvCustomers");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    app.db.raw("update customers set contact = '李四' where cid = 1");
+    app.prompter.answers << true;
+    app.action("acCustomerDel")->trigger();
+    QCOMPARE(app.prompter.messages.size(), 1);
+    QVERIFY2(app.prompter.messages.first().contains("联系人：李四"),
+             qPrintable(app.prompter.messages.first()));
+    QCOMPARE(app.db.rawInt("select delete_time from customers where cid = 1"), 0);
+    QCOMPARE(app.find<QLineEdit>("edtCustomerContact")->text(), "李四");
+    app.prompter.clear();
+    app.prompter.answers << true;
+    app.action("acCustomerDel")->trigger();
+    QCOMPARE(app.prompter.messages, QStringList{"成功删除选中的客户"});
+    QVERIFY(app.db.rawInt("select delete_time from customers where cid = 1") > 0);
 }
 
 // The editor's roll values: a roll changed elsewhere is not overwritten by the values

@@ -438,18 +438,25 @@ void TfrmOutwarehouse::acOhitemDelExecute() {
         return;
     }
     std::optional<TOutwareHouseItem> deleted;
-    EnsureStillThere(
+    DeleteUnlessChanged(
         [this, owi_id = id.toInt(), &deleted] {
-            // The item in the entry fields is deleted only as the operator saw it.
-            WriteToLiveOrderItem(
-                m_editingOutwarehouse.owid, owi_id,
-                [owi_id, &deleted] {
-                    deleted = GetOutwarehouseItem(owi_id);
-                    DeleteOutwarehouseItem(owi_id);
+            EnsureStillThere(
+                [this, owi_id, &deleted] {
+                    // The item in the entry fields is deleted only as the operator saw it.
+                    WriteToLiveOrderItem(
+                        m_editingOutwarehouse.owid, owi_id,
+                        [owi_id, &deleted] {
+                            deleted = GetOutwarehouseItem(owi_id);
+                            DeleteOutwarehouseItem(owi_id);
+                        },
+                        owi_id == m_editingOutwarehouseItemId ? m_loadedItem : RecordVersion{});
                 },
-                owi_id == m_editingOutwarehouseItemId ? m_loadedItem : RecordVersion{});
+                [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
         },
-        [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
+        [this, owi_id = id.toInt()] {
+            LoadOutwarehouseItems(m_editingOutwarehouseId);
+            LoadOutwarehouseItem(owi_id);
+        });
     m_lastDeleted = deleted;
     m_undoDelete->setEnabled(deleted.has_value());
     LoadOutwarehouseItems(m_editingOutwarehouseId);

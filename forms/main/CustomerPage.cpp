@@ -345,12 +345,16 @@ void CustomerPage::acCustomerDelExecute() {
     const int cid = item->data(Qt::UserRole).toInt();
     // The customer in the form is deleted only as the operator saw it.
     const RecordVersion seen = cid == m_currentCustomerId ? m_loaded : RecordVersion{};
-    EnsureStillThere(
-        [cid, &seen] {
-            WriteToLiveRecord(
-                DeletedKind::Customer, cid, [cid] { DeleteCustomer(cid); }, seen);
+    DeleteUnlessChanged(
+        [this, cid, &seen] {
+            EnsureStillThere(
+                [cid, &seen] {
+                    WriteToLiveRecord(
+                        DeletedKind::Customer, cid, [cid] { DeleteCustomer(cid); }, seen);
+                },
+                [this] { LoadCustomers(); });
         },
-        [this] { LoadCustomers(); });
+        [this, cid] { showCustomer(GetCustomer(cid)); });
     m_prompter.message(QStringLiteral("成功删除选中的客户"));
     LoadCustomers();  // the form starts a new customer
 }

@@ -422,12 +422,16 @@ void OutboundPage::acOutwarehouseDelExecute() {
     const int owid = item->text(ColNumber).toInt();
     // The order in the form is deleted only as the operator saw it.
     const RecordVersion seen = owid == m_currentOutwarehouseId ? m_loaded : RecordVersion{};
-    EnsureStillThere(
-        [owid, &seen] {
-            WriteToLiveRecord(
-                DeletedKind::Order, owid, [owid] { DeleteOutwarehouse(owid); }, seen);
+    DeleteUnlessChanged(
+        [this, owid, &seen] {
+            EnsureStillThere(
+                [owid, &seen] {
+                    WriteToLiveRecord(
+                        DeletedKind::Order, owid, [owid] { DeleteOutwarehouse(owid); }, seen);
+                },
+                [this] { LoadOutwarehouses(); });
         },
-        [this] { LoadOutwarehouses(); });
+        [this, owid] { showOrder(GetOutwarehouse(owid)); });
     LoadOutwarehouses();  // the header empty, a new order
 }
 

@@ -314,12 +314,16 @@ void ProductPage::acProductDelExecute() {
     const int pid = item->text(ColId).toInt();
     // The product in the form is deleted only as the operator saw it.
     const RecordVersion seen = pid == m_currentProductId ? m_loaded : RecordVersion{};
-    EnsureStillThere(
-        [pid, &seen] {
-            WriteToLiveRecord(
-                DeletedKind::Product, pid, [pid] { DeleteProduct(pid); }, seen);
+    DeleteUnlessChanged(
+        [this, pid, &seen] {
+            EnsureStillThere(
+                [pid, &seen] {
+                    WriteToLiveRecord(
+                        DeletedKind::Product, pid, [pid] { DeleteProduct(pid); }, seen);
+                },
+                [this] { LoadProducts(); });
         },
-        [this] { LoadProducts(); });
+        [this, pid] { showProduct(GetProduct(pid)); });
     LoadProducts();  // the fields empty, a new product
 }
 

@@ -68,3 +68,12 @@ bool SaveUnlessChanged(Prompter &prompter, const std::function<void()> &save,
         return false;
     }
 }
+
+void DeleteUnlessChanged(const std::function<void()> &remove, const std::function<void()> &reread) {
+    try {
+        remove();
+    } catch (const RecordChanged &) {
+        reread();
+        throw;
+    }
+}

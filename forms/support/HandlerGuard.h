@@ -34,3 +34,8 @@ void EnsureStillThere(const std::function<void()> &check, const std::function<vo
 bool SaveUnlessChanged(Prompter &prompter, const std::function<void()> &save,
                        const std::function<void()> &reread,
                        const std::function<void(const RecordVersion &)> &keep);
+
+// A deletion of a record loaded earlier: when another workstation changed it since, the
+// form shows the record as stored now and RecordChanged tells the operator (through the
+// handler's guard), who may then delete it as it is.
+void DeleteUnlessChanged(const std::function<void()> &remove, const std::function<void()> &reread);
