@@ -506,6 +506,23 @@ void TestWorkstations::anotherWorkstationsChangesShowAtOnce() {
     QVERIFY(!editor.changedBarShown());
     QCOMPARE(roll->text(), "33");
     editor.close();
+
+    // The recycle bin, open as a window of its own, shows a deletion made elsewhere.
+    app.showTab("tsSetting");
+    int shownAfter = -1;
+    app.prompter.onShowModal = [&app, &shownAfter](QDialog &window) {
+        window.setWindowModality(Qt::ApplicationModal);
+        window.show();
+        auto *deleted = child<QTreeWidget>(&window, "lvDeleted");
+        const int before = deleted->topLevelItemCount();
+        app.db.raw("update products set delete_time = 5 where pid = 1");
+        (void)QTest::qWaitFor([&] { return deleted->topLevelItemCount() == before + 1; });
+        shownAfter = deleted->topLevelItemCount() - before;
+        window.hide();
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(app.find<QPushButton>("btnRecycleBin"), Qt::LeftButton);
+    QCOMPARE(shownAfter, 1);
 }
 
 // Another program holds the file (a database browser's open write): the data store's

@@ -4,6 +4,7 @@
 #include <utility>
 #include "ChangeNotices.h"
 #include "ListQueries.h"
+#include "RecycleBinWindow.h"
 
 #include "AppInfo.h"
 #include "CustomerPage.h"
@@ -213,8 +214,9 @@ void TfrmMain::othersChanged(const QStringList &tables) {
 void TfrmMain::refreshForOthers() {
     // While a question or another window stands, the handler that asked may still hold
     // rows of a list: the lists wait until it is answered.
-    const QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != m_editor) {
+    QWidget *modal = QApplication::activeModalWidget();
+    auto *recycleBin = qobject_cast<RecycleBinWindow *>(modal);
+    if (modal && modal != m_editor && !recycleBin) {
         m_othersPending->start(250);
         return;
     }
@@ -241,6 +243,9 @@ void TfrmMain::refreshForOthers() {
         }
         if (m_editor && m_editor->isVisible()) {
             m_editor->othersChanged();
+        }
+        if (recycleBin) {
+            recycleBin->refreshShownRows();
         }
     });
     if (formRecordGone) {

@@ -11,8 +11,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -90,6 +94,22 @@ void RecycleBinWindow::LoadRecords() {
         item->setToolTip(2, record.name);
     }
     btnRestore->setEnabled(lvDeleted->topLevelItemCount() > 0);
+}
+
+void RecycleBinWindow::refreshShownRows() {
+    const auto keyOf = [](const QTreeWidgetItem *item) {
+        return std::pair(item->data(0, Qt::UserRole).toInt(), item->data(1, Qt::UserRole).toInt());
+    };
+    QSet<std::pair<int, int>> chosen;
+    for (const QTreeWidgetItem *item : lvDeleted->selectedItems()) {
+        chosen.insert(keyOf(item));
+    }
+    const QSignalBlocker quiet(lvDeleted->selectionModel());
+    LoadRecords();
+    for (int i = 0; i < lvDeleted->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = lvDeleted->topLevelItem(i);
+        item->setSelected(chosen.contains(keyOf(item)));
+    }
 }
 
 void RecycleBinWindow::btnRestoreClick() {

@@ -16,6 +16,8 @@ public:
     explicit RecycleBinWindow(Prompter &prompter, QWidget *parent = nullptr);
 
     void LoadRecords();
+    // The same after another workstation's change, keeping the chosen rows chosen.
+    void refreshShownRows();
     void btnRestoreClick();
     // Whether anything came back while the window was open (the lists must reload).
     bool restoredAny() const { return m_restoredAny; }
