@@ -11,13 +11,25 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
-namespace {
+QString SearchText(const QString &typed) {
+    QString text;
+    text.reserve(std::min<qsizetype>(typed.size(), SearchTextLimit));
+    for (const QChar c : typed) {
+        if (text.size() == SearchTextLimit) {
+            break;
+        }
+        if (c.category() != QChar::Other_Control) {
+            text += c;
+        }
+    }
+    return text;
+}
 
-// "%text%" for LIKE … ESCAPE '\', with the text's own \, % and _ taken literally.
-QString containsPattern(const QString &text) {
+QString LiteralContainsPattern(const QString &text) {
     QString escaped;
     escaped.reserve(text.size() + 2);
     for (const QChar c : text) {
@@ -27,6 +39,12 @@ QString containsPattern(const QString &text) {
         escaped += c;
     }
     return u'%' + escaped + u'%';
+}
+
+namespace {
+
+QString containsPattern(const QString &text) {
+    return LiteralContainsPattern(text);
 }
 
 QString limitClause(int pageSize) {
@@ -232,7 +250,8 @@ ItemSums readSums(const Statement &s) {
 
 }  // namespace
 
-std::vector<TCustomer> FindCustomers(const QString &text, int page, int pageSize) {
+std::vector<TCustomer> FindCustomers(const QString &typed, int page, int pageSize) {
+    const QString text = SearchText(typed);
     EnsureDatabaseOpen();
     Statement s(QStringLiteral("select * from customers") + customerWhere(text) +
                 QStringLiteral(" order by cid desc") + limitClause(pageSize));
@@ -248,7 +267,8 @@ std::vector<TCustomer> FindCustomers(const QString &text, int page, int pageSize
     return list;
 }
 
-int CountCustomers(const QString &text) {
+int CountCustomers(const QString &typed) {
+    const QString text = SearchText(typed);
     EnsureDatabaseOpen();
     Statement s(QStringLiteral("select count(*) as n from customers") + customerWhere(text));
     if (!text.isEmpty()) {
@@ -259,7 +279,8 @@ int CountCustomers(const QString &text) {
     return s.int32(QStringLiteral("n"));
 }
 
-std::vector<TCustomer> CompleteCustomers(const QString &text, int limit) {
+std::vector<TCustomer> CompleteCustomers(const QString &typed, int limit) {
+    const QString text = SearchText(typed);
     EnsureDatabaseOpen();
     Statement s(QStringLiteral("select * from customers where delete_time=0 and ") +
                 anyContains({QStringLiteral("cname_full"), QStringLiteral("cname_short")}) +
@@ -274,7 +295,9 @@ std::vector<TCustomer> CompleteCustomers(const QString &text, int limit) {
     return list;
 }
 
-std::vector<TProduct> FindProducts(const ProductQuery &query, int page, int pageSize) {
+std::vector<TProduct> FindProducts(const ProductQuery &asked, int page, int pageSize) {
+    ProductQuery query = asked;
+    query.text = SearchText(asked.text);
     EnsureDatabaseOpen();
     Statement s(QStringLiteral("select * from products") + productWhere(query) +
                 productOrder(query) + limitClause(pageSize));
@@ -288,7 +311,9 @@ std::vector<TProduct> FindProducts(const ProductQuery &query, int page, int page
     return list;
 }
 
-int CountProducts(const ProductQuery &query) {
+int CountProducts(const ProductQuery &asked) {
+    ProductQuery query = asked;
+    query.text = SearchText(asked.text);
     EnsureDatabaseOpen();
     Statement s(QStringLiteral("select count(*) as n from products") + productWhere(query));
     bindProductFilter(s, query);
@@ -318,7 +343,9 @@ void lookUpSums(TOrderRow &row) {
 
 }  // namespace
 
-std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSize) {
+std::vector<TOrderRow> FindOrders(const OrderQuery &asked, int page, int pageSize) {
+    OrderQuery query = asked;
+    query.text = SearchText(asked.text);
     EnsureDatabaseOpen();
     // By customer name the customers lead (walked through idx_customers_name); else the
     // orders do, and an order whose customer row is gone still shows.
@@ -370,7 +397,9 @@ std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSiz
     return rows;
 }
 
-int CountOrders(const OrderQuery &query) {
+int CountOrders(const OrderQuery &asked) {
+    OrderQuery query = asked;
+    query.text = SearchText(asked.text);
     EnsureDatabaseOpen();
     // The filter reads the orders alone (customers only inside its own look-up).
     Statement s(QStringLiteral("select count(*) as n from outwarehouses O") + orderWhere(query));
@@ -380,7 +409,8 @@ int CountOrders(const OrderQuery &query) {
     return s.int32(QStringLiteral("n"));
 }
 
-std::vector<TDeletedRecord> FindDeletedRecords(const QString &text, int limit) {
+std::vector<TDeletedRecord> FindDeletedRecords(const QString &typed, int limit) {
+    const QString text = SearchText(typed);
     EnsureDatabaseOpen();
     const QString match = text.isEmpty() ? QString() : QStringLiteral(" and ");
     Statement s(

@@ -18,6 +18,13 @@
 // search is counted and paged over all the rows that match, in the order asked for. A
 // page size of 0 or less means every row (the spreadsheet export).
 
+// A search text as the searches take it: control characters (NUL among them) dropped,
+// and at most SearchTextLimit characters (the search fields take no more).
+constexpr int SearchTextLimit = 100;
+QString SearchText(const QString &typed);
+// "%text%" for LIKE … ESCAPE '\', the text's own \, % and _ taken literally.
+QString LiteralContainsPattern(const QString &text);
+
 // Customers whose full name, short name, contact, phone or e-mail contains text; every
 // live customer for an empty text. Newest first.
 std::vector<TCustomer> FindCustomers(const QString &text, int page, int pageSize);

@@ -100,8 +100,9 @@ TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
                        const QString &pcolor_type, const QString &plot_no, const QString &ppro_no);
 bool DeleteProduct(int pid);
 TProduct GetProduct(int pid);
-// An empty search text lists every live product; any other text is matched with LIKE
-// against name, specification, colour, dye-lot and contract number joined by spaces.
+// An empty search text lists every live product; any other text is matched letter for
+// letter (as SearchText leaves it) against name, specification, colour, dye-lot and
+// contract number joined by spaces.
 std::vector<TProduct> GetProducts(int page, int pageSize, const QString &search = QString());
 int GetProductCount();
 

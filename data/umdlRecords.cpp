@@ -2,6 +2,7 @@
 #include "umdlMain.h"
 
 #include "Connection.h"
+#include "ListQueries.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
 #include "Statement.h"
@@ -203,8 +204,9 @@ TProduct GetProduct(int pid) {
     return p;
 }
 
-std::vector<TProduct> GetProducts(int page, int pageSize, const QString &search) {
+std::vector<TProduct> GetProducts(int page, int pageSize, const QString &typed) {
     EnsureDatabaseOpen();
+    const QString search = SearchText(typed);
     const bool searching = !search.isEmpty();
     // The search text is only ever a bound parameter; the statement text is fixed.
     QString sql = QStringLiteral("select *");
@@ -217,14 +219,15 @@ std::vector<TProduct> GetProducts(int page, int pageSize, const QString &search)
         // The expression itself, not its alias: a server does not see select aliases in
         // its where clause (SQLite reads both the same).
         sql += QStringLiteral(" and (") + TextIndex::ProductTexts(QString()) +
-               QStringLiteral(") ") + SqlDialect::Like() + QStringLiteral(" :keyword");
+               QStringLiteral(") ") + SqlDialect::Like() + QStringLiteral(" :keyword escape '\\'");
     }
     sql += QStringLiteral(" order by pid desc limit :pagesize offset :start");
 
     Statement s(sql);
     bindPage(s, page, pageSize);
     if (searching) {
-        s.bindText(QStringLiteral(":keyword"), u'%' + search + u'%');
+        // Letter for letter, like every other search: % and _ are plain characters.
+        s.bindText(QStringLiteral(":keyword"), LiteralContainsPattern(search));
     }
     s.open();
     std::vector<TProduct> list;

@@ -60,6 +60,8 @@ private slots:
     void orderRowsCarryTheirSums();
     void ordersSortAcrossPages();
     void textIndexFollowsTheProducts();
+    void hostileSearchTexts_data();
+    void hostileSearchTexts();
 };
 
 // Every customer can be listed and counted, however old: no cap at 999.
@@ -303,6 +305,64 @@ void TestSearch::textIndexFollowsTheProducts() {
     QCOMPARE(products("HT-2027"), 1);
     QCOMPARE(products("HT-2026-00"), 2);  // 002 and 004 live; 001 deleted, 003 gone
     QCOMPARE(db.raw("select count(*) from products_text").value(0), "4");  // 3 is gone
+}
+
+// What a search field may receive by paste or a scanner: NUL and other control
+// characters are dropped (never an error), a long text is cut to the field's 100
+// characters, and % and _ are letters in every search, the editor's picker too.
+void TestSearch::hostileSearchTexts_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("searched");  // what the searches take from it
+    QTest::newRow("NUL inside") << QString::fromUtf16(u"府\u0000绸", 3) << "府绸";
+    QTest::newRow("control characters")
+        << QString::fromUtf16(u"\u0001\t府绸\u001b\u007f\u0085") << "府绸";
+    QTest::newRow("only control characters") << QString::fromUtf16(u"\u0000\u0002", 2) << "";
+    QTest::newRow("10,000 characters") << QString(10000, u'布') << QString(100, u'布');
+    QTest::newRow("percent") << "50%"
+                             << "50%";
+    QTest::newRow("underscore") << "G_1"
+                                << "G_1";
+}
+
+void TestSearch::hostileSearchTexts() {
+    QFETCH(QString, typed);
+    QFETCH(QString, searched);
+    QCOMPARE(SearchText(typed), searched);
+    TestDatabase db;
+    AddCustomer("府绸客户", "府绸", "", "", "");
+    AddProduct("全棉府绸", "50%", "藏青", "G_1", "HT-1");
+    AddProduct("涤棉平布", "500", "米白", "GA1", "HT-2");
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1)));
+    AddOutwarehouseItem(1, 1, rolls({{"10", "1"}}));
+    const int allProducts = 2;
+    ProductQuery products;
+    products.text = typed;
+    OrderQuery orders;
+    orders.text = typed;
+    // The same rows as for the clean text, without an error.
+    ProductQuery clean;
+    clean.text = searched;
+    QCOMPARE(FindProducts(products, 1, 0), FindProducts(clean, 1, 0));
+    QCOMPARE(CountProducts(products), CountProducts(clean));
+    QCOMPARE(FindCustomers(typed, 1, 0), FindCustomers(searched, 1, 0));
+    QCOMPARE(CountCustomers(typed), CountCustomers(searched));
+    QCOMPARE(CompleteCustomers(typed), CompleteCustomers(searched));
+    QCOMPARE(FindOrders(orders, 1, 0).size(), CountOrders(orders));
+    QCOMPARE(FindDeletedRecords(typed), FindDeletedRecords(searched));
+    // The picker's list: letter for letter, never a wildcard.
+    const std::vector<TProduct> picked = GetProducts(1, 20, typed);
+    if (searched.isEmpty()) {
+        QCOMPARE(int(picked.size()), allProducts);
+    }
+    for (const TProduct &p : picked) {
+        const QString texts =
+            QStringList{p.pname, p.pspec, p.pcolor_type, p.plot_no, p.ppro_no}.join(u' ');
+        QVERIFY2(texts.contains(searched, Qt::CaseInsensitive), qPrintable(texts));
+    }
+    if (searched == u"50%" || searched == u"G_1") {
+        QCOMPARE(picked.size(), size_t(1));
+        QCOMPARE(picked.front().pname, "全棉府绸");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSearch)

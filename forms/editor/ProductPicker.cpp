@@ -1,10 +1,14 @@
 #include "ProductPicker.h"
 
+#include "ListQueries.h"
+
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 ProductPicker::ProductPicker(QWidget *parent) : QComboBox(parent) {
     setEditable(true);
+    lineEdit()->setMaxLength(SearchTextLimit);  // the typed text is a search
     // Typed text is a search, never a new entry.
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include "ListQueries.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -11,6 +13,7 @@ SearchBox::SearchBox(const QString &fieldName, const QString &exportName, QWidge
     m_field = new QLineEdit(this);
     m_field->setObjectName(fieldName);
     m_field->setClearButtonEnabled(true);
+    m_field->setMaxLength(SearchTextLimit);  // a search is a few words, never a pasted page
     m_field->setMinimumWidth(220);
     m_field->setPlaceholderText(QStringLiteral("输入文字即可筛选（Ctrl+F）"));
     label->setBuddy(m_field);
