@@ -181,6 +181,7 @@ int main(int argc, char *argv[]) {
     // and the main window's "… v2.0" would read "… v2.0 — 岚汀纺织印染公司管理系统".
     UseChineseEverywhere();
     InstallBusyWaitWindow();  // another program holding the file: say so, offer 取消
+    MakeOwnFilesPrivate();    // the company's records are the operator's alone
     if (QApplication::arguments().contains(QStringLiteral("--paths"))) {
         return printPaths();
     }

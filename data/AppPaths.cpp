@@ -1,7 +1,12 @@
 #include "AppPaths.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -105,4 +110,46 @@ QString TemplatePath(const QString &relative) {
     }
     // Not found anywhere: the path beside the program, named in the message that follows.
     return QDir(programFolder()).filePath(relative);
+}
+
+namespace {
+
+#ifdef Q_OS_UNIX
+mode_t &usualUmask() {
+    static mode_t mask = 022;
+    return mask;
+}
+#endif
+
+}  // namespace
+
+void MakeOwnFilesPrivate() {
+#ifdef Q_OS_UNIX
+    static const mode_t before = ::umask(077);
+    usualUmask() = before;
+    const QDir data(DataDirectory());
+    const auto ownerOnly = [](const QString &path, QFileDevice::Permissions permissions) {
+        if (QFileInfo::exists(path) && !QFile::setPermissions(path, permissions)) {
+            qWarning("could not make %s private", qPrintable(path));
+        }
+    };
+    const QFileDevice::Permissions file = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (data.absolutePath() == QDir(PerUserDataDirectory()).absolutePath()) {
+        ownerOnly(data.absolutePath(), file | QFileDevice::ExeOwner);
+    }
+    for (const char *name : {"database", "database-journal", "database-wal", "lanting.log"}) {
+        ownerOnly(data.filePath(QString::fromLatin1(name)), file);
+    }
+#endif
+}
+
+void GiveUsualPermissions(const QString &path) {
+#ifdef Q_OS_UNIX
+    const mode_t mode = 0666 & ~usualUmask();
+    if (::chmod(QFile::encodeName(path).constData(), mode) != 0) {
+        qWarning("could not set the usual permissions of %s", qPrintable(path));
+    }
+#else
+    Q_UNUSED(path);
+#endif
 }

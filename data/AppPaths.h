@@ -52,3 +52,14 @@ class ScopedTemplateDirectory : public ScopedFolderOverride {
 public:
     explicit ScopedTemplateDirectory(const QString &directory);
 };
+
+// The program's own files and folders are the operator's alone: on Linux every file it
+// makes from now on is 0600 and every folder 0700, whatever the umask (the database, its
+// journal, the log, backups, the copy kept before a restore, a server's dump). Made so
+// too, when they exist: the per-user data folder, the database, its journal and the
+// log. Called once at start, before any file is made. Nothing on Windows, where the
+// per-user data place is private already.
+void MakeOwnFilesPrivate();
+// A document the operator chose to write (an export): the permissions it would have had
+// without MakeOwnFilesPrivate.
+void GiveUsualPermissions(const QString &path);

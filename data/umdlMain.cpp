@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -165,8 +166,24 @@ int BackupsToKeep() {
     return ok && keep >= 0 ? keep : 30;
 }
 
+namespace {
+
+// Equal texts, compared in a time that tells nothing about where they first differ.
+bool sameInConstantTime(const QByteArray &a, const QByteArray &b) {
+    unsigned char differ = a.size() == b.size() ? 0 : 1;
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    }
+    return differ == 0;
+}
+
+}  // namespace
+
 bool IsAdminPassword(const QString &typed) {
-    return !typed.isEmpty() && Md5Text(typed) == GetSetting(QStringLiteral("admin_pwd")).value;
+    return !typed.isEmpty() &&
+           sameInConstantTime(Md5Text(typed).toLatin1(),
+                              GetSetting(QStringLiteral("admin_pwd")).value.toLatin1());
 }
 
 void SetAdminPassword(const QString &password) {

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "AppPaths.h"
 #include "Clock.h"
 #include "DatabaseBackup.h"
 #include "DatabaseGate.h"
@@ -19,6 +20,9 @@
 #include <QTreeWidget>
 
 #include <atomic>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <chrono>
 #include <thread>
 
@@ -85,6 +89,7 @@ private slots:
     void damagedFileCaughtAtStart_data();
     void damagedFileCaughtAtStart();
     void recycleBinBringsRecordsBack();
+    void ownFilesArePrivate();
 };
 
 // Backups taken while another connection keeps writing are each complete, checked
@@ -383,6 +388,49 @@ void TestBackup::recycleBinBringsRecordsBack() {
     QCOMPARE(CountOrders({}), 1);
     QCOMPARE(FindOrders({}, 1, 20).front().order.customer.cname_short, "锦绣");
     QVERIFY(!RestoreDeletedRecord(DeletedKind::Customer, 1));  // no longer deleted
+}
+
+// With a umask that lets everyone read (022), the program's own files and folders are
+// still the operator's alone; an exported document keeps the usual permissions.
+void TestBackup::ownFilesArePrivate() {
+#ifndef Q_OS_UNIX
+    QSKIP("owner-only permissions are a Linux matter");
+#else
+    ::umask(022);
+    TestDatabase db(false);
+    const auto mode = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    {
+        QFile earlier(GetDatabasePath());  // left by an earlier version, readable by all
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(mode(GetDatabasePath()), 0644);
+    MakeOwnFilesPrivate();
+    QCOMPARE(mode(GetDatabasePath()), 0600);
+    QFile::remove(GetDatabasePath());  // a new database from now on
+    QVERIFY(OpenDatabase());
+    AddCustomer("甲公司", "甲", "", "", "");
+    QCOMPARE(mode(GetDatabasePath()), 0600);
+    const QString folder = db.dir() + "/备份";
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(mode(folder), 0700);
+    const QString backup = BackupTargetPath(folder, QDate(2026, 12, 16));
+    QString error;
+    QCOMPARE(MakeVerifiedBackup(GetDatabasePath(), backup, &error), BackupResult::Made);
+    QCOMPARE(mode(backup), 0600);
+    CloseDatabase();
+    const QString kept = RestoreDatabaseFile(backup, GetDatabasePath(), &error);
+    QVERIFY2(!kept.isEmpty(), qPrintable(error));
+    QCOMPARE(mode(kept), 0600);
+    QCOMPARE(mode(GetDatabasePath()), 0600);
+    const QString exported = db.dir() + "/客户列表.xlsx";
+    QFile(exported).open(QIODevice::WriteOnly);
+    QCOMPARE(mode(exported), 0600);
+    GiveUsualPermissions(exported);
+    QCOMPARE(mode(exported), 0644);
+#endif
 }
 
 QTEST_MAIN(TestBackup)

@@ -351,8 +351,9 @@ void TestDataStore::productSearch_data() {
     QTest::newRow("single quote") << "O'Brien" << QStringList{"O'Brien 布"};
     QTest::newRow("double quote") << "\"宽\"" << QStringList{"\"宽\"幅"};
     QTest::newRow("statement text") << "') or 1=1 --" << QStringList{};
-    QTest::newRow("percent is a wildcard") << "棉%绸" << QStringList{"全棉府绸"};
-    QTest::newRow("underscore is a wildcard") << "G12_" << QStringList{"全棉府绸"};
+    // Letter for letter, like every other search: no wildcards.
+    QTest::newRow("percent is a letter") << "棉%绸" << QStringList{};
+    QTest::newRow("underscore is a letter") << "G12_" << QStringList{};
     QTest::newRow("name and spec with a space") << "府绸 40x40" << QStringList{"全棉府绸"};
     QTest::newRow("name and spec without space") << "府绸40x40" << QStringList{};
     QTest::newRow("colour and lot with two spaces") << "藏青  G123" << QStringList{"全棉府绸"};

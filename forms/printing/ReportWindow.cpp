@@ -204,6 +204,7 @@ void ReportWindow::btnExportPdfClick() {
         m_prompter.message(QStringLiteral("导出PDF失败：%1").arg(error));
         return;
     }
+    GiveUsualPermissions(path);  // the operator's document, to share as any other
     OfferToOpenFolder(m_prompter, QStringLiteral("导出PDF"), QStringLiteral("已导出PDF文件"), path);
 }
 

@@ -1,5 +1,6 @@
 #include "ExcelExport.h"
 
+#include "AppPaths.h"
 #include "LongWork.h"
 #include "Prompter.h"
 #include "RecentFolders.h"
@@ -40,6 +41,7 @@ void ExportToExcel(QWidget *owner, Prompter &prompter, const QString &proposedNa
         prompter.message(QStringLiteral("导出Excel失败：%1").arg(error));
         return;
     }
+    GiveUsualPermissions(path);  // the operator's document, to share as any other
     OfferToOpenFolder(prompter, QStringLiteral("导出Excel"), QStringLiteral("已导出Excel文件"),
                       path);
 }
