@@ -8,6 +8,7 @@
 #include "uResourcelessLoginForm.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -90,6 +91,7 @@ private slots:
     void damagedFileCaughtAtStart();
     void recycleBinBringsRecordsBack();
     void ownFilesArePrivate();
+    void leftoversOfAnInterruptedBackupGo();
 };
 
 // Backups taken while another connection keeps writing are each complete, checked
@@ -431,6 +433,46 @@ void TestBackup::ownFilesArePrivate() {
     GiveUsualPermissions(exported);
     QCOMPARE(mode(exported), 0644);
 #endif
+}
+
+// A backup or restore killed halfway leaves files behind: the next start removes them,
+// and only them; a file still being written (by another workstation, into a shared
+// folder) stays.
+void TestBackup::leftoversOfAnInterruptedBackupGo() {
+    QTemporaryDir folder;
+    const QStringList leftovers{"database-2026-12-15.backup.part", "database-2026-12-15.dump.part",
+                                "database.Ab12Cd", "database-before-restore-20261215-093000.xY9zQ1",
+                                "database-2026-12-14.backup.Qw3rTy"};
+    const QStringList kept{"database",
+                           "database-journal",
+                           "database.lock",
+                           "database-2026-12-15.backup",
+                           "database-2026-12-15.dump",
+                           "database-before-restore-20261215-093000",
+                           "lanting.log",
+                           "notes.part"};
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &name : leftovers + kept) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.flush();
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    {
+        QFile fresh(folder.filePath("database-2026-12-16.backup.part"));  // being written
+        QVERIFY(fresh.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(RemoveInterruptedLeftovers({folder.path(), QString()}), int(leftovers.size()));
+    QStringList left = QDir(folder.path()).entryList(QDir::Files);
+    QStringList expected = kept + QStringList{"database-2026-12-16.backup.part"};
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+    // Never listed as a backup, whether removed yet or not.
+    for (const BackupFile &backup : ListBackups(folder.path())) {
+        QVERIFY(backup.path.endsWith(".backup"));
+    }
 }
 
 QTEST_MAIN(TestBackup)

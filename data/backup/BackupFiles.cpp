@@ -283,6 +283,33 @@ int PruneBackups(const QString &folder, int keep) {
     return removed;
 }
 
+int RemoveInterruptedLeftovers(const QStringList &folders) {
+    // ".part" of a snapshot or a dump; the temporary file of a copy (its target's name and
+    // six letters) of the database, a daily backup or the copy kept before a restore.
+    static const QRegularExpression leftover(QStringLiteral(
+        "^database(-\\d{4}-\\d{2}-\\d{2}\\.(backup|dump)\\.part|(-before-restore-\\d{8}-\\d{6}|"
+        "-\\d{4}-\\d{2}-\\d{2}\\.backup)?\\.[A-Za-z0-9]{6})$"));
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-600);
+    int removed = 0;
+    for (const QString &folder : folders) {
+        if (folder.isEmpty()) {
+            continue;
+        }
+        for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (!leftover.match(info.fileName()).hasMatch() || info.lastModified() > settled) {
+                continue;
+            }
+            if (QFile::remove(info.absoluteFilePath())) {
+                ++removed;
+                qCInfo(lcBackupFiles).noquote()
+                    << "removed what an interrupted backup or restore left:"
+                    << info.absoluteFilePath();
+            }
+        }
+    }
+    return removed;
+}
+
 QString RestoreDatabaseFile(const QString &backup, const QString &database, QString *error) {
     QString why;
     if (!VerifyDatabaseFile(backup, &why)) {

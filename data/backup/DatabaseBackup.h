@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -48,6 +49,13 @@ std::vector<BackupFile> ListBackups(const QString &folder);
 // Removes the daily backups beyond the newest keep ones (0 keeps all); files of other
 // names are never touched. The number removed.
 int PruneBackups(const QString &folder, int keep);
+
+// What an interrupted backup, dump or restore left behind in these folders (a killed
+// program, a power cut): unfinished snapshots and dumps (".part") and unfinished copies
+// (a copy's temporary file beside its target). Removed once they are older than a few
+// minutes, so another workstation's backup into a shared folder is left alone; a
+// finished file, the database and its journal are never touched. The number removed.
+int RemoveInterruptedLeftovers(const QStringList &folders);
 
 // Puts backup in the place of database (closed meanwhile): the current file (with a
 // journal SQLite left beside it) is first copied to

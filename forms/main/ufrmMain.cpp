@@ -2,7 +2,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <utility>
+#include "AppPaths.h"
 #include "ChangeNotices.h"
+#include "DatabaseBackup.h"
 #include "ListQueries.h"
 #include "RecycleBinWindow.h"
 
@@ -190,6 +192,10 @@ void TfrmMain::FormCreate() {
         connect(m_notices, &ChangeNotices::changed, this, &TfrmMain::othersChanged);
     }
     setWindowTitle(ProgramTitleWithVersion());
+    RunHandler(m_prompter, "removeLeftovers", [] {
+        RemoveInterruptedLeftovers(
+            {DataDirectory(), GetSetting(QStringLiteral("backup_to")).value});
+    });
     RunHandler(m_prompter, "autoBackup", [this] {
         if (GetSetting(QStringLiteral("auto_backup")).value != u"0") {
             m_settings->autoBackup();
