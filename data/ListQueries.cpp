@@ -226,7 +226,8 @@ QString rollCount() {
         // A roll counts when its length or its weight is above 0; the cast makes the
         // test a number on every engine.
         rolls << QStringLiteral("cast((%1 > 0 or %2 > 0) as integer)")
-                     .arg(RollSql::Column(roll, true), RollSql::Column(roll, false));
+                     .arg(RollSql::Valid(RollSql::Column(roll, true)),
+                          RollSql::Valid(RollSql::Column(roll, false)));
     }
     return QStringLiteral("coalesce(sum(") + rolls.join(u'+') + QStringLiteral("), 0)");
 }

@@ -9,11 +9,13 @@ QString StatementTexts::ItemSelect() {
     for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
         for (const bool metres : {true, false}) {
             const QString &column = RollSql::Column(roll, metres);
-            sql += u',' + SqlDialect::TwoDecimals(column) + QStringLiteral(" as ") + column;
+            sql += u',' + SqlDialect::TwoDecimals(RollSql::Valid(column)) + QStringLiteral(" as ") +
+                   column;
         }
     }
-    return sql + u',' + SqlDialect::TwoDecimals(RollSql::Sum(false)) +
-           QStringLiteral(" as total_w,") + SqlDialect::TwoDecimals(RollSql::Sum(true)) +
+    return sql + u',' + RollSql::DamagedMask() + QStringLiteral(" as damaged,") +
+           SqlDialect::TwoDecimals(RollSql::Sum(false)) + QStringLiteral(" as total_w,") +
+           SqlDialect::TwoDecimals(RollSql::Sum(true)) +
            QStringLiteral(" as total_m from outwarehouses_items");
 }
 

@@ -27,3 +27,10 @@ std::vector<int> TOutwareHouseItem::labelledRolls() const {
     }
     return rolls;
 }
+
+QString TOutwareHouseItem::rollText(int roll, bool ofMetres) const {
+    if (ofMetres ? metresDamaged(roll) : kilogramsDamaged(roll)) {
+        return QStringLiteral("数据异常");
+    }
+    return QuantityToText(ofMetres ? metres(roll) : kilograms(roll));
+}

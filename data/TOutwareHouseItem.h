@@ -4,6 +4,8 @@
 #include "TProduct.h"
 #include "UnixTime.h"
 
+#include <QString>
+
 #include <array>
 #include <vector>
 
@@ -22,6 +24,15 @@ struct TOutwareHouseItem {
     Quantity total_m;
     Quantity total_w;
     UnixTime create_time = 0;
+    // The slots whose stored value is no number from 0 to 9999.99 (written by another
+    // tool or a damaged import): they read as 0 and count as 0 in every sum. Bit 2(r-1)
+    // for roll r's metres, the next bit for its kilograms.
+    unsigned damaged = 0;
+    bool metresDamaged(int roll) const { return (damaged >> (2 * (roll - 1))) & 1U; }
+    bool kilogramsDamaged(int roll) const { return (damaged >> (2 * (roll - 1) + 1)) & 1U; }
+    // A roll value as the editor, the sheet and the export show it: "数据异常" for a
+    // damaged one, never a 0.00 that could pass for a real value.
+    QString rollText(int roll, bool ofMetres) const;
 
     // Roll slots by number, 1 to 10, so callers can loop instead of naming twenty fields.
     Quantity &metres(int roll) { return this->*metreFields()[roll - 1]; }

@@ -57,9 +57,15 @@ TOutwareHouseItem readItem(const Statement &s) {
         item.metres(r) = s.quantity(RollSql::Column(r, true));
         item.kilograms(r) = s.quantity(RollSql::Column(r, false));
     }
+    item.damaged = unsigned(s.integer(QStringLiteral("damaged")));
     item.total_m = s.quantity(QStringLiteral("total_m"));
     item.total_w = s.quantity(QStringLiteral("total_w"));
     item.create_time = s.integer(QStringLiteral("create_time"));
+    if (item.damaged != 0) {
+        qCWarning(lcRecords) << "item" << item.owi_id
+                             << "holds roll values that are no number from 0 to 9999.99"
+                             << "(counted as 0), slots" << Qt::hex << item.damaged;
+    }
     return item;
 }
 

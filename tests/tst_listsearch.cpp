@@ -1,6 +1,10 @@
 #include "AppFixture.h"
 #include "DateField.h"
+#include "OrderSheetExport.h"
+#include "RollValuesFixture.h"
 #include "SearchBox.h"
+#include "uFrmOutwarehouse.h"
+#include "ufrmOwPrint.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -12,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -62,6 +67,8 @@ private slots:
     void customerChoiceCompletes();
     void exportWritesTheFilteredList();
     void editorExportsTheOrderAsPrinted();
+    void aDamagedRollValueCountsAsNothing_data();
+    void aDamagedRollValueCountsAsNothing();
 };
 
 void TestListSearch::customerGridHasEveryCustomer() {
@@ -254,6 +261,75 @@ void TestListSearch::editorExportsTheOrderAsPrinted() {
     QVERIFY(number("P6", "200"));     // 合计
     QVERIFY(number("AA6", "25.25"));
     QVERIFY(xml.contains("2匹"));
+}
+
+// A roll value that is no number from 0 to 9999.99, written straight into the database
+// by another tool: it counts as 0 in every sum, and only it; the other rolls still count.
+// The editor, the sheet and the export show it as "数据异常".
+void TestListSearch::aDamagedRollValueCountsAsNothing_data() {
+    QTest::addColumn<QString>("value");  // as written into roll 3's metres
+    QTest::addColumn<bool>("fileOnly");  // a server's numeric column cannot hold it
+    QTest::newRow("1e308") << "1e308" << true;
+    QTest::newRow("infinity") << "9e999" << true;
+    QTest::newRow("NULL") << "NULL" << false;
+    QTest::newRow("text") << "'abc'" << true;
+    QTest::newRow("NaN") << (TestDatabase::onServer() ? "'NaN'" : "0.0/0") << false;
+    QTest::newRow("beyond the quantity range") << "922337203686" << true;
+    QTest::newRow("too large for a roll") << "10000" << false;
+    QTest::newRow("negative") << "-5" << false;
+    QTest::newRow("hugely negative") << "-922337203686" << true;
+}
+
+void TestListSearch::aDamagedRollValueCountsAsNothing() {
+    QFETCH(QString, value);
+    QFETCH(bool, fileOnly);
+    if (fileOnly && TestDatabase::onServer()) {
+        QSKIP("a server's numeric(14,4) column cannot hold this value");
+    }
+    const UnixTime day = UnixTimeOfDate(QDate(2026, 12, 1));
+    App app([day] {
+        AddCustomer("甲公司", "甲", "", "", "");
+        AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+        AddOutwarehouse(1, day);
+        AddOutwarehouseItem(1, 1, rolls({{"10", "1"}, {"20", "2"}, {"0", "0"}}));
+    });
+    app.db.raw("update outwarehouses_items set addrow3_m = " + value + " where owi_id = 1");
+    const Quantity thirty = Quantity::fromText(QStringLiteral("30"));
+    // The item, the orders list and the period's sums.
+    const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
+    QCOMPARE(items.size(), size_t(1));
+    QVERIFY(items[0].metresDamaged(3));
+    QVERIFY(!items[0].metresDamaged(1) && !items[0].kilogramsDamaged(3));
+    QCOMPARE(items[0].total_m, thirty);
+    QCOMPARE(items[0].rollText(3, true), "数据异常");
+    QCOMPARE(items[0].rollText(2, true), "20");
+    const std::vector<TOrderRow> orders = FindOrders(OrderQuery{}, 1, 0);
+    QCOMPARE(orders.size(), size_t(1));
+    QCOMPARE(orders[0].metres, thirty);
+    QCOMPARE(orders[0].rolls, 2);
+    // The dashboard's figures count items by the time they were added.
+    const UnixTime added = items[0].create_time;
+    QCOMPARE(SumLengthBetween(added, added), thirty);
+    QCOMPARE(SumWeightBetween(added, added), Quantity::fromText(QStringLiteral("3")));
+    // The editor's list, the sheet and the export.
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    editor.LoadOutwarehouse(1);
+    auto *list = child<QTableWidget>(&editor, "lvOhitem");
+    QStringList shown;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        shown << (list->item(0, c) ? list->item(0, c)->text() : QString());
+    }
+    QVERIFY2(shown.contains("数据异常") && shown.contains("30"), qPrintable(shown.join(u'|')));
+    TfrmOwPrint &sheet = app.windows->frmOwPrint;
+    sheet.LoadReport(1);
+    QCOMPARE(sheet.sgdMain()->item(0, 6)->text(), "数据异常");  // roll 3's metres
+    QCOMPARE(sheet.AllTotalM(), thirty);
+    const Spreadsheet::Sheet exported = OrderSheetForExcel(1, GetOutwarehouse(1));
+    QCOMPARE(exported.rows.size(), size_t(2));  // the item and the totals
+    const Spreadsheet::Row &row = exported.rows[0];
+    QVERIFY(std::find(row.begin(), row.end(), Spreadsheet::Cell(QStringLiteral("数据异常"))) !=
+            row.end());
+    QVERIFY(std::find(row.begin(), row.end(), Spreadsheet::Cell(thirty)) != row.end());
 }
 
 QTEST_MAIN(TestListSearch)

@@ -36,12 +36,33 @@ const QString &RollSql::Column(int roll, bool metres) {
     return names[2 * size_t(roll - 1) + (metres ? 0 : 1)];
 }
 
+QString RollSql::Valid(const QString &column) {
+    // On the file a text compares greater than any number, and NULL (how SQLite keeps a
+    // NaN) matches no range: both fall to 0, as does a value out of the editor's range.
+    return QStringLiteral("(case when %1 between 0 and 9999.99 then %1 else 0 end)").arg(column);
+}
+
+QString RollSql::Damaged(const QString &column) {
+    return QStringLiteral("(case when %1 between 0 and 9999.99 then 0 else 1 end)").arg(column);
+}
+
 QString RollSql::Sum(bool metres, const QString &prefix) {
     QStringList columns;
     for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        columns << prefix + Column(roll, metres);
+        columns << Valid(prefix + Column(roll, metres));
     }
     return columns.join(u'+');
+}
+
+QString RollSql::DamagedMask() {
+    QStringList bits;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        for (const bool metres : {true, false}) {
+            const int bit = 2 * (roll - 1) + (metres ? 0 : 1);
+            bits << Damaged(Column(roll, metres)) + QStringLiteral("*%1").arg(1 << bit);
+        }
+    }
+    return bits.join(u'+');
 }
 
 QString RollSql::List(const QString &prefix) {

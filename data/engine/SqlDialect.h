@@ -27,8 +27,17 @@ namespace RollSql {
 
 // "addrow3_m" or "addrow3_w".
 const QString &Column(int roll, bool metres);
-// "addrow1_m+addrow2_m+…+addrow10_m", each column after prefix ("I." or empty).
+// The roll value in column when it is a number from 0 to 9999.99, else 0: a NULL, a
+// text, a NaN or a huge value written by another tool counts as nothing, and only it.
+QString Valid(const QString &column);
+// Nonzero when the value in column is not such a number.
+QString Damaged(const QString &column);
+// The valid values of "addrow1_m"…"addrow10_m" added up, each column after prefix ("I."
+// or empty).
 QString Sum(bool metres, const QString &prefix = QString());
+// The bits of the roll columns whose value is damaged: bit 2(r-1) for roll r's metres,
+// bit 2(r-1)+1 for its kilograms.
+QString DamagedMask();
 // Every roll column, metres before kilograms roll by roll, each after prefix and joined
 // by ",": "addrow1_m,addrow1_w,…" or, with prefix ":", their parameters.
 QString List(const QString &prefix = QString());

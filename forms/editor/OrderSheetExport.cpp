@@ -32,11 +32,14 @@ Spreadsheet::Sheet OrderSheetForExcel(int owid, const TOutwareHouse &order) {
         Spreadsheet::Row row{item.product.pname, item.product.ppro_no, item.product.pcolor_type,
                              item.product.pspec, item.product.plot_no};
         for (int roll = 1; roll <= kRolls; ++roll) {
-            row.push_back(item.metres(roll));
+            row.push_back(item.metresDamaged(roll) ? Spreadsheet::Cell(item.rollText(roll, true))
+                                                   : Spreadsheet::Cell(item.metres(roll)));
         }
         row.push_back(item.total_m);
         for (int roll = 1; roll <= kRolls; ++roll) {
-            row.push_back(item.kilograms(roll));
+            row.push_back(item.kilogramsDamaged(roll)
+                              ? Spreadsheet::Cell(item.rollText(roll, false))
+                              : Spreadsheet::Cell(item.kilograms(roll)));
             if (item.holdsRoll(roll)) {
                 ++rolls;
             }

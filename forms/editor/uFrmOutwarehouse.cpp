@@ -246,8 +246,14 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
                 lvOhitem->setItem(row, ColName + c, cell);
             }
             for (int roll = 1; roll <= kRolls; ++roll) {
-                const Quantity v = metreRow ? item.metres(roll) : item.kilograms(roll);
-                lvOhitem->setItem(row, ColRoll1 + roll - 1, numberCell(v));
+                QTableWidgetItem *cell =
+                    numberCell(metreRow ? item.metres(roll) : item.kilograms(roll));
+                if (metreRow ? item.metresDamaged(roll) : item.kilogramsDamaged(roll)) {
+                    cell->setText(item.rollText(roll, metreRow));
+                    cell->setForeground(Qt::red);
+                    cell->setToolTip(QStringLiteral("该数值不是 0～9999.99 之间的数，按 0 计算"));
+                }
+                lvOhitem->setItem(row, ColRoll1 + roll - 1, cell);
             }
             lvOhitem->setItem(row, ColSubtotal, numberCell(metreRow ? item.total_m : item.total_w));
             ++row;

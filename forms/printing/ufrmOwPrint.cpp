@@ -85,14 +85,14 @@ void TfrmOwPrint::LoadReport(int owid) {
         // Subtotals are summed here, exactly, from the two-decimal roll values.
         Quantity metres;
         for (int roll = 1; roll <= kRolls; ++roll) {
-            cells << QuantityToText(item.metres(roll));
+            cells << item.rollText(roll, true);
             metres += item.metres(roll);
         }
         cells << QuantityToText(metres);
         m_allTotalM += metres;
         Quantity kilograms;
         for (int roll = 1; roll <= kRolls; ++roll) {
-            cells << QuantityToText(item.kilograms(roll));
+            cells << item.rollText(roll, false);
             kilograms += item.kilograms(roll);
         }
         cells << QuantityToText(kilograms) << item.product.pname;
