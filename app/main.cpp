@@ -11,6 +11,7 @@
 #include "FirstRunSetupDialog.h"
 #include "PrintService.h"
 #include "Prompter.h"
+#include "SettingPage.h"
 #include "uCore.h"
 #include "uResourcelessLoginForm.h"
 #include "umdlMain.h"
@@ -230,5 +231,9 @@ int main(int argc, char *argv[]) {
     QtPrintService printer;
     AppWindows windows(prompter, printer);
     windows.frmMain.show();
+    // The full check of a large file may still run: found damaged, nothing more is
+    // written and the operator is offered a backup.
+    gate.watchAfterLogin(prompter, &windows.frmMain,
+                         [&windows] { emit windows.frmMain.settingPage()->databaseReplaced(); });
     return app.exec();
 }

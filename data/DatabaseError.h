@@ -41,3 +41,10 @@ public:
                                                    "本次操作没有完成，数据没有任何改动，"
                                                    "请稍后再试。")) {}
 };
+
+// The database file was found damaged after the login: nothing more is written. The
+// operator has been told already (and offered a backup); the message is for the log.
+class FileDamaged : public DatabaseError {
+public:
+    FileDamaged() : DatabaseError(QStringLiteral("数据库文件已损坏，不再写入")) {}
+};

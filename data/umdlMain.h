@@ -42,6 +42,11 @@ void SetInitialPasswordProvider(InitialPasswordProvider provider);  // empty: th
 using BusyWaiter = std::function<bool(qint64 elapsedMs)>;
 void SetBusyWaiter(BusyWaiter waiter);
 
+// Runs before every write begins, on the GUI thread, while set: it may wait (for the
+// start-up check of the file) or throw to refuse the write, which then writes nothing.
+using WriteGate = std::function<void()>;
+void SetWriteGate(WriteGate gate);
+
 bool OpenDatabase();  // true, or a DatabaseError
 void CloseDatabase();
 bool IsDatabaseOpen();

@@ -18,9 +18,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <atomic>
+#include <future>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -89,6 +91,10 @@ private slots:
     void failedRestoreChangesNothing();
     void damagedFileCaughtAtStart_data();
     void damagedFileCaughtAtStart();
+    void theLoginDoesNotWaitForTheFullCheck();
+    void damageFoundAfterTheLogin();
+    void notADatabaseIsSaidAtOnce();
+    void anOlderFileIsUpgradedAtTheLogin();
     void recycleBinBringsRecordsBack();
     void ownFilesArePrivate();
     void leftoversOfAnInterruptedBackupGo();
@@ -279,9 +285,12 @@ void TestBackup::damagedFileCaughtAtStart_data() {
     QTest::addColumn<bool>("restore");
     QTest::newRow("sound file") << false << false;
     QTest::newRow("damaged, restore declined") << true << false;
-    QTest::newRow("damaged, newest verified backup restored") << true << true;
+    QTest::newRow("damaged, newest sound backup restored") << true << true;
 }
 
+// The check of a damaged file answers while the login window waits: the damage is said
+// at once, before any password is typed, with the offer of the newest backup that passes
+// its check, whether marked as verified or a plain copy of an earlier version.
 void TestBackup::damagedFileCaughtAtStart() {
     QFETCH(bool, damaged);
     QFETCH(bool, restore);
@@ -292,10 +301,16 @@ void TestBackup::damagedFileCaughtAtStart() {
     QCOMPARE(MakeVerifiedBackup(GetDatabasePath(),
                                 BackupTargetPath(folder.path(), QDate(2026, 12, 1)), nullptr),
              BackupResult::Made);
-    addCustomers(db, 2000);
+    addCustomers(db, 500);
     CloseDatabase();
+    // An earlier version's daily backup: a plain copy, newer, sound; and a newest one that
+    // is damaged.
+    QVERIFY(QFile::copy(GetDatabasePath(), BackupTargetPath(folder.path(), QDate(2026, 12, 10))));
+    writeFile(BackupTargetPath(folder.path(), QDate(2026, 12, 12)), QByteArray(8192, 'x'));
+    addCustomers(db, 2000);
     if (damaged) {
         damage(GetDatabasePath());
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("database file is damaged"));
     }
     const QByteArray before = digestOf(GetDatabasePath());
 
@@ -305,22 +320,21 @@ void TestBackup::damagedFileCaughtAtStart() {
     QVERIFY(gate.pending());
     TResourcelessLoginForm login(&prompter, nullptr, &gate);
     QVERIFY(!IsDatabaseOpen());  // nothing opened (or written) before the check answered
-    child<QLineEdit>(&login, "edtPassword")->setText(TestDatabase::Password);
-    if (damaged) {
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("database file is damaged"));
-    }
-    QTest::mouseClick(child<QPushButton>(&login, "btnLogin"), Qt::LeftButton);
-
     if (!damaged) {
+        child<QLineEdit>(&login, "edtPassword")->setText(TestDatabase::Password);
+        QTest::mouseClick(child<QPushButton>(&login, "btnLogin"), Qt::LeftButton);
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QVERIFY(prompter.questions.isEmpty());
-        QCOMPARE(CountCustomers(QString()), 3000);
+        QCOMPARE(CountCustomers(QString()), 3500);
         prompter.answers.clear();
         return;
     }
-    QCOMPARE(prompter.questions.size(), 1);
-    QVERIFY(prompter.questions.front().contains("数据库文件已损坏"));
-    QVERIFY(prompter.questions.front().contains(QDir::toNativeSeparators(folder.path())));
+    QTRY_COMPARE(prompter.questions.size(), 1);  // nothing typed, nothing pressed
+    const QString question = prompter.questions.front();
+    QVERIFY(question.contains("数据库文件已损坏"));
+    QVERIFY(question.contains(QDir::toNativeSeparators(folder.path())));
+    QVERIFY2(question.contains("最新的可用备份是 2026-12-10 的备份"), qPrintable(question));
+    QVERIFY(question.contains("天前"));
     if (!restore) {
         QCOMPARE(login.result(), int(QDialog::Rejected));
         QVERIFY(gate.ended());
@@ -330,13 +344,114 @@ void TestBackup::damagedFileCaughtAtStart() {
         QVERIFY(prompter.notices.last().contains(QDir::toNativeSeparators(GetDatabasePath())));
         return;
     }
-    QCOMPARE(login.result(), int(QDialog::Accepted));
     QVERIFY(!gate.ended());
-    QCOMPARE(CountCustomers(QString()), 1000);  // as backed up
+    QVERIFY(IsDatabaseOpen());
+    QCOMPARE(CountCustomers(QString()), 1500);  // the plain copy, as it was
+    child<QLineEdit>(&login, "edtPassword")->setText(TestDatabase::Password);
+    QTest::mouseClick(child<QPushButton>(&login, "btnLogin"), Qt::LeftButton);
+    QCOMPARE(login.result(), int(QDialog::Accepted));
     const QStringList kept = QDir(db.dir()).entryList({"database-before-restore-*"}, QDir::Files);
     QCOMPARE(kept.size(), 1);
     QCOMPARE(digestOf(QDir(db.dir()).filePath(kept.front())),
              before);  // the damaged file, as it was
+}
+
+// A large file's full check takes seconds: the login does not wait for it, reading goes
+// on, and the first write waits until the check has passed.
+void TestBackup::theLoginDoesNotWaitForTheFullCheck() {
+    TestDatabase db;
+    addCustomers(db, 100);
+    CloseDatabase();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    DatabaseGate gate([released](const QString &path) {
+        released.wait();
+        return CheckDatabaseFile(path);
+    });
+    ScriptedPrompter prompter;
+    TResourcelessLoginForm login(&prompter, nullptr, &gate);
+    child<QLineEdit>(&login, "edtPassword")->setText(TestDatabase::Password);
+    QTest::mouseClick(child<QPushButton>(&login, "btnLogin"), Qt::LeftButton);
+    QCOMPARE(login.result(), int(QDialog::Accepted));
+    QVERIFY(!gate.fullCheck().isFinished());
+    QCOMPARE(CountCustomers(QString()), 100);  // reading never waits
+    // The write waits for the check, which answers while it waits.
+    QTimer::singleShot(0, [&release] { release.set_value(); });
+    AddCustomer("乙公司", "乙", "", "", "");
+    QVERIFY(gate.fullCheck().isFinished());
+    QCOMPARE(CountCustomers(QString()), 101);
+}
+
+// The full check finds damage after the login: nothing more is written, and the operator
+// is told and offered the newest sound backup; declined, the program ends.
+void TestBackup::damageFoundAfterTheLogin() {
+    TestDatabase db;
+    addCustomers(db, 1000);
+    CloseDatabase();
+    damage(GetDatabasePath());
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    DatabaseGate gate([released](const QString &path) {
+        released.wait();
+        return CheckDatabaseFile(path);
+    });
+    ScriptedPrompter prompter;
+    TResourcelessLoginForm login(&prompter, nullptr, &gate);
+    child<QLineEdit>(&login, "edtPassword")->setText(TestDatabase::Password);
+    QTest::mouseClick(child<QPushButton>(&login, "btnLogin"), Qt::LeftButton);
+    QCOMPARE(login.result(), int(QDialog::Accepted));
+    bool replaced = false;
+    gate.watchAfterLogin(prompter, nullptr, [&replaced] { replaced = true; });
+    const QByteArray before = digestOf(GetDatabasePath());
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("database file is damaged"));
+    release.set_value();
+    QTRY_VERIFY(gate.ended());
+    QVERIFY(prompter.notices.last().contains("数据库文件已损坏"));
+    QVERIFY(prompter.notices.last().contains("程序将退出"));
+    QVERIFY(!replaced);
+    QVERIFY_THROWS_EXCEPTION(FileDamaged, AddCustomer("乙公司", "乙", "", "", ""));
+    QCOMPARE(digestOf(GetDatabasePath()), before);
+}
+
+// A file that is no database at all: said before anything is typed, and the file is
+// left as it was.
+void TestBackup::notADatabaseIsSaidAtOnce() {
+    TestDatabase db;
+    CloseDatabase();
+    writeFile(GetDatabasePath(), QByteArray(8192, 'x'));
+    ScriptedPrompter prompter;
+    DatabaseGate gate;
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("database file is damaged"));
+    TResourcelessLoginForm login(&prompter, nullptr, &gate);
+    QTRY_VERIFY(gate.ended());
+    QCOMPARE(login.result(), int(QDialog::Rejected));
+    QVERIFY(prompter.notices.last().contains("数据库文件已损坏"));
+    QVERIFY(!IsDatabaseOpen());
+    QCOMPARE(digestOf(GetDatabasePath()),
+             QCryptographicHash::hash(QByteArray(8192, 'x'), QCryptographicHash::Md5));
+}
+
+// A file of an older version lacks indexes the program makes: they are made at the login,
+// after the full check has passed, in one transaction on a worker.
+void TestBackup::anOlderFileIsUpgradedAtTheLogin() {
+    TestDatabase db;
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+    CloseDatabase();
+    db.raw("drop index idx_products_item_name");
+    db.raw("drop index idx_outwarehouses_items_owid");
+    QVERIFY(!LookAtDatabaseFile(GetDatabasePath()).schemaCurrent);
+    ScriptedPrompter prompter;
+    DatabaseGate gate;
+    TResourcelessLoginForm login(&prompter, nullptr, &gate);
+    child<QLineEdit>(&login, "edtPassword")->setText(TestDatabase::Password);
+    QTest::mouseClick(child<QPushButton>(&login, "btnLogin"), Qt::LeftButton);
+    QCOMPARE(login.result(), int(QDialog::Accepted));
+    QVERIFY(gate.fullCheck().isFinished());  // the upgrade waited for it
+    QCOMPARE(db.rawInt("select count(*) from sqlite_master where name in "
+                       "('idx_products_item_name', 'idx_outwarehouses_items_owid')"),
+             2);
+    CloseDatabase();
+    QVERIFY(LookAtDatabaseFile(GetDatabasePath()).schemaCurrent);
 }
 
 // A deleted customer, product and order come back with their numbers, from the window

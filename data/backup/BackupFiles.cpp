@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "DatabaseBackup.h"
 #include "DatabaseError.h"
+#include "Schema.h"
 #include "Statement.h"
 
 #include <QDateTime>
@@ -267,6 +268,23 @@ std::vector<BackupFile> ListBackups(const QString &folder) {
     return list;
 }
 
+std::optional<BackupFile> NewestSoundBackup(
+    const QString &folder, const std::function<bool(int looked, int total)> &progress) {
+    const std::vector<BackupFile> backups = ListBackups(folder);
+    int looked = 0;
+    for (const BackupFile &backup : backups) {
+        QString why;
+        if (VerifyDatabaseFile(backup.path, &why)) {
+            return backup;
+        }
+        qCWarning(lcBackupFiles).noquote() << "backup not usable:" << backup.path << why;
+        if (progress && !progress(++looked, int(backups.size()))) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 int PruneBackups(const QString &folder, int keep) {
     if (keep <= 0) {
         return 0;
@@ -382,4 +400,50 @@ FileCheck CheckDatabaseFile(const QString &path) {
                       !e.message().contains(QStringLiteral("not a database"));
     }
     return check;
+}
+
+FileCheck LookAtDatabaseFile(const QString &path) {
+    FileCheck check;
+    check.exists = QFileInfo(path).isFile();
+    if (!check.exists) {
+        return check;
+    }
+    QFile file(path);
+    const QByteArray header =
+        file.open(QIODevice::ReadOnly) ? file.read(16) : QByteArray("unreadable");
+    // An empty file is a database SQLite has not written yet.
+    if (!header.isEmpty() && header != QByteArray("SQLite format 3\0", 16)) {
+        check.sound = false;
+        check.detail = QStringLiteral("file is not a database");
+        return check;
+    }
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    const bool hotJournal = journal.isFile() && journal.size() > 0;
+    try {
+        FileConnection connection(
+            path, hotJournal ? FileConnection::Mode::ReadWrite : FileConnection::Mode::ReadOnly);
+        check.schemaCurrent = Schema::FileIsCurrent();
+    } catch (const DatabaseError &e) {
+        check.detail = e.message();
+        check.sound = !e.message().contains(QStringLiteral("malformed")) &&
+                      !e.message().contains(QStringLiteral("not a database"));
+    }
+    return check;
+}
+
+void UpgradeDatabaseFile(const QString &path,
+                         const std::function<void(int done, int total)> &progress) {
+    FileConnection connection(path, FileConnection::Mode::ReadWrite);
+    Statement::runScript(QStringLiteral("begin immediate"));
+    try {
+        Schema::CreateOnFile(progress);
+        Statement::runScript(QStringLiteral("commit"));
+    } catch (...) {
+        try {
+            Statement::runScript(QStringLiteral("rollback"));
+        } catch (const DatabaseError &e) {
+            qCWarning(lcBackupFiles) << "upgrade not rolled back:" << e.message();
+        }
+        throw;
+    }
 }

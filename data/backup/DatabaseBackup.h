@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // "database-YYYY-MM-DD.backup": one backup file per calendar day.
@@ -46,6 +47,12 @@ struct BackupFile {
 };
 // Newest first; files of other names are not listed.
 std::vector<BackupFile> ListBackups(const QString &folder);
+// The newest backup in folder that passes VerifyDatabaseFile (integrity, the program's
+// tables, an administrator password), whether this program marked it verified or an
+// earlier version made it as a plain copy; none when none passes. progress hears how
+// many were looked at (false: stop looking).
+std::optional<BackupFile> NewestSoundBackup(
+    const QString &folder, const std::function<bool(int looked, int total)> &progress = {});
 // Removes the daily backups beyond the newest keep ones (0 keeps all); files of other
 // names are never touched. The number removed.
 int PruneBackups(const QString &folder, int keep);
@@ -71,6 +78,17 @@ bool UndoRestore(const QString &kept, const QString &database, QString *error);
 struct FileCheck {
     bool exists = false;
     bool sound = true;
-    QString detail;  // SQLite's first complaint
+    QString detail;              // SQLite's first complaint
+    bool schemaCurrent = false;  // LookAtDatabaseFile: opening it will write nothing
 };
 FileCheck CheckDatabaseFile(const QString &path);
+// The cheap look before the login, in milliseconds whatever the size: the file begins as
+// an SQLite database does and its schema can be read. schemaCurrent tells whether it
+// already holds everything the program makes (else opening it upgrades it, a write that
+// must wait for the full check).
+FileCheck LookAtDatabaseFile(const QString &path);
+// Brings the file's tables, indexes and text index up to date in one transaction on a
+// connection of this thread's own (a worker's: building the indexes of a large file takes
+// a while); progress hears the steps. A DatabaseError, with nothing changed, on failure.
+void UpgradeDatabaseFile(const QString &path,
+                         const std::function<void(int done, int total)> &progress);

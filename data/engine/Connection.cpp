@@ -154,6 +154,19 @@ void SetBusyWaiter(BusyWaiter waiter) {
     busyWaiter() = std::move(waiter);
 }
 
+namespace {
+
+WriteGate &writeGate() {
+    static WriteGate gate;
+    return gate;
+}
+
+}  // namespace
+
+void SetWriteGate(WriteGate gate) {
+    writeGate() = std::move(gate);
+}
+
 namespace Connection {
 
 BusyRetry::~BusyRetry() {
@@ -313,6 +326,10 @@ void beginWrite() {
     if (state().inTransaction) {
         ++state().writeDepth;
         return;
+    }
+    if (writeGate()) {
+        const WriteGate gate = writeGate();  // the gate may lift itself while it runs
+        gate();
     }
     QSqlDatabase db = database();
     if (isServer()) {

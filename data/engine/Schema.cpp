@@ -6,8 +6,11 @@
 #include "TextIndex.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -143,21 +146,34 @@ void createServerNotices() {
     }
 }
 
+QString fileTextIndexStatement() {
+    return QStringLiteral(
+               "CREATE INDEX IF NOT EXISTS idx_products_item_name ON products (delete_time, "
+               "pid, ") +
+           TextIndex::ProductTexts(QString()) + QStringLiteral(");");
+}
+
 }  // namespace
 
 namespace Schema {
 
-void CreateOnFile() {
-    for (const char *sql : kCreateStatements) {
-        Statement::runScript(QString::fromUtf8(sql));
-    }
+void CreateOnFile(const std::function<void(int done, int total)> &progress) {
     // Where there is no trigram index, the product search reads this one: it holds the
     // very expression the search matches, so no product's five texts are joined anew.
     QStringList indexes = indexStatements();
-    indexes << QStringLiteral(
-                   "CREATE INDEX IF NOT EXISTS idx_products_item_name ON "
-                   "products (delete_time, pid, ") +
-                   TextIndex::ProductTexts(QString()) + QStringLiteral(");");
+    indexes << fileTextIndexStatement();
+    const int total = int(kCreateStatements.size() + indexes.size()) + 1;
+    int done = 0;
+    const auto step = [&progress, &done, total] {
+        ++done;
+        if (progress) {
+            progress(done, total);
+        }
+    };
+    for (const char *sql : kCreateStatements) {
+        Statement::runScript(QString::fromUtf8(sql));
+        step();
+    }
     for (const QString &sql : indexes) {
         // An index only speeds things up: a table of an older layout that lacks one of
         // its columns must still open, just without that index.
@@ -166,8 +182,31 @@ void CreateOnFile() {
         } catch (const DatabaseError &e) {
             qCWarning(lcSchema) << "index not created:" << e.message();
         }
+        step();
     }
     TextIndex::Prepare();
+    step();
+}
+
+bool FileIsCurrent() {
+    QStringList wanted = TextIndex::FileObjects();
+    static const QRegularExpression named(QStringLiteral("IF NOT EXISTS (\\w+)"));
+    for (const char *sql : kCreateStatements) {
+        wanted << named.match(QString::fromUtf8(sql)).captured(1);
+    }
+    QStringList indexes = indexStatements();
+    indexes << fileTextIndexStatement();
+    for (const QString &sql : indexes) {
+        wanted << named.match(sql).captured(1);
+    }
+    Statement s(QStringLiteral("select name from sqlite_master"));
+    s.open();
+    QSet<QString> present;
+    while (s.next()) {
+        present.insert(s.text(QStringLiteral("name")));
+    }
+    return std::all_of(wanted.cbegin(), wanted.cend(),
+                       [&present](const QString &name) { return present.contains(name); });
 }
 
 QStringList ServerStatements() {

@@ -2,12 +2,18 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // The tables and indexes of each engine, made in the write already begun: the five
 // tables of the program and those beside them (roll checks), each only when missing.
 namespace Schema {
 
-// The SQLite file's, with its trigram text index of the product texts.
-void CreateOnFile();
+// The SQLite file's, with its trigram text index of the product texts. progress hears
+// the steps done and their number (creating an index on a large file takes seconds).
+void CreateOnFile(const std::function<void(int done, int total)> &progress = {});
+// Whether the file open on this thread already holds every table, index, trigger and
+// text index CreateOnFile makes: then opening it writes nothing.
+bool FileIsCurrent();
 // The server's, with a pg_trgm index of the product texts where the server offers it.
 void CreateOnServer();
 // The server's tables and indexes as statements, without the trigram index.

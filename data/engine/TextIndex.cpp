@@ -119,6 +119,14 @@ void Prepare() {
     available() = true;
 }
 
+QStringList FileObjects() {
+    QStringList names{QStringLiteral("products_text")};
+    for (const char *name : kTriggerNames) {
+        names << QString::fromLatin1(name);
+    }
+    return names;
+}
+
 bool CanFind(const QString &text) {
     return available() && text.size() >= kShortestText;
 }

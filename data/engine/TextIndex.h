@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The products' texts (name, specification, colour, dye-lot, contract number) in an
 // SQLite FTS5 table with the trigram tokenizer, kept in step with the products by
@@ -19,6 +20,9 @@ QString ProductTexts(const QString &prefix);
 // transaction. Where FTS5 is missing, drops the triggers a database made elsewhere may
 // carry, so that saving a product never fails for want of the index.
 void Prepare();
+
+// The table and triggers Prepare makes on the file.
+QStringList FileObjects();
 
 // Whether text can be looked up in the index on this connection (it has one, and the
 // text is long enough to make trigrams of).

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <utility>
+
 namespace {
 
 constexpr int kWidth = 400;
@@ -41,6 +43,13 @@ TResourcelessLoginForm::TResourcelessLoginForm(Prompter *prompter, QWidget *pare
 
     if (!m_gate) {
         OpenDatabase();
+    } else {
+        // A damaged file is said as soon as a check finds it, password typed or not.
+        m_gate->onDamage(this, [this] {
+            if (m_gate && m_prompter) {
+                RunHandler(*m_prompter, "databaseDamaged", [this] { openThroughGate(); });
+            }
+        });
     }
 
     const int imageTop = buildBanner(withPicture);
@@ -136,13 +145,28 @@ void TResourcelessLoginForm::btnLoginClick() {
     }
 }
 
+bool TResourcelessLoginForm::openThroughGate() {
+    if (!m_gate) {
+        return true;
+    }
+    // Taken while it opens: a check that answers meanwhile must not open it twice.
+    DatabaseGate *gate = std::exchange(m_gate, nullptr);
+    bool opened = false;
+    try {
+        opened = m_prompter && gate->open(*m_prompter, this);
+    } catch (...) {
+        m_gate = gate;  // the next try goes through the gate again
+        throw;
+    }
+    if (!opened) {
+        reject();  // a damaged file the operator chose not to restore
+    }
+    return opened;
+}
+
 void TResourcelessLoginForm::checkPassword() {
-    if (m_gate) {
-        if (!m_prompter || !m_gate->open(*m_prompter, this)) {
-            reject();  // a damaged file the operator chose not to restore
-            return;
-        }
-        m_gate = nullptr;
+    if (!openThroughGate()) {
+        return;
     }
     if (IsAdminPassword(edtPassword->text())) {
         accept();

@@ -33,6 +33,8 @@ protected:
 
 private:
     void checkPassword();
+    // Opens the database through the gate once; false when the program must end.
+    bool openThroughGate();
     int buildBanner(bool withPicture);
     void buildPasswordRow();
 

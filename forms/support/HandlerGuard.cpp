@@ -20,6 +20,9 @@ void RunHandler(Prompter &prompter, const char *handlerName, const std::function
     } catch (const RecordChanged &e) {
         qCInfo(lcHandler) << handlerName << "record changed meanwhile";
         prompter.message(e.details());
+    } catch (const FileDamaged &e) {
+        // The damage has been said, with its offer; a second message would only repeat it.
+        qCWarning(lcHandler) << handlerName << e.message();
     } catch (const DatabaseBusy &e) {
         // Not a fault either: another program held the file; the message says so.
         qCWarning(lcHandler) << handlerName << "database file busy:" << e.message();
