@@ -31,8 +31,9 @@ inline Stats TimeRuns(const std::function<void()> &fn, int runs) {
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(ms.size() * 0.95))]};
 }
 
-// The benchmarks' command line: [--keep DIR] [--runs N]. folder() is DIR (made when
-// missing) or a temporary folder removed at the end.
+// The benchmarks' command line: [--keep DIR] [--runs N] [--scale N]. folder() is DIR
+// (made when missing) or a temporary folder removed at the end; scale multiplies the
+// database's size (1: the benchmark's, 10: ten years of a busy company).
 class BenchArgs {
 public:
     BenchArgs(int argc, char *argv[], int defaultRuns) : runs(defaultRuns) {
@@ -42,6 +43,8 @@ public:
                 m_keep = QString::fromLocal8Bit(argv[++i]);
             } else if (a == u"--runs" && i + 1 < argc) {
                 runs = std::max(3, QString::fromLocal8Bit(argv[++i]).toInt());
+            } else if (a == u"--scale" && i + 1 < argc) {
+                scale = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
             }
         }
         if (!m_keep.isEmpty()) {
@@ -52,6 +55,7 @@ public:
     bool keeping() const { return !m_keep.isEmpty(); }
 
     int runs;
+    int scale = 1;
 
 private:
     QString m_keep;
@@ -60,14 +64,15 @@ private:
 
 // The benchmark's database in dir: made by bench_datastore (beside this program) when it
 // is not there yet. Whether it is there now.
-inline bool EnsureBenchDatabase(const QString &dir) {
+inline bool EnsureBenchDatabase(const QString &dir, int scale = 1) {
     const QString database = QDir(dir).filePath(QStringLiteral("database"));
     if (!QFile::exists(database)) {
         const QString maker = QDir(QCoreApplication::applicationDirPath())
                                   .filePath(QStringLiteral("bench_datastore"));
         // Its own timings may miss a goal (a non-zero exit); the database is what counts.
-        QProcess::execute(
-            maker, {QStringLiteral("--keep"), dir, QStringLiteral("--runs"), QStringLiteral("3")});
+        QProcess::execute(maker, {QStringLiteral("--keep"), dir, QStringLiteral("--runs"),
+                                  QStringLiteral("3"), QStringLiteral("--scale"),
+                                  QString::number(scale)});
     }
     return QFile::exists(database);
 }

@@ -23,7 +23,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     const BenchArgs args(argc, argv, 3);
     const QString dir = args.folder();
-    if (!EnsureBenchDatabase(dir)) {
+    if (!EnsureBenchDatabase(dir, args.scale)) {
         std::fprintf(stderr, "bench_datastore could not make the database\n");
         return 2;
     }

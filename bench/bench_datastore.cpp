@@ -27,10 +27,11 @@
 
 namespace {
 
-constexpr int kCustomers = 1000;
-constexpr int kProducts = 100000;
-constexpr int kOrders = 200000;
-constexpr int kItems = 1000000;
+// The benchmark's size, times --scale.
+int g_customers = 1000;
+int g_products = 100000;
+int g_orders = 200000;
+int g_items = 1000000;
 const QDate kToday(2026, 12, 15);
 
 void check(int rc, sqlite3 *db, const char *what) {
@@ -70,7 +71,7 @@ void generate(const QString &path) {
                 "INSERT INTO customers "
                 "(cname_full,cname_short,contact,phone,email,create_time,delete_time) "
                 "VALUES (?,?,?,?,?,?,?)");
-    for (int i = 1; i <= kCustomers; ++i) {
+    for (int i = 1; i <= g_customers; ++i) {
         const QByteArray full = QStringLiteral("客户公司%1纺织品有限公司").arg(i).toUtf8();
         const QByteArray shortName = QStringLiteral("客户%1").arg(i).toUtf8();
         sqlite3_bind_text(c, 1, full.constData(), -1, SQLITE_TRANSIENT);
@@ -79,7 +80,7 @@ void generate(const QString &path) {
         sqlite3_bind_text(c, 4, "13800000000", -1, SQLITE_STATIC);
         sqlite3_bind_text(c, 5, "sales@example.com", -1, SQLITE_STATIC);
         sqlite3_bind_int64(c, 6,
-                           now - qint64(kCustomers - i) * SecondsPerDay * fiveYears / kCustomers);
+                           now - qint64(g_customers - i) * SecondsPerDay * fiveYears / g_customers);
         sqlite3_bind_int64(c, 7, i % 50 == 0 ? now : 0);
         check(sqlite3_step(c), db, "customer");
         sqlite3_reset(c);
@@ -91,7 +92,7 @@ void generate(const QString &path) {
         db,
         "INSERT INTO products (pname,pspec,pcolor_type,plot_no,ppro_no,create_time,delete_time) "
         "VALUES (?,?,?,?,?,?,?)");
-    for (int i = 1; i <= kProducts; ++i) {
+    for (int i = 1; i <= g_products; ++i) {
         const QByteArray name = QStringLiteral("全棉府绸%1").arg(i % 997).toUtf8();
         const QByteArray spec = QStringLiteral("%1x%2").arg(20 + i % 40).arg(30 + i % 50).toUtf8();
         const QByteArray lot = QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
@@ -102,7 +103,7 @@ void generate(const QString &path) {
         sqlite3_bind_text(p, 4, lot.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(p, 5, contract.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(p, 6,
-                           now - qint64(kProducts - i) * SecondsPerDay * fiveYears / kProducts);
+                           now - qint64(g_products - i) * SecondsPerDay * fiveYears / g_products);
         sqlite3_bind_int64(p, 7, i % 50 == 0 ? now : 0);
         check(sqlite3_step(p), db, "product");
         sqlite3_reset(p);
@@ -111,13 +112,13 @@ void generate(const QString &path) {
 
     sqlite3_stmt *o =
         prepare(db, "INSERT INTO outwarehouses (create_time,delete_time,cid) VALUES (?,?,?)");
-    std::vector<UnixTime> orderDay(kOrders + 1);
-    for (int i = 1; i <= kOrders; ++i) {
-        const QDate day = kToday.addDays(-qint64(kOrders - i) * fiveYears / kOrders);
+    std::vector<UnixTime> orderDay(g_orders + 1);
+    for (int i = 1; i <= g_orders; ++i) {
+        const QDate day = kToday.addDays(-qint64(g_orders - i) * fiveYears / g_orders);
         orderDay[i] = UnixTimeOfDate(day);
         sqlite3_bind_int64(o, 1, orderDay[i]);
         sqlite3_bind_int64(o, 2, i % 50 == 0 ? now : 0);
-        sqlite3_bind_int(o, 3, 1 + int(rng.bounded(kCustomers)));
+        sqlite3_bind_int(o, 3, 1 + int(rng.bounded(g_customers)));
         check(sqlite3_step(o), db, "order");
         sqlite3_reset(o);
     }
@@ -129,10 +130,10 @@ void generate(const QString &path) {
                 "addrow3_m,addrow3_w,addrow4_m,addrow4_w,addrow5_m,addrow5_w,addrow6_m,addrow6_w,"
                 "addrow7_m,addrow7_w,addrow8_m,addrow8_w,addrow9_m,addrow9_w,addrow10_m,addrow10_w,"
                 "create_time) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    for (int i = 0; i < kItems; ++i) {
-        const int owid = 1 + i / (kItems / kOrders);
+    for (int i = 0; i < g_items; ++i) {
+        const int owid = 1 + i / (g_items / g_orders);
         sqlite3_bind_int(it, 1, owid);
-        sqlite3_bind_int(it, 2, 1 + int(rng.bounded(kProducts)));
+        sqlite3_bind_int(it, 2, 1 + int(rng.bounded(g_products)));
         const int rolls = 1 + int(rng.bounded(10));
         for (int r = 0; r < 10; ++r) {
             const bool used = r < rolls;
@@ -146,8 +147,8 @@ void generate(const QString &path) {
     sqlite3_finalize(it);
     exec(db, "COMMIT; ANALYZE");
     sqlite3_close(db);
-    std::printf("generated %d customers, %d products, %d orders, %d items in %.1f s\n", kCustomers,
-                kProducts, kOrders, kItems, timer.elapsed() / 1000.0);
+    std::printf("generated %d customers, %d products, %d orders, %d items in %.1f s\n", g_customers,
+                g_products, g_orders, g_items, timer.elapsed() / 1000.0);
 }
 
 // --- direct SQL -----------------------------------------------------------------------
@@ -205,6 +206,12 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     const BenchArgs args(argc, argv, 30);
     const int runs = args.runs;
+    g_customers *= args.scale;
+    g_products *= args.scale;
+    g_orders *= args.scale;
+    g_items *= args.scale;
+    std::printf("scale %d: %d customers, %d products, %d orders, %d items\n", args.scale,
+                g_customers, g_products, g_orders, g_items);
     const QString dir = args.folder();
     const ScopedDataDirectory home(dir);
     SetInitialPasswordProvider([] { return std::optional<QString>(QStringLiteral("bench")); });
@@ -256,7 +263,7 @@ int main(int argc, char *argv[]) {
                                          {now - 15 * day, now - 8 * day}};
     const std::vector<Window> longWindows = {{now - 15 * day, now},
                                              {now - 30 * day, now - 15 * day}};
-    const int someOrder = kOrders / 2 + 1;
+    const int someOrder = g_orders / 2 + 1;
 
     auto ourDashboard = [&] {
         for (const Window &w : windows) {

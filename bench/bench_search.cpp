@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include <sys/resource.h>
 #include <functional>
 #include <vector>
 
@@ -116,8 +118,10 @@ void exportAll(const QString &dir) {
     QString error;
     const bool ok =
         Spreadsheet::Write(sheet, QDir(dir).filePath(QStringLiteral("orders.xlsx")), &error);
-    std::printf("\nexport of %zu orders to .xlsx: %.2f s (reading %.2f s)%s%s (goal 5 s)\n",
-                rows.size(), timer.elapsed() / 1000.0, read / 1000.0,
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("\nexport of %zu orders to .xlsx: %.2f s (reading %.2f s), peak memory %ld MB%s%s\n",
+                rows.size(), timer.elapsed() / 1000.0, read / 1000.0, usage.ru_maxrss / 1024,
                 ok ? "" : " failed: ", qPrintable(error));
 }
 
@@ -128,7 +132,7 @@ int main(int argc, char *argv[]) {
     const BenchArgs args(argc, argv, 30);
     const int runs = args.runs;
     const QString dir = args.folder();
-    if (!EnsureBenchDatabase(dir)) {
+    if (!EnsureBenchDatabase(dir, args.scale)) {
         std::fprintf(stderr, "bench_datastore could not make the database\n");
         return 2;
     }
@@ -142,8 +146,22 @@ int main(int argc, char *argv[]) {
         CloseDatabase();
         return 0;
     }
-    table("1,000 customers, 100,000 products, 200,000 orders, 1,000,000 items", searches(), runs);
+    const QByteArray title =
+        args.scale == 1
+            ? QByteArray("1,000 customers, 100,000 products, 200,000 orders, 1,000,000 items")
+            : QStringLiteral("scale %1: %2 customers, %3 products, %4 orders, %5 items")
+                  .arg(args.scale)
+                  .arg(1000 * args.scale)
+                  .arg(100000 * args.scale)
+                  .arg(200000 * args.scale)
+                  .arg(1000000 * args.scale)
+                  .toUtf8();
+    table(title.constData(), searches(), runs);
     exportAll(dir);
+    if (args.scale > 1) {
+        CloseDatabase();  // the scaled database has its many customers already
+        return 0;
+    }
 
     // Ten times the customers, the orders spread over all of them: on a copy, so that a
     // kept database stays at the benchmark's size for the next run.

@@ -344,7 +344,24 @@ void lookUpSums(TOrderRow &row) {
 
 }  // namespace
 
-std::vector<TOrderRow> FindOrders(const OrderQuery &asked, int page, int pageSize) {
+namespace {
+
+TOrderRow readOrderRow(const Statement &s) {
+    TOrderRow row;
+    row.order.owid = s.int32(QStringLiteral("owid"));
+    row.order.create_time = s.integer(QStringLiteral("create_time"));
+    row.order.cid = s.int32(QStringLiteral("cid"));
+    row.order.customer.cid = row.order.cid;
+    row.order.customer.cname_full = s.text(QStringLiteral("cname_full"));
+    row.order.customer.cname_short = s.text(QStringLiteral("cname_short"));
+    return row;
+}
+
+// The orders of the query with their sums: a page (pageSize > 0) looks its few orders'
+// sums up one by one; every order (an export) takes them from one pass over all items,
+// joined in, so the rows are read once.
+void readOrders(const OrderQuery &asked, int page, int pageSize,
+                const std::function<bool(TOrderRow &)> &take) {
     OrderQuery query = asked;
     query.text = SearchText(asked.text);
     EnsureDatabaseOpen();
@@ -354,8 +371,6 @@ std::vector<TOrderRow> FindOrders(const OrderQuery &asked, int page, int pageSiz
         query.sortBy == OrderSort::Customer
             ? QStringLiteral("from customers C join outwarehouses O on O.cid = C.cid")
             : QStringLiteral("from outwarehouses O left join customers C on C.cid = O.cid");
-    // Every order (an export): the sums come from one pass over all items, joined in, so
-    // the rows are read once. A page looks its few orders' sums up one by one instead.
     const bool allRows = pageSize <= 0;
     QString columns =
         QStringLiteral("select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short");
@@ -372,15 +387,8 @@ std::vector<TOrderRow> FindOrders(const OrderQuery &asked, int page, int pageSiz
     bindOrderFilter(s, query);
     bindLimit(s, page, pageSize);
     s.open();
-    std::vector<TOrderRow> rows;
     while (s.next()) {
-        TOrderRow &row = rows.emplace_back();
-        row.order.owid = s.int32(QStringLiteral("owid"));
-        row.order.create_time = s.integer(QStringLiteral("create_time"));
-        row.order.cid = s.int32(QStringLiteral("cid"));
-        row.order.customer.cid = row.order.cid;
-        row.order.customer.cname_full = s.text(QStringLiteral("cname_full"));
-        row.order.customer.cname_short = s.text(QStringLiteral("cname_short"));
+        TOrderRow row = readOrderRow(s);
         if (allRows) {
             // An order without items has no sums row: zeros, as the page's look-up gives.
             const ItemSums found = readSums(s);
@@ -389,13 +397,30 @@ std::vector<TOrderRow> FindOrders(const OrderQuery &asked, int page, int pageSiz
             row.rolls = found.rolls;
             row.checkedRolls = s.int32(QStringLiteral("checked"));
         }
+        if (!take(row)) {
+            return;
+        }
     }
-    if (!allRows) {
+}
+
+}  // namespace
+
+std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSize) {
+    std::vector<TOrderRow> rows;
+    readOrders(query, page, pageSize, [&rows](TOrderRow &row) {
+        rows.push_back(std::move(row));
+        return true;
+    });
+    if (pageSize > 0) {
         for (TOrderRow &row : rows) {
             lookUpSums(row);
         }
     }
     return rows;
+}
+
+void ForEachOrder(const OrderQuery &query, const std::function<bool(const TOrderRow &)> &take) {
+    readOrders(query, 1, 0, [&take](TOrderRow &row) { return take(row); });
 }
 
 int CountOrders(const OrderQuery &asked) {

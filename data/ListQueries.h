@@ -64,6 +64,9 @@ struct TOrderRow {
     bool operator==(const TOrderRow &) const = default;
 };
 std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSize);
+// Every order of the query, in its order, handed to take one at a time (false: stop):
+// the export of ten years of orders, which no list could hold in memory.
+void ForEachOrder(const OrderQuery &query, const std::function<bool(const TOrderRow &)> &take);
 int CountOrders(const OrderQuery &query);
 
 // The recycle bin: soft-deleted customers, products and orders.

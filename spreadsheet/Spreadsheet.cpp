@@ -9,10 +9,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace Spreadsheet {
 
 namespace {
+
+// The rows whose values set the column widths.
+constexpr size_t kSampledRows = 2000;
 
 // Excel's column width is in characters of its default font; a Chinese character is
 // about two of them.
@@ -83,16 +87,16 @@ Formats addFormats(lxw_workbook *book) {
     return formats;
 }
 
-// Widths that fit: the widest of the titles and the values, within reason.
-void setColumnWidths(lxw_worksheet *ws, const Sheet &sheet) {
-    const int columns = int(sheet.titles.size());
+// Widths that fit: the widest of the titles and of the first rows' values, within reason.
+void setColumnWidths(lxw_worksheet *ws, const QStringList &titles, const std::vector<Row> &rows) {
+    const int columns = int(titles.size());
     std::vector<double> widths(size_t(columns), 6.0);
     for (int c = 0; c < columns; ++c) {
-        widths[size_t(c)] = std::max(widths[size_t(c)], displayWidth(sheet.titles.at(c)));
+        widths[size_t(c)] = std::max(widths[size_t(c)], displayWidth(titles.at(c)));
     }
-    const size_t sampled = std::min<size_t>(sheet.rows.size(), 2000);
+    const size_t sampled = std::min<size_t>(rows.size(), kSampledRows);
     for (size_t r = 0; r < sampled; ++r) {
-        const Row &row = sheet.rows[r];
+        const Row &row = rows[r];
         for (size_t c = 0; c < row.size() && c < widths.size(); ++c) {
             widths[c] = std::max(widths[c], displayWidth(cellText(row[c])));
         }
@@ -103,38 +107,103 @@ void setColumnWidths(lxw_worksheet *ws, const Sheet &sheet) {
     }
 }
 
+// Writes the sheet's rows in order, the lines above and the titles first. The column
+// widths are set from the first rows, so those are held until there are enough of them
+// (or no more); every later row is written and forgotten.
+class RowStream {
+public:
+    RowStream(lxw_worksheet *ws, const Sheet &sheet, const Formats &formats,
+              const Progress &progress)
+        : m_ws(ws),
+          m_sheet(sheet),
+          m_formats(formats),
+          m_progress(progress),
+          m_total(qint64(sheet.rows.size()) + sheet.moreRows) {}
+
+    // False once the export cannot go on: error() says why.
+    bool take(const Row &values) {
+        if (!m_started) {
+            m_sample.push_back(values);
+            return m_sample.size() < kSampledRows || start();
+        }
+        return write(values);
+    }
+    bool finish() { return m_started || start(); }
+    const QString &error() const { return m_error; }
+
+private:
+    bool start() {
+        m_started = true;
+        setColumnWidths(m_ws, m_sheet.titles, m_sample);
+        for (const Row &line : m_sheet.above) {
+            if (!writeCells(line)) {
+                return false;
+            }
+        }
+        for (int c = 0; c < int(m_sheet.titles.size()); ++c) {
+            const QByteArray title = m_sheet.titles.at(c).toUtf8();
+            worksheet_write_string(m_ws, m_row, lxw_col_t(c), title.constData(), m_formats.title);
+        }
+        ++m_row;
+        worksheet_freeze_panes(m_ws, m_row, 0);
+        const std::vector<Row> held = std::exchange(m_sample, {});
+        return std::all_of(held.begin(), held.end(), [this](const Row &r) { return write(r); });
+    }
+    bool write(const Row &values) {
+        if (!writeCells(values)) {
+            return false;
+        }
+        ++m_written;
+        if (m_progress && m_written % 1000 == 0 &&
+            !m_progress(m_written, std::max(m_total, m_written))) {
+            m_error = QStringLiteral("已取消导出");
+            return false;
+        }
+        return true;
+    }
+    bool writeCells(const Row &values) {
+        for (size_t c = 0; c < values.size(); ++c) {
+            if (const lxw_error e = writeCell(m_ws, m_row, lxw_col_t(c), values[c], m_formats)) {
+                m_error = errorText(e);
+                return false;
+            }
+        }
+        ++m_row;
+        return true;
+    }
+
+    lxw_worksheet *m_ws;
+    const Sheet &m_sheet;
+    const Formats &m_formats;
+    const Progress &m_progress;
+    qint64 m_total;
+    qint64 m_written = 0;
+    lxw_row_t m_row = 0;
+    bool m_started = false;
+    std::vector<Row> m_sample;
+    QString m_error;
+};
+
 // The lines above, the titles (frozen below them) and the rows; an error text, or empty
 // when every cell was written.
 QString writeRows(lxw_worksheet *ws, const Sheet &sheet, const Formats &formats,
                   const Progress &progress) {
-    lxw_row_t row = 0;
-    for (const Row &line : sheet.above) {
-        for (size_t c = 0; c < line.size(); ++c) {
-            if (const lxw_error e = writeCell(ws, row, lxw_col_t(c), line[c], formats)) {
-                return errorText(e);
-            }
-        }
-        ++row;
+    RowStream stream(ws, sheet, formats, progress);
+    bool going = std::all_of(sheet.rows.begin(), sheet.rows.end(),
+                             [&stream](const Row &row) { return stream.take(row); });
+    if (going && sheet.more) {
+        sheet.more([&stream, &going](const Row &row) {
+            going = going && stream.take(row);
+            return going;
+        });
     }
-    for (int c = 0; c < int(sheet.titles.size()); ++c) {
-        const QByteArray title = sheet.titles.at(c).toUtf8();
-        worksheet_write_string(ws, row, lxw_col_t(c), title.constData(), formats.title);
+    going = going && stream.finish();
+    if (going && progress &&
+        !progress(qint64(sheet.rows.size()) + sheet.moreRows,
+                  qint64(sheet.rows.size()) + sheet.moreRows)) {
+        return QStringLiteral("已取消导出");
     }
-    ++row;
-    worksheet_freeze_panes(ws, row, 0);
-    const qint64 total = qint64(sheet.rows.size());
-    for (qint64 i = 0; i < total; ++i, ++row) {
-        const Row &values = sheet.rows[size_t(i)];
-        for (size_t c = 0; c < values.size(); ++c) {
-            if (const lxw_error e = writeCell(ws, row, lxw_col_t(c), values[c], formats)) {
-                return errorText(e);
-            }
-        }
-        if (progress && (i % 1000 == 999 || i + 1 == total) && !progress(i + 1, total)) {
-            return QStringLiteral("已取消导出");
-        }
-    }
-    return {};
+    return going ? QString() : stream.error();
 }
 
 }  // namespace
@@ -173,8 +242,14 @@ bool Write(const Sheet &sheet, const QString &path, QString *error, const Progre
     const QByteArray name = (sheet.name.isEmpty() ? QStringLiteral("Sheet1") : sheet.name).toUtf8();
     lxw_worksheet *ws = workbook_add_worksheet(book, name.constData());
     const Formats formats = addFormats(book);
-    setColumnWidths(ws, sheet);
-    if (const QString why = writeRows(ws, sheet, formats, progress); !why.isEmpty()) {
+    QString why;
+    try {
+        why = writeRows(ws, sheet, formats, progress);
+    } catch (...) {
+        discard();  // the rows' source failed (a database error): no half file stays
+        throw;
+    }
+    if (!why.isEmpty()) {
         discard();
         return fail(why);
     }

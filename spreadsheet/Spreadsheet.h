@@ -19,11 +19,19 @@ namespace Spreadsheet {
 using Cell = std::variant<std::monostate, QString, Quantity, QDate, qint64>;
 using Row = std::vector<Cell>;
 
+// Gives the rows of a sheet one after another to write, which says false when the
+// export was cancelled (then no more are given).
+using RowWriter = std::function<bool(const Row &row)>;
+
 struct Sheet {
     QString name;            // the sheet's tab
     std::vector<Row> above;  // lines above the titles
     QStringList titles;
     std::vector<Row> rows;
+    // Rows made while they are written, after rows: for a list too long to hold in memory
+    // (every order of ten years). moreRows is how many it gives, for the progress.
+    std::function<void(const RowWriter &write)> more;
+    qint64 moreRows = 0;
 };
 
 // Told after every 1,000 rows how many of how many are written; false cancels.

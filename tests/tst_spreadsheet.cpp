@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stdexcept>
+
 namespace {
 
 // The sheet's XML, read back from the workbook with unzip.
@@ -36,6 +38,8 @@ class TestSpreadsheet : public QObject {
 private slots:
     void numbersDatesAndTexts();
     void cancelledLeavesTheOldFile();
+    void rowsWrittenWhileTheyAreMade_data();
+    void rowsWrittenWhileTheyAreMade();
 };
 
 void TestSpreadsheet::numbersDatesAndTexts() {
@@ -92,6 +96,59 @@ void TestSpreadsheet::cancelledLeavesTheOldFile() {
     // A folder that does not exist is said.
     QVERIFY(!Spreadsheet::Write(sheet, dir.filePath(QStringLiteral("no/such.xlsx")), &error));
     QVERIFY(error.startsWith(QStringLiteral("目录不存在")));
+}
+
+// A list too long for memory is written while it is read: every row in order after
+// those held, widths from the first ones; a source that fails or a cancelled export
+// leaves the old file and no part.
+void TestSpreadsheet::rowsWrittenWhileTheyAreMade_data() {
+    QTest::addColumn<int>("made");     // rows the source gives
+    QTest::addColumn<QString>("end");  // "done", "cancelled" or "failed"
+    QTest::newRow("fewer than the sampled rows") << 10 << "done";
+    QTest::newRow("many rows") << 5000 << "done";
+    QTest::newRow("cancelled") << 5000 << "cancelled";
+    QTest::newRow("source fails") << 5000 << "failed";
+}
+
+void TestSpreadsheet::rowsWrittenWhileTheyAreMade() {
+    QFETCH(int, made);
+    QFETCH(QString, end);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orders.xlsx"));
+    Spreadsheet::Sheet sheet;
+    sheet.titles = {QStringLiteral("单号"), QStringLiteral("客户公司")};
+    sheet.rows = {{qint64(0), QStringLiteral("第一行")}};
+    sheet.moreRows = made;
+    sheet.more = [made, &end](const Spreadsheet::RowWriter &write) {
+        for (qint64 i = 1; i <= made; ++i) {
+            if (end == u"failed" && i == 3000) {
+                throw std::runtime_error("the database went away");
+            }
+            if (!write({i, QStringLiteral("杭州锦绣纺织品有限公司%1").arg(i)})) {
+                return;
+            }
+        }
+    };
+    QString error;
+    const auto progress = [&end](qint64 done, qint64 total) {
+        return end != u"cancelled" || done < total / 2;
+    };
+    if (end == u"failed") {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, Spreadsheet::Write(sheet, path, &error));
+    } else {
+        QCOMPARE(Spreadsheet::Write(sheet, path, &error, progress), end == u"done");
+    }
+    QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+    if (end != u"done") {
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    const QString xml = sheetXml(path);
+    QVERIFY(hasCell(xml, QStringLiteral("A2"), QStringLiteral("<v>0</v>")));
+    const QString last = QStringLiteral("A%1").arg(made + 2);
+    QVERIFY2(hasCell(xml, last, QStringLiteral("<v>%1</v>").arg(made)), qPrintable(last));
+    QVERIFY(!xml.contains(QStringLiteral("<c r=\"A%1\"").arg(made + 3)));
+    QVERIFY(xml.contains(QStringLiteral("<cols>")));
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheet)

@@ -504,11 +504,15 @@ void OutboundPage::exportOrders() {
                         QStringLiteral("客户公司"), QStringLiteral("米数"),
                         QStringLiteral("公斤数"),   QStringLiteral("匹数"),
                         QStringLiteral("核对")};
-        for (const TOrderRow &row : FindOrders(query, 1, 0)) {
-            sheet.rows.push_back({qint64(row.order.owid), DateOfUnix(row.order.create_time),
-                                  row.order.customer.cname_full, row.metres, row.kilograms,
-                                  qint64(row.rolls), checkState(row)});
-        }
+        // Written while they are read: ten years of orders never sit in memory at once.
+        sheet.moreRows = CountOrders(query);
+        sheet.more = [query](const Spreadsheet::RowWriter &write) {
+            ForEachOrder(query, [&write](const TOrderRow &row) {
+                return write({qint64(row.order.owid), DateOfUnix(row.order.create_time),
+                              row.order.customer.cname_full, row.metres, row.kilograms,
+                              qint64(row.rolls), checkState(row)});
+            });
+        };
         return sheet;
     });
 }

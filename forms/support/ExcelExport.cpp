@@ -21,22 +21,22 @@ void ExportToExcel(QWidget *owner, Prompter &prompter, const QString &proposedNa
         path += QStringLiteral(".xlsx");
     }
     QString error;
-    const bool written = LongWork::run(owner, QStringLiteral("正在导出Excel…"), true,
-                                       [&](const LongWork::Report &report) {
-                                           Spreadsheet::Sheet sheet;
-                                           try {
-                                               const ThreadReader reader;
-                                               sheet = read();
-                                           } catch (const DatabaseError &e) {
-                                               error = e.message();
-                                               return false;
-                                           }
-                                           if (!report(0, 0)) {
-                                               error = QStringLiteral("已取消导出");
-                                               return false;
-                                           }
-                                           return Spreadsheet::Write(sheet, path, &error, report);
-                                       });
+    const bool written = LongWork::run(
+        owner, QStringLiteral("正在导出Excel…"), true, [&](const LongWork::Report &report) {
+            // The reader lives through the writing: rows may be read while they are written.
+            try {
+                const ThreadReader reader;
+                const Spreadsheet::Sheet sheet = read();
+                if (!report(0, 0)) {
+                    error = QStringLiteral("已取消导出");
+                    return false;
+                }
+                return Spreadsheet::Write(sheet, path, &error, report);
+            } catch (const DatabaseError &e) {
+                error = e.message();
+                return false;
+            }
+        });
     if (!written) {
         prompter.message(QStringLiteral("导出Excel失败：%1").arg(error));
         return;
