@@ -1,6 +1,7 @@
 #include "ListQueries.h"
 
 #include "Connection.h"
+#include "LiveCounts.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
 #include "Statement.h"
@@ -271,6 +272,11 @@ std::vector<TCustomer> FindCustomers(const QString &typed, int page, int pageSiz
 int CountCustomers(const QString &typed) {
     const QString text = SearchText(typed);
     EnsureDatabaseOpen();
+    if (text.isEmpty()) {
+        if (const std::optional<int> kept = LiveCounts::Of(QStringLiteral("customers"))) {
+            return *kept;
+        }
+    }
     Statement s(QStringLiteral("select count(*) as n from customers") + customerWhere(text));
     if (!text.isEmpty()) {
         bindAll(s, int(kCustomerColumns.size()), text);
@@ -316,6 +322,11 @@ int CountProducts(const ProductQuery &asked) {
     ProductQuery query = asked;
     query.text = SearchText(asked.text);
     EnsureDatabaseOpen();
+    if (query.text.isEmpty()) {
+        if (const std::optional<int> kept = LiveCounts::Of(QStringLiteral("products"))) {
+            return *kept;
+        }
+    }
     Statement s(QStringLiteral("select count(*) as n from products") + productWhere(query));
     bindProductFilter(s, query);
     s.open();
@@ -427,6 +438,11 @@ int CountOrders(const OrderQuery &asked) {
     OrderQuery query = asked;
     query.text = SearchText(asked.text);
     EnsureDatabaseOpen();
+    if (query.text.isEmpty() && !query.from && !query.to && query.cid == 0) {
+        if (const std::optional<int> kept = LiveCounts::Of(QStringLiteral("outwarehouses"))) {
+            return *kept;
+        }
+    }
     // The filter reads the orders alone (customers only inside its own look-up).
     Statement s(QStringLiteral("select count(*) as n from outwarehouses O") + orderWhere(query));
     bindOrderFilter(s, query);

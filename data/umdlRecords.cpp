@@ -3,6 +3,7 @@
 
 #include "Connection.h"
 #include "ListQueries.h"
+#include "LiveCounts.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
 #include "Statement.h"
@@ -244,6 +245,9 @@ std::vector<TProduct> GetProducts(int page, int pageSize, const QString &typed) 
 }
 
 int GetProductCount() {
+    if (const std::optional<int> kept = LiveCounts::Of(QStringLiteral("products"))) {
+        return *kept;
+    }
     Statement s(QStringLiteral("select count(*) as dd from products where delete_time=0"));
     s.open();
     s.next();
@@ -306,6 +310,9 @@ std::vector<TOutwareHouse> GetOutwarehouses(int page, int pageSize) {
 }
 
 int GetOutwarehouseCount() {
+    if (const std::optional<int> kept = LiveCounts::Of(QStringLiteral("outwarehouses"))) {
+        return *kept;
+    }
     Statement s(QStringLiteral("select count(*) as dd from outwarehouses where delete_time=0"));
     s.open();
     s.next();

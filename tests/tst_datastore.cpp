@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "Connection.h"
+#include "ListQueries.h"
 #include "Md5Text.h"
 #include "RollValuesFixture.h"
 #include "TestDatabase.h"
@@ -66,6 +67,7 @@ private slots:
     // orders
     void orderListingAndJoin();
     void orderCountsAndPages();
+    void liveCountsFollowEveryWriter();
     // items
     void itemValuesThroughTwoDecimals();
     void itemListUpdateDelete();
@@ -85,7 +87,7 @@ void TestDataStore::freshFileHasSchemaAndSeeds() {
         "select name from sqlite_master where type='table' and name not like 'sqlite_%' and name "
         "not like 'products_text%' order by rowid");
     QCOMPARE(tables, (QStringList{"customers", "products", "outwarehouses", "outwarehouses_items",
-                                  "settings", "roll_checks"}));
+                                  "settings", "roll_checks", "live_counts"}));
     // SQLite keeps the statement text as it was given, less "IF NOT EXISTS" and ";".
     QCOMPARE(db.raw("select sql from sqlite_master where name='settings'").value(0),
              "CREATE TABLE settings ( [key] VARCHAR,value TEXT, label VARCHAR)");
@@ -636,6 +638,51 @@ void TestDataStore::adminPasswordCheck() {
     QCOMPARE(GetSetting("admin_pwd").value, Md5Text("新的 2"));
     db.raw("update settings set value='" + Md5Text(QString()) + "' where \"key\"='admin_pwd'");
     QVERIFY(!IsAdminPassword(QString()));
+}
+
+// The lists' counts are read from numbers kept by triggers on the file: they follow this
+// program's writes and those of any other writer (an older version, a database tool), a
+// soft deletion, a restore from the recycle bin and a row removed outright.
+void TestDataStore::liveCountsFollowEveryWriter() {
+    TestDatabase db;
+    const auto agree = [&db] {
+        QCOMPARE(CountCustomers(QString()),
+                 int(db.rawInt("select count(*) from customers where delete_time = 0")));
+        QCOMPARE(GetProductCount(),
+                 int(db.rawInt("select count(*) from products where delete_time = 0")));
+        QCOMPARE(CountProducts(ProductQuery{}), GetProductCount());
+        QCOMPARE(GetOutwarehouseCount(),
+                 int(db.rawInt("select count(*) from outwarehouses where delete_time = 0")));
+        QCOMPARE(CountOrders(OrderQuery{}), GetOutwarehouseCount());
+    };
+    AddCustomer("甲公司", "甲", "", "", "");
+    AddCustomer("乙公司", "乙", "", "", "");
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1)));
+    AddOutwarehouse(2, UnixTimeOfDate(QDate(2026, 12, 2)));
+    agree();
+    DeleteCustomer(1);
+    DeleteOutwarehouse(2);
+    DeleteProduct(1);
+    agree();
+    RestoreDeletedRecord(DeletedKind::Order, 2);
+    agree();
+    // Another writer, straight into the file or the server.
+    db.raw(
+        "insert into customers (cname_full, cname_short, contact, phone, email, create_time, "
+        "delete_time) values ('丙公司', '丙', '', '', '', 1, 0)");
+    db.raw("insert into outwarehouses (create_time, cid, delete_time) values (1, 2, 5)");
+    db.raw("update customers set delete_time = 0 where cid = 1");
+    db.raw("delete from outwarehouses where owid = 1");
+    db.raw("update products set pname = '改名' where pid = 1");
+    agree();
+    // An older file gets its numbers counted once, then kept.
+    CloseDatabase();
+    db.raw("drop table if exists live_counts");
+    OpenDatabase();
+    agree();
+    AddCustomer("丁公司", "丁", "", "", "");
+    agree();
 }
 
 QTEST_GUILESS_MAIN(TestDataStore)

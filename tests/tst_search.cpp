@@ -296,7 +296,9 @@ void TestSearch::textIndexFollowsTheProducts() {
     {
         const TextIndex::ScopedUnavailable noIndex;
         OpenDatabase();
-        QCOMPARE(db.raw("select name from sqlite_master where type = 'trigger'"), QStringList{});
+        QCOMPARE(db.raw("select name from sqlite_master where type = 'trigger' and name like "
+                        "'products_text%'"),
+                 QStringList{});
         AddProduct("新到真丝", "19mm", "象牙白", "G7777", "HT-2027-001");
         QCOMPARE(products("HT-2027"), 1);
         CloseDatabase();

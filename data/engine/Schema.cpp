@@ -2,6 +2,7 @@
 
 #include "ChangeNotices.h"
 #include "DatabaseError.h"
+#include "LiveCounts.h"
 #include "Statement.h"
 #include "TextIndex.h"
 
@@ -185,11 +186,12 @@ void CreateOnFile(const std::function<void(int done, int total)> &progress) {
         step();
     }
     TextIndex::Prepare();
+    LiveCounts::Prepare();
     step();
 }
 
 bool FileIsCurrent() {
-    QStringList wanted = TextIndex::FileObjects();
+    QStringList wanted = TextIndex::FileObjects() + LiveCounts::FileObjects();
     static const QRegularExpression named(QStringLiteral("IF NOT EXISTS (\\w+)"));
     for (const char *sql : kCreateStatements) {
         wanted << named.match(QString::fromUtf8(sql)).captured(1);
