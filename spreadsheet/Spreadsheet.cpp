@@ -88,7 +88,7 @@ Formats addFormats(lxw_workbook *book) {
 }
 
 // Widths that fit: the widest of the titles and of the first rows' values, within reason.
-void setColumnWidths(lxw_worksheet *ws, const QStringList &titles, const std::vector<Row> &rows) {
+std::vector<double> columnWidths(const QStringList &titles, const std::vector<Row> &rows) {
     const int columns = int(titles.size());
     std::vector<double> widths(size_t(columns), 6.0);
     for (int c = 0; c < columns; ++c) {
@@ -101,20 +101,21 @@ void setColumnWidths(lxw_worksheet *ws, const QStringList &titles, const std::ve
             widths[c] = std::max(widths[c], displayWidth(cellText(row[c])));
         }
     }
-    for (int c = 0; c < columns; ++c) {
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c),
-                             std::min(60.0, widths[size_t(c)] + 2.0), nullptr);
+    for (double &width : widths) {
+        width = std::min(60.0, width + 2.0);
     }
+    return widths;
 }
 
 // Writes the sheet's rows in order, the lines above and the titles first. The column
 // widths are set from the first rows, so those are held until there are enough of them
-// (or no more); every later row is written and forgotten.
+// (or no more); every later row is written and forgotten. Rows beyond what one worksheet
+// holds (Excel's 1,048,576) go on to a next one, "出库单 (2)", under the same titles.
 class RowStream {
 public:
-    RowStream(lxw_worksheet *ws, const Sheet &sheet, const Formats &formats,
+    RowStream(lxw_workbook *book, const Sheet &sheet, const Formats &formats,
               const Progress &progress)
-        : m_ws(ws),
+        : m_book(book),
           m_sheet(sheet),
           m_formats(formats),
           m_progress(progress),
@@ -122,19 +123,38 @@ public:
 
     // False once the export cannot go on: error() says why.
     bool take(const Row &values) {
-        if (!m_started) {
+        if (!m_ws) {
             m_sample.push_back(values);
             return m_sample.size() < kSampledRows || start();
         }
         return write(values);
     }
-    bool finish() { return m_started || start(); }
+    bool finish() { return m_ws || start(); }
     const QString &error() const { return m_error; }
 
 private:
     bool start() {
-        m_started = true;
-        setColumnWidths(m_ws, m_sheet.titles, m_sample);
+        m_widths = columnWidths(m_sheet.titles, m_sample);
+        if (!beginSheet()) {
+            return false;
+        }
+        const std::vector<Row> held = std::exchange(m_sample, {});
+        return std::all_of(held.begin(), held.end(), [this](const Row &r) { return write(r); });
+    }
+    bool beginSheet() {
+        ++m_sheets;
+        const QString base = m_sheet.name.isEmpty() ? QStringLiteral("Sheet1") : m_sheet.name;
+        const QByteArray name =
+            (m_sheets == 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(m_sheets)).toUtf8();
+        m_ws = workbook_add_worksheet(m_book, name.constData());
+        if (!m_ws) {
+            m_error = QStringLiteral("无法添加工作表");
+            return false;
+        }
+        m_row = 0;
+        for (size_t c = 0; c < m_widths.size(); ++c) {
+            worksheet_set_column(m_ws, lxw_col_t(c), lxw_col_t(c), m_widths[c], nullptr);
+        }
         for (const Row &line : m_sheet.above) {
             if (!writeCells(line)) {
                 return false;
@@ -146,10 +166,12 @@ private:
         }
         ++m_row;
         worksheet_freeze_panes(m_ws, m_row, 0);
-        const std::vector<Row> held = std::exchange(m_sample, {});
-        return std::all_of(held.begin(), held.end(), [this](const Row &r) { return write(r); });
+        return true;
     }
     bool write(const Row &values) {
+        if (m_row >= LXW_ROW_MAX && !beginSheet()) {
+            return false;
+        }
         if (!writeCells(values)) {
             return false;
         }
@@ -172,23 +194,25 @@ private:
         return true;
     }
 
-    lxw_worksheet *m_ws;
+    lxw_workbook *m_book;
     const Sheet &m_sheet;
     const Formats &m_formats;
     const Progress &m_progress;
     qint64 m_total;
     qint64 m_written = 0;
+    lxw_worksheet *m_ws = nullptr;
     lxw_row_t m_row = 0;
-    bool m_started = false;
+    int m_sheets = 0;
+    std::vector<double> m_widths;
     std::vector<Row> m_sample;
     QString m_error;
 };
 
 // The lines above, the titles (frozen below them) and the rows; an error text, or empty
 // when every cell was written.
-QString writeRows(lxw_worksheet *ws, const Sheet &sheet, const Formats &formats,
+QString writeRows(lxw_workbook *book, const Sheet &sheet, const Formats &formats,
                   const Progress &progress) {
-    RowStream stream(ws, sheet, formats, progress);
+    RowStream stream(book, sheet, formats, progress);
     bool going = std::all_of(sheet.rows.begin(), sheet.rows.end(),
                              [&stream](const Row &row) { return stream.take(row); });
     if (going && sheet.more) {
@@ -198,9 +222,8 @@ QString writeRows(lxw_worksheet *ws, const Sheet &sheet, const Formats &formats,
         });
     }
     going = going && stream.finish();
-    if (going && progress &&
-        !progress(qint64(sheet.rows.size()) + sheet.moreRows,
-                  qint64(sheet.rows.size()) + sheet.moreRows)) {
+    const qint64 total = qint64(sheet.rows.size()) + sheet.moreRows;
+    if (going && progress && !progress(total, total)) {
         return QStringLiteral("已取消导出");
     }
     return going ? QString() : stream.error();
@@ -239,12 +262,10 @@ bool Write(const Sheet &sheet, const QString &path, QString *error, const Progre
         }
         QFile::remove(partial);
     };
-    const QByteArray name = (sheet.name.isEmpty() ? QStringLiteral("Sheet1") : sheet.name).toUtf8();
-    lxw_worksheet *ws = workbook_add_worksheet(book, name.constData());
     const Formats formats = addFormats(book);
     QString why;
     try {
-        why = writeRows(ws, sheet, formats, progress);
+        why = writeRows(book, sheet, formats, progress);
     } catch (...) {
         discard();  // the rows' source failed (a database error): no half file stays
         throw;

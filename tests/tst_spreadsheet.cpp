@@ -11,11 +11,11 @@
 
 namespace {
 
-// The sheet's XML, read back from the workbook with unzip.
-QString sheetXml(const QString &path) {
+// A part's XML, read back from the workbook with unzip.
+QString sheetXml(const QString &path,
+                 const QString &part = QStringLiteral("xl/worksheets/sheet1.xml")) {
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"),
-                {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, part});
     unzip.waitForFinished(20000);
     return QString::fromUtf8(unzip.readAllStandardOutput());
 }
@@ -40,6 +40,7 @@ private slots:
     void cancelledLeavesTheOldFile();
     void rowsWrittenWhileTheyAreMade_data();
     void rowsWrittenWhileTheyAreMade();
+    void aListLongerThanAWorksheet();
 };
 
 void TestSpreadsheet::numbersDatesAndTexts() {
@@ -149,6 +150,36 @@ void TestSpreadsheet::rowsWrittenWhileTheyAreMade() {
     QVERIFY2(hasCell(xml, last, QStringLiteral("<v>%1</v>").arg(made)), qPrintable(last));
     QVERIFY(!xml.contains(QStringLiteral("<c r=\"A%1\"").arg(made + 3)));
     QVERIFY(xml.contains(QStringLiteral("<cols>")));
+}
+
+// More rows than one worksheet holds (Excel's 1,048,576): the rest go on to a second
+// worksheet under the same titles, none lost.
+void TestSpreadsheet::aListLongerThanAWorksheet() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orders.xlsx"));
+    constexpr qint64 kRows = 1048576 + 9;
+    Spreadsheet::Sheet sheet;
+    sheet.name = QStringLiteral("出库单");
+    sheet.titles = {QStringLiteral("单号")};
+    sheet.moreRows = kRows;
+    sheet.more = [](const Spreadsheet::RowWriter &write) {
+        for (qint64 i = 1; i <= kRows; ++i) {
+            if (!write({i})) {
+                return;
+            }
+        }
+    };
+    QString error;
+    QVERIFY2(Spreadsheet::Write(sheet, path, &error), qPrintable(error));
+    const QString book = sheetXml(path, QStringLiteral("xl/workbook.xml"));
+    QVERIFY2(book.contains(QStringLiteral("name=\"出库单\"")) &&
+                 book.contains(QStringLiteral("name=\"出库单 (2)\"")),
+             qPrintable(book));
+    // The first sheet holds rows 1 to 1,048,575 under its titles; the second the rest.
+    const QString second = sheetXml(path, QStringLiteral("xl/worksheets/sheet2.xml"));
+    QVERIFY(second.contains(QStringLiteral("单号")));  // the titles again
+    QVERIFY(hasCell(second, QStringLiteral("A2"), QStringLiteral("<v>1048576</v>")));
+    QVERIFY(hasCell(second, QStringLiteral("A11"), QStringLiteral("<v>%1</v>").arg(kRows)));
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheet)
