@@ -386,12 +386,15 @@ void readOrders(const OrderQuery &asked, int page, int pageSize,
     QString columns =
         QStringLiteral("select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short");
     if (allRows) {
+        // The sums kept for every order where the file keeps them; else summed here.
+        const QString sums = LiveCounts::OrderTotals().value_or(
+            QStringLiteral("(select owid, ") + sumsColumns() +
+            QStringLiteral(" from outwarehouses_items group by owid)"));
         columns += QStringLiteral(",S.metres,S.kilograms,S.rolls,K.checked ");
-        from += QStringLiteral(" left join (select owid, ") + sumsColumns() +
+        from += QStringLiteral(" left join ") + sums +
                 QStringLiteral(
-                    " from outwarehouses_items group by owid) S on S.owid = O.owid "
-                    "left join (select owid, count(*) as checked from roll_checks "
-                    "group by owid) K on K.owid = O.owid");
+                    " S on S.owid = O.owid left join (select owid, count(*) as "
+                    "checked from roll_checks group by owid) K on K.owid = O.owid");
     }
     Statement s(columns + u' ' + from + orderWhere(query) + orderOrder(query) +
                 limitClause(pageSize));

@@ -87,7 +87,7 @@ void TestDataStore::freshFileHasSchemaAndSeeds() {
         "select name from sqlite_master where type='table' and name not like 'sqlite_%' and name "
         "not like 'products_text%' order by rowid");
     QCOMPARE(tables, (QStringList{"customers", "products", "outwarehouses", "outwarehouses_items",
-                                  "settings", "roll_checks", "live_counts"}));
+                                  "settings", "roll_checks", "live_counts", "order_totals"}));
     // SQLite keeps the statement text as it was given, less "IF NOT EXISTS" and ";".
     QCOMPARE(db.raw("select sql from sqlite_master where name='settings'").value(0),
              "CREATE TABLE settings ( [key] VARCHAR,value TEXT, label VARCHAR)");
@@ -654,6 +654,8 @@ void TestDataStore::liveCountsFollowEveryWriter() {
         QCOMPARE(GetOutwarehouseCount(),
                  int(db.rawInt("select count(*) from outwarehouses where delete_time = 0")));
         QCOMPARE(CountOrders(OrderQuery{}), GetOutwarehouseCount());
+        // Every order's sums as kept (the export) and as summed for a page.
+        QCOMPARE(FindOrders(OrderQuery{}, 1, 0), FindOrders(OrderQuery{}, 1, 1000));
     };
     AddCustomer("甲公司", "甲", "", "", "");
     AddCustomer("乙公司", "乙", "", "", "");
@@ -675,6 +677,24 @@ void TestDataStore::liveCountsFollowEveryWriter() {
     db.raw("update customers set delete_time = 0 where cid = 1");
     db.raw("delete from outwarehouses where owid = 1");
     db.raw("update products set pname = '改名' where pid = 1");
+    agree();
+    // Items: added, changed, moved to another order, removed, by this program and others.
+    AddOutwarehouseItem(2, 1, rolls({{"49.8", "12.35"}, {"0.01", "0"}}));
+    AddOutwarehouseItem(2, 1, rolls({{"100", "20"}}));
+    const int third = int(db.rawInt("select max(owid) from outwarehouses"));
+    agree();
+    UpdateOutwarehouseItem(1, 2, 1, rolls({{"48.5", "12.35"}, {"0", "0.2"}, {"7", "1"}}));
+    db.raw(
+        TestDatabase::onServer()
+            ? QStringLiteral("update outwarehouses_items set addrow3_m = null where owi_id = 2")
+            : QStringLiteral("update outwarehouses_items set addrow3_m = 'abc' where owi_id = 2"));
+    agree();
+    db.raw(QStringLiteral("update outwarehouses_items set owid = %1 where owi_id = 2").arg(third));
+    agree();
+    DeleteOutwarehouseItem(1);
+    db.raw(
+        "insert into outwarehouses_items (owid, pid, addrow1_m, addrow1_w, create_time) values "
+        "(2, 1, 0.3, 0.1, 1)");
     agree();
     // An older file gets its numbers counted once, then kept.
     CloseDatabase();

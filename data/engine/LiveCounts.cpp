@@ -2,7 +2,9 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "SqlDialect.h"
 #include "Statement.h"
+#include "TOutwareHouseItem.h"
 
 #include <QLoggingCategory>
 
@@ -39,12 +41,70 @@ void createTriggers(const QString &table) {
                          count.arg(u"+ " + live("new") + u" - " + live("old"), table));
 }
 
+// An item row's (prefix "new." or "old.") valid metres or kilograms in hundredths, and
+// its rolls: whole numbers, so the kept sums stay exact however often they change.
+QString hundredths(const QString &prefix, bool metres) {
+    QStringList terms;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        terms << QStringLiteral("cast(round(%1 * 100) as integer)")
+                     .arg(RollSql::Valid(prefix + RollSql::Column(roll, metres)));
+    }
+    return terms.join(u'+');
+}
+
+QString rollsOf(const QString &prefix) {
+    QStringList terms;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        terms << QStringLiteral("(%1 > 0 or %2 > 0)")
+                     .arg(RollSql::Valid(prefix + RollSql::Column(roll, true)),
+                          RollSql::Valid(prefix + RollSql::Column(roll, false)));
+    }
+    return terms.join(u'+');
+}
+
+void prepareOrderTotals() {
+    Statement::runScript(QStringLiteral(
+        "create table if not exists order_totals (owid integer primary key, metres integer not "
+        "null, kilograms integer not null, rolls integer not null)"));
+    const QString add =
+        QStringLiteral(
+            "insert into order_totals (owid, metres, kilograms, rolls) values "
+            "(new.owid, %1, %2, %3) on conflict (owid) do update set metres = "
+            "metres + excluded.metres, kilograms = kilograms + excluded.kilograms, "
+            "rolls = rolls + excluded.rolls;")
+            .arg(hundredths(QStringLiteral("new."), true),
+                 hundredths(QStringLiteral("new."), false), rollsOf(QStringLiteral("new.")));
+    const QString take =
+        QStringLiteral(
+            "update order_totals set metres = metres - (%1), kilograms = "
+            "kilograms - (%2), rolls = rolls - (%3) where owid = old.owid;")
+            .arg(hundredths(QStringLiteral("old."), true),
+                 hundredths(QStringLiteral("old."), false), rollsOf(QStringLiteral("old.")));
+    // Summed once, in the transaction that makes the triggers.
+    Statement::runScript(
+        QStringLiteral("insert or ignore into order_totals (owid, metres, "
+                       "kilograms, rolls) select owid, sum(%1), sum(%2), sum(%3) "
+                       "from outwarehouses_items group by owid")
+            .arg(hundredths(QString(), true), hundredths(QString(), false), rollsOf(QString())));
+    Statement::runScript(QStringLiteral("create trigger if not exists order_totals_insert after "
+                                        "insert on outwarehouses_items begin ") +
+                         add + QStringLiteral(" end"));
+    Statement::runScript(QStringLiteral("create trigger if not exists order_totals_delete after "
+                                        "delete on outwarehouses_items begin ") +
+                         take + QStringLiteral(" end"));
+    Statement::runScript(QStringLiteral("create trigger if not exists order_totals_update after "
+                                        "update on outwarehouses_items begin ") +
+                         take + u' ' + add + QStringLiteral(" end"));
+}
+
 }  // namespace
 
 namespace LiveCounts {
 
 QStringList FileObjects() {
-    QStringList names{QStringLiteral("live_counts")};
+    QStringList names{QStringLiteral("live_counts"), QStringLiteral("order_totals"),
+                      QStringLiteral("order_totals_insert"), QStringLiteral("order_totals_delete"),
+                      QStringLiteral("order_totals_update")};
     for (const char *table : kTables) {
         for (const char *when : {"insert", "delete", "update"}) {
             names << QStringLiteral("live_counts_%1_%2")
@@ -72,6 +132,7 @@ void Prepare() {
                     .arg(table));
             createTriggers(table);
         }
+        prepareOrderTotals();
     } catch (const DatabaseError &e) {
         qCWarning(lcLiveCounts) << "live counts not kept, lists count their rows:" << e.message();
         return;
@@ -90,6 +151,15 @@ std::optional<int> Of(const QString &table) {
         return std::nullopt;
     }
     return s.int32(QStringLiteral("n"));
+}
+
+std::optional<QString> OrderTotals() {
+    if (!kept() || Connection::isServer()) {
+        return std::nullopt;
+    }
+    return QStringLiteral(
+        "(select owid, printf('%.2f', metres / 100.0) as metres, printf('%.2f', "
+        "kilograms / 100.0) as kilograms, rolls from order_totals)");
 }
 
 }  // namespace LiveCounts

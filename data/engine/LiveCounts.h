@@ -5,11 +5,12 @@
 
 #include <optional>
 
-// How many live (not deleted) customers, products and orders the file holds, kept by
-// triggers in a table of its own (live_counts) as every writer changes them, this
-// program or an older one: counting two million orders row by row takes a tenth of a
-// second, reading the number takes nothing. The server counts as before. Internal to
-// the data library.
+// Figures the file keeps up to date by triggers in tables of their own, as every writer
+// changes the rows, this program or an older one: how many customers, products and
+// orders are live (live_counts), and each order's metres, kilograms and rolls
+// (order_totals, in exact hundredths). Counting two million orders row by row takes a
+// tenth of a second and summing ten million items a minute; reading the kept figures
+// takes nothing. The server counts and sums as before. Internal to the data library.
 namespace LiveCounts {
 
 // Creates the table and its triggers where missing, counting once what is there. Runs
@@ -20,5 +21,8 @@ QStringList FileObjects();
 // The live rows of customers, products or outwarehouses; none where the number is not
 // kept (a server, or a file whose count could not be made).
 std::optional<int> Of(const QString &table);
+// A table of every order's sums, to join as "S" on S.owid (columns metres and kilograms
+// as two-decimal texts, rolls); none where they are not kept.
+std::optional<QString> OrderTotals();
 
 }  // namespace LiveCounts
