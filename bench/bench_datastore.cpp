@@ -228,7 +228,15 @@ int main(int argc, char *argv[]) {
     }
     qunsetenv("LANTING_DATABASE_URL");
     const bool fresh = !QFile::exists(QDir(dir).filePath("database"));
+    QElapsedTimer opening;
+    opening.start();
     OpenDatabase();  // schema (and indexes) as the program makes them
+    if (!fresh) {
+        // A file of an earlier version is brought up to date here, as at the program's
+        // first start after an upgrade.
+        std::printf("opening the kept database (with any upgrade): %.1f s\n",
+                    opening.elapsed() / 1000.0);
+    }
     if (fresh) {
         CloseDatabase();
         generate(GetDatabasePath());

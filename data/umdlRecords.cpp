@@ -213,35 +213,12 @@ TProduct GetProduct(int pid) {
 
 std::vector<TProduct> GetProducts(int page, int pageSize, const QString &typed) {
     EnsureDatabaseOpen();
-    const QString search = SearchText(typed);
-    const bool searching = !search.isEmpty();
-    // The search text is only ever a bound parameter; the statement text is fixed.
-    QString sql = QStringLiteral("select *");
-    if (searching) {
-        // The expression of idx_products_item_name, so the index is used.
-        sql += u',' + TextIndex::ProductTexts(QString()) + QStringLiteral(" as item_name");
-    }
-    sql += QStringLiteral(" from products where true AND delete_time=0");
-    if (searching) {
-        // The expression itself, not its alias: a server does not see select aliases in
-        // its where clause (SQLite reads both the same).
-        sql += QStringLiteral(" and (") + TextIndex::ProductTexts(QString()) +
-               QStringLiteral(") ") + SqlDialect::Like() + QStringLiteral(" :keyword escape '\\'");
-    }
-    sql += QStringLiteral(" order by pid desc limit :pagesize offset :start");
-
-    Statement s(sql);
-    bindPage(s, page, pageSize);
-    if (searching) {
-        // Letter for letter, like every other search: % and _ are plain characters.
-        s.bindText(QStringLiteral(":keyword"), LiteralContainsPattern(search));
-    }
-    s.open();
-    std::vector<TProduct> list;
-    while (s.next()) {
-        list.push_back(ReadProductRow(s));
-    }
-    return list;
+    // The products tab's search, newest first: through the text index where it can
+    // answer, so a text that matches nothing does not read a million products.
+    ProductQuery query;
+    query.text = typed;
+    page = page < 1 ? 1 : page;
+    return FindProducts(query, page, pageSize <= 10 ? 10 : pageSize);
 }
 
 int GetProductCount() {
