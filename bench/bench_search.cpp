@@ -105,23 +105,27 @@ std::vector<Row> searches() {
 void exportAll(const QString &dir) {
     QElapsedTimer timer;
     timer.start();
-    const std::vector<TOrderRow> rows = FindOrders({}, 1, 0);
-    const qint64 read = timer.elapsed();
+    // As the orders tab exports: the rows written while they are read.
     Spreadsheet::Sheet sheet;
     sheet.titles = {QStringLiteral("单号"), QStringLiteral("出库时间"), QStringLiteral("客户公司"),
                     QStringLiteral("米数"), QStringLiteral("公斤数"),   QStringLiteral("匹数")};
-    for (const TOrderRow &row : rows) {
-        sheet.rows.push_back({qint64(row.order.owid), DateOfUnix(row.order.create_time),
-                              row.order.customer.cname_full, row.metres, row.kilograms,
-                              qint64(row.rolls)});
-    }
+    sheet.moreRows = CountOrders({});
+    qint64 rows = 0;
+    sheet.more = [&rows](const Spreadsheet::RowWriter &write) {
+        ForEachOrder({}, [&write, &rows](const TOrderRow &row) {
+            ++rows;
+            return write({qint64(row.order.owid), DateOfUnix(row.order.create_time),
+                          row.order.customer.cname_full, row.metres, row.kilograms,
+                          qint64(row.rolls)});
+        });
+    };
     QString error;
     const bool ok =
         Spreadsheet::Write(sheet, QDir(dir).filePath(QStringLiteral("orders.xlsx")), &error);
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("\nexport of %zu orders to .xlsx: %.2f s (reading %.2f s), peak memory %ld MB%s%s\n",
-                rows.size(), timer.elapsed() / 1000.0, read / 1000.0, usage.ru_maxrss / 1024,
+    std::printf("\nexport of %lld orders to .xlsx: %.2f s, peak memory %ld MB%s%s\n", rows,
+                timer.elapsed() / 1000.0, usage.ru_maxrss / 1024,
                 ok ? "" : " failed: ", qPrintable(error));
 }
 
