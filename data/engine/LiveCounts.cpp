@@ -8,6 +8,8 @@
 
 #include <QLoggingCategory>
 
+#include <iterator>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcLiveCounts, "lanting.livecounts")
@@ -62,10 +64,32 @@ QString rollsOf(const QString &prefix) {
     return terms.join(u'+');
 }
 
+// Whether the table and every trigger named after it ("<table>_…") are there: then the
+// figures have been kept since they were made, in the transaction that made them all.
+bool keptSince(const QString &table, int triggers) {
+    Statement s(
+        QStringLiteral("select count(*) as n from sqlite_master where name = :table or "
+                       "(type = 'trigger' and name like :triggers)"));
+    s.bindText(QStringLiteral(":table"), table).bindText(QStringLiteral(":triggers"), table + u'%');
+    s.open();
+    s.next();
+    return s.int32(QStringLiteral("n")) == 1 + triggers;
+}
+
+// Made anew: the table (dropped first when it was left without its triggers), its first
+// figures and its triggers.
+void dropLeftover(const QString &table) {
+    Statement::runScript(QStringLiteral("drop table if exists ") + table);
+}
+
 void prepareOrderTotals() {
-    Statement::runScript(QStringLiteral(
-        "create table if not exists order_totals (owid integer primary key, metres integer not "
-        "null, kilograms integer not null, rolls integer not null)"));
+    if (keptSince(QStringLiteral("order_totals"), 3)) {
+        return;
+    }
+    dropLeftover(QStringLiteral("order_totals"));
+    Statement::runScript(
+        QStringLiteral("create table order_totals (owid integer primary key, metres integer not "
+                       "null, kilograms integer not null, rolls integer not null)"));
     const QString add =
         QStringLiteral(
             "insert into order_totals (owid, metres, kilograms, rolls) values "
@@ -97,6 +121,21 @@ void prepareOrderTotals() {
                          take + u' ' + add + QStringLiteral(" end"));
 }
 
+void prepareLiveCounts() {
+    dropLeftover(QStringLiteral("live_counts"));
+    Statement::runScript(
+        QStringLiteral("create table live_counts (name text primary key, n integer not null)"));
+    for (const char *name : kTables) {
+        const QString table = QString::fromLatin1(name);
+        // Counted once, in the transaction that makes the triggers: from then on the
+        // triggers keep the number, so it never misses a row.
+        Statement::runScript(QStringLiteral("insert into live_counts (name, n) select '%1', "
+                                            "count(*) from %1 where delete_time = 0")
+                                 .arg(table));
+        createTriggers(table);
+    }
+}
+
 }  // namespace
 
 namespace LiveCounts {
@@ -120,21 +159,13 @@ void Prepare() {
         return;
     }
     try {
-        Statement::runScript(QStringLiteral(
-            "create table if not exists live_counts (name text primary key, n integer not null)"));
-        for (const char *name : kTables) {
-            const QString table = QString::fromLatin1(name);
-            // Counted once, in the transaction that makes the triggers: from then on the
-            // triggers keep the number, so it never misses a row.
-            Statement::runScript(
-                QStringLiteral("insert or ignore into live_counts (name, n) select '%1', count(*) "
-                               "from %1 where delete_time = 0")
-                    .arg(table));
-            createTriggers(table);
+        if (!keptSince(QStringLiteral("live_counts"), 3 * int(std::size(kTables)))) {
+            prepareLiveCounts();
         }
         prepareOrderTotals();
     } catch (const DatabaseError &e) {
-        qCWarning(lcLiveCounts) << "live counts not kept, lists count their rows:" << e.message();
+        qCWarning(lcLiveCounts) << "figures not kept, lists count and sum their rows:"
+                                << e.message();
         return;
     }
     kept() = true;
