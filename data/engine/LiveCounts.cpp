@@ -104,12 +104,14 @@ void prepareOrderTotals() {
             "kilograms - (%2), rolls = rolls - (%3) where owid = old.owid;")
             .arg(hundredths(QStringLiteral("old."), true),
                  hundredths(QStringLiteral("old."), false), rollsOf(QStringLiteral("old.")));
-    // Summed once, in the transaction that makes the triggers.
+    // Summed once, in the transaction that makes the triggers. Each order's valid values
+    // are added as they are and rounded to hundredths once: two-decimal values, so the
+    // sum is exact, and a tenth of the work of rounding every slot of ten million items.
     Statement::runScript(
-        QStringLiteral("insert or ignore into order_totals (owid, metres, "
-                       "kilograms, rolls) select owid, sum(%1), sum(%2), sum(%3) "
-                       "from outwarehouses_items group by owid")
-            .arg(hundredths(QString(), true), hundredths(QString(), false), rollsOf(QString())));
+        QStringLiteral("insert into order_totals (owid, metres, kilograms, rolls) select owid, "
+                       "cast(round(sum(%1) * 100) as integer), cast(round(sum(%2) * 100) as "
+                       "integer), sum(%3) from outwarehouses_items group by owid")
+            .arg(RollSql::Sum(true), RollSql::Sum(false), rollsOf(QString())));
     Statement::runScript(QStringLiteral("create trigger if not exists order_totals_insert after "
                                         "insert on outwarehouses_items begin ") +
                          add + QStringLiteral(" end"));
