@@ -26,6 +26,9 @@
 
 #include <cstdio>
 
+#include <memory>
+#include <optional>
+
 namespace {
 
 // The debug log: every message to stderr and to lanting.log beside the database. It is
@@ -165,6 +168,40 @@ bool mayStart(Prompter &prompter, std::unique_ptr<QLockFile> &claim) {
 
 }  // namespace
 
+namespace {
+
+// The login through the gate: nothing when the operator is in, else the program's exit
+// code (the operator has been told why).
+std::optional<int> logIn(Prompter &prompter, DatabaseGate &gate) {
+    bool loggedIn = false;
+    try {
+        loggedIn = ShowLoginDialog(prompter, &gate);
+    } catch (const MissingInitialPassword &) {
+        qInfo() << "start-up ended: no administrator password was chosen";
+        prompter.notify(
+            ProgramTitleWithVersion(),
+            QStringLiteral("没有设置管理员密码，程序无法启动。\n下次启动时会再次请您设置。"),
+            Prompter::Icon::Information);
+        return 1;
+    } catch (const DatabaseError &e) {
+        qCritical() << "database cannot be opened:" << CurrentEngine().location() << e.message();
+        prompter.notify(ProgramTitleWithVersion(), CurrentEngine().openFailure(e.message()),
+                        Prompter::Icon::Critical);
+        return 1;
+    }
+    if (gate.ended()) {
+        return 1;  // a damaged file, left as it was; the operator has been told
+    }
+    if (!loggedIn) {
+        prompter.notify(ProgramTitleWithVersion(), QStringLiteral("无法正常登录系统"),
+                        Prompter::Icon::None);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char *argv[]) {
     // The two command-line tasks show no window: they run on a machine without a display
     // too (a server's console).
@@ -198,31 +235,10 @@ int main(int argc, char *argv[]) {
     SetInitialPasswordProvider([&prompter] {
         return InitialAdminPassword([&prompter] { return FirstRunPasswordDialog::ask(prompter); });
     });
-    // The file is checked while the login window waits; nothing writes to it before.
+    // The file is looked at while the login window waits; nothing writes to it before.
     DatabaseGate gate;
-    bool loggedIn = false;
-    try {
-        loggedIn = ShowLoginDialog(prompter, &gate);
-    } catch (const MissingInitialPassword &) {
-        qInfo() << "start-up ended: no administrator password was chosen";
-        prompter.notify(
-            ProgramTitleWithVersion(),
-            QStringLiteral("没有设置管理员密码，程序无法启动。\n下次启动时会再次请您设置。"),
-            Prompter::Icon::Information);
-        return 1;
-    } catch (const DatabaseError &e) {
-        qCritical() << "database cannot be opened:" << CurrentEngine().location() << e.message();
-        prompter.notify(ProgramTitleWithVersion(), CurrentEngine().openFailure(e.message()),
-                        Prompter::Icon::Critical);
-        return 1;
-    }
-    if (gate.ended()) {
-        return 1;  // a damaged file, left as it was; the operator has been told
-    }
-    if (!loggedIn) {
-        prompter.notify(ProgramTitleWithVersion(), QStringLiteral("无法正常登录系统"),
-                        Prompter::Icon::None);
-        return 0;
+    if (const std::optional<int> ended = logIn(prompter, gate)) {
+        return *ended;
     }
 
     // A new database: the company's name and the backup folder, asked once.

@@ -137,42 +137,6 @@ void TfrmOutwarehouse::LoadOutwarehouse(int owid) {
     LoadOutwarehouseItems(owid);
 }
 
-void TfrmOutwarehouse::showHeader() {
-    lblCustomer->setText(QStringLiteral("客户:") + m_editingOutwarehouse.customer.cname_short);
-    lblCreateTime->setText(DateText(DateOfUnix(m_editingOutwarehouse.create_time)));
-    pnChanged->hide();
-}
-
-void TfrmOutwarehouse::othersChanged() {
-    if (m_editingOutwarehouseId == 0 || !isVisible()) {
-        return;
-    }
-    if (!IsRecordLive(DeletedKind::Order, m_editingOutwarehouseId)) {
-        lblChanged->setText(QStringLiteral("此出库单已被其他电脑删除"));
-        btnReloadOrder->hide();
-        pnChanged->show();
-        return;
-    }
-    const TOutwareHouse order = GetOutwarehouse(m_editingOutwarehouseId);
-    const bool changed = VersionOf(order) != VersionOf(m_editingOutwarehouse) ||
-                         GetOutwarehouseItems(m_editingOutwarehouseId) != m_shownItems;
-    if (changed) {
-        lblChanged->setText(QStringLiteral("此出库单已被其他电脑修改"));
-        btnReloadOrder->show();
-        pnChanged->show();
-    }
-}
-
-void TfrmOutwarehouse::reloadOrder() {
-    m_editingOutwarehouse = GetOutwarehouse(m_editingOutwarehouseId);
-    showHeader();
-    LoadOutwarehouseItems(m_editingOutwarehouseId);
-}
-
-bool TfrmOutwarehouse::changedBarShown() const {
-    return pnChanged->isVisible();
-}
-
 void TfrmOutwarehouse::addProductEntry(const TProduct &product) {
     m_productPicker->addItem(entryText(product), product.pid);
 }
