@@ -10,6 +10,7 @@
 #include "ListQueries.h"
 #include "RollChecks.h"
 #include "Spreadsheet.h"
+#include "Statements.h"
 #include "umdlMain.h"
 
 #include <QCoreApplication>
@@ -99,6 +100,19 @@ std::vector<Row> searches() {
          [byCustomerName, lastPage] { FindOrders(byCustomerName, lastPage, 20); }, 50},
         // Saving an item asks whether its contract went to the customer in another lot.
         {"dye-lot guard of an item's save", [] { FindEarlierDyeLot(199000, 0, 77777); }, 5},
+        // A customer's statement of five years (its data, before the report).
+        {"statement of one customer, five years",
+         [] { GetStatement(7, QDate(2021, 1, 1), QDate(2026, 12, 31)); }, 1000},
+        // Month end: every customer who received anything in November.
+        {"statements of a month, every customer",
+         [] {
+             const QDate from(2026, 11, 1);
+             const QDate to(2026, 11, 30);
+             for (const int cid : CustomersWithDeliveriesBetween(from, to)) {
+                 GetStatement(cid, from, to);
+             }
+         },
+         60000},
     };
 }
 

@@ -1,6 +1,15 @@
 #include "RecordRows.h"
 
+#include "SqlDialect.h"
 #include "Statement.h"
+
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcRows, "lanting.datastore.records")
+
+}  // namespace
 
 TCustomer ReadCustomerTexts(const Statement &s, int cid) {
     return TCustomer{cid,
@@ -27,4 +36,25 @@ TProduct ReadProductRow(const Statement &s) {
     p.ppro_no = s.text(QStringLiteral("ppro_no"));
     p.create_time = s.integer(QStringLiteral("create_time"));
     return p;
+}
+
+// The item's row; owid is left to the caller, which knows it for a list.
+TOutwareHouseItem ReadItemRow(const Statement &s) {
+    TOutwareHouseItem item;
+    item.owi_id = s.int32(QStringLiteral("owi_id"));
+    item.pid = s.int32(QStringLiteral("pid"));
+    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+        item.metres(r) = s.quantity(RollSql::Column(r, true));
+        item.kilograms(r) = s.quantity(RollSql::Column(r, false));
+    }
+    item.damaged = unsigned(s.integer(QStringLiteral("damaged")));
+    item.total_m = s.quantity(QStringLiteral("total_m"));
+    item.total_w = s.quantity(QStringLiteral("total_w"));
+    item.create_time = s.integer(QStringLiteral("create_time"));
+    if (item.damaged != 0) {
+        qCWarning(lcRows) << "item" << item.owi_id
+                          << "holds roll values that are no number from 0 to 9999.99"
+                          << "(counted as 0), slots" << Qt::hex << item.damaged;
+    }
+    return item;
 }

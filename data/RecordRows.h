@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TCustomer.h"
+#include "TOutwareHouseItem.h"
 #include "TProduct.h"
 
 class Statement;
@@ -11,3 +12,7 @@ TCustomer ReadCustomerRow(const Statement &s);
 // The same, for a row whose cid is known (and may be absent from the row).
 TCustomer ReadCustomerTexts(const Statement &s, int cid);
 TProduct ReadProductRow(const Statement &s);
+// An item's row of StatementTexts::ItemSelect (or one with its columns): its rolls, which
+// of them are damaged (logged, naming the item), its sums and time. owid and the product
+// are left to the caller.
+TOutwareHouseItem ReadItemRow(const Statement &s);

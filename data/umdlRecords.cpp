@@ -49,27 +49,6 @@ void bindRolls(Statement &s, const RollValues &rolls) {
     }
 }
 
-// The item's row; owid is left to the caller, which knows it for a list.
-TOutwareHouseItem readItem(const Statement &s) {
-    TOutwareHouseItem item;
-    item.owi_id = s.int32(QStringLiteral("owi_id"));
-    item.pid = s.int32(QStringLiteral("pid"));
-    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
-        item.metres(r) = s.quantity(RollSql::Column(r, true));
-        item.kilograms(r) = s.quantity(RollSql::Column(r, false));
-    }
-    item.damaged = unsigned(s.integer(QStringLiteral("damaged")));
-    item.total_m = s.quantity(QStringLiteral("total_m"));
-    item.total_w = s.quantity(QStringLiteral("total_w"));
-    item.create_time = s.integer(QStringLiteral("create_time"));
-    if (item.damaged != 0) {
-        qCWarning(lcRecords) << "item" << item.owi_id
-                             << "holds roll values that are no number from 0 to 9999.99"
-                             << "(counted as 0), slots" << Qt::hex << item.damaged;
-    }
-    return item;
-}
-
 // Customers, products and orders are never removed: a deletion stamps delete_time, and
 // every list leaves stamped rows out. The statement binds :delete_time and :id.
 bool markDeleted(const QString &statement, int id) {
@@ -389,7 +368,7 @@ std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id) {
         if (!s.next()) {
             return std::nullopt;
         }
-        item = readItem(s);
+        item = ReadItemRow(s);
         item.owid = s.int32(QStringLiteral("owid"));
     } catch (const DatabaseError &e) {
         qCWarning(lcRecords) << "GetOutwarehouseItem: the row could not be read:" << e.message();
@@ -406,7 +385,7 @@ std::vector<TOutwareHouseItem> GetOutwarehouseItems(int owid) {
     s.bindInt(QStringLiteral(":owid"), owid);
     s.open();
     while (s.next()) {
-        TOutwareHouseItem item = readItem(s);
+        TOutwareHouseItem item = ReadItemRow(s);
         item.owid = owid;
         list.push_back(std::move(item));
     }

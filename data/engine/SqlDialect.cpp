@@ -54,12 +54,12 @@ QString RollSql::Sum(bool metres, const QString &prefix) {
     return columns.join(u'+');
 }
 
-QString RollSql::DamagedMask() {
+QString RollSql::DamagedMask(const QString &prefix) {
     QStringList bits;
     for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
         for (const bool metres : {true, false}) {
             const int bit = 2 * (roll - 1) + (metres ? 0 : 1);
-            bits << Damaged(Column(roll, metres)) + QStringLiteral("*%1").arg(1 << bit);
+            bits << Damaged(prefix + Column(roll, metres)) + QStringLiteral("*%1").arg(1 << bit);
         }
     }
     return bits.join(u'+');

@@ -36,8 +36,8 @@ QString Damaged(const QString &column);
 // or empty).
 QString Sum(bool metres, const QString &prefix = QString());
 // The bits of the roll columns whose value is damaged: bit 2(r-1) for roll r's metres,
-// bit 2(r-1)+1 for its kilograms.
-QString DamagedMask();
+// bit 2(r-1)+1 for its kilograms; each column after prefix.
+QString DamagedMask(const QString &prefix = QString());
 // Every roll column, metres before kilograms roll by roll, each after prefix and joined
 // by ",": "addrow1_m,addrow1_w,…" or, with prefix ":", their parameters.
 QString List(const QString &prefix = QString());

@@ -1,0 +1,132 @@
+#include "Statements.h"
+
+#include "RecordRows.h"
+#include "SqlDialect.h"
+#include "Statement.h"
+#include "UnixTime.h"
+#include "umdlMain.h"
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+// Every item of the customer's live orders in the window, with its order's date and its
+// product's texts (a deleted product's too), by date, order and item; an order without
+// items gives one row without an item.
+QString statementSelect() {
+    QString sql = QStringLiteral(
+        "select O.owid as order_id, O.create_time as order_time, "
+        "I.owi_id, I.pid, I.create_time");
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        for (const bool metres : {true, false}) {
+            const QString &column = RollSql::Column(roll, metres);
+            sql += u',' + SqlDialect::TwoDecimals(RollSql::Valid(QStringLiteral("I.") + column)) +
+                   QStringLiteral(" as ") + column;
+        }
+    }
+    return sql + u',' + RollSql::DamagedMask(QStringLiteral("I.")) +
+           QStringLiteral(" as damaged,") +
+           SqlDialect::TwoDecimals(RollSql::Sum(false, QStringLiteral("I."))) +
+           QStringLiteral(" as total_w,") +
+           SqlDialect::TwoDecimals(RollSql::Sum(true, QStringLiteral("I."))) +
+           QStringLiteral(
+               " as total_m, P.pname, P.pspec, P.pcolor_type, P.plot_no, P.ppro_no from "
+               "outwarehouses O left join outwarehouses_items I on I.owid = O.owid left join "
+               "products P on P.pid = I.pid where O.cid = :cid and O.delete_time = 0 and "
+               "O.create_time between :from and :to order by O.create_time, O.owid, I.owi_id");
+}
+
+TCustomer customerOf(int cid) {
+    // A customer deleted since still heads the statement of what was delivered to it.
+    Statement s(QStringLiteral("select * from customers where cid = :cid"));
+    s.bindInt(QStringLiteral(":cid"), cid);
+    s.open();
+    return s.next() ? ReadCustomerRow(s) : TCustomer{cid, {}, {}, {}, {}, {}};
+}
+
+int rollsOf(const TOutwareHouseItem &item) {
+    int rolls = 0;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        rolls += item.holdsRoll(roll) ? 1 : 0;
+    }
+    return rolls;
+}
+
+void addFabrics(TStatement &statement) {
+    using Key = std::tuple<QString, QString, QString>;
+    std::map<Key, TStatementFabric> fabrics;
+    for (const TStatementOrder &order : statement.orders) {
+        for (const TOutwareHouseItem &item : order.items) {
+            const TProduct &p = item.product;
+            TStatementFabric &fabric = fabrics[Key{p.pname, p.pspec, p.pcolor_type}];
+            fabric.pname = p.pname;
+            fabric.pspec = p.pspec;
+            fabric.pcolor_type = p.pcolor_type;
+            fabric.metres += item.total_m;
+            fabric.kilograms += item.total_w;
+            fabric.rolls += rollsOf(item);
+        }
+    }
+    for (auto &entry : fabrics) {
+        statement.fabrics.push_back(std::move(entry.second));
+    }
+}
+
+}  // namespace
+
+TStatement GetStatement(int cid, QDate from, QDate to) {
+    EnsureDatabaseOpen();
+    TStatement statement;
+    statement.customer = customerOf(cid);
+    statement.from = from;
+    statement.to = to;
+    Statement s(statementSelect());
+    s.bindInt(QStringLiteral(":cid"), cid)
+        .bindInt(QStringLiteral(":from"), UnixTimeOfDate(from))
+        .bindInt(QStringLiteral(":to"), UnixTimeOfDate(to) + SecondsPerDay - 1);
+    s.open();
+    while (s.next()) {
+        const int owid = s.int32(QStringLiteral("order_id"));
+        if (statement.orders.empty() || statement.orders.back().order.owid != owid) {
+            TStatementOrder &order = statement.orders.emplace_back();
+            order.order = TOutwareHouse{owid, s.integer(QStringLiteral("order_time")), cid,
+                                        statement.customer};
+        }
+        if (s.integer(QStringLiteral("owi_id")) == 0) {
+            continue;  // an order without items: its header alone
+        }
+        TOutwareHouseItem item = ReadItemRow(s);
+        item.owid = owid;
+        item.product = ReadProductRow(s);
+        item.product.pid = item.pid;
+        TStatementOrder &order = statement.orders.back();
+        order.metres += item.total_m;
+        order.kilograms += item.total_w;
+        order.rolls += rollsOf(item);
+        order.items.push_back(std::move(item));
+    }
+    for (const TStatementOrder &order : statement.orders) {
+        statement.metres += order.metres;
+        statement.kilograms += order.kilograms;
+        statement.rolls += order.rolls;
+    }
+    addFabrics(statement);
+    return statement;
+}
+
+std::vector<int> CustomersWithDeliveriesBetween(QDate from, QDate to) {
+    EnsureDatabaseOpen();
+    Statement s(QStringLiteral(
+        "select distinct O.cid from outwarehouses O where O.delete_time = 0 and O.create_time "
+        "between :from and :to and exists (select 1 from outwarehouses_items I where I.owid = "
+        "O.owid) order by O.cid"));
+    s.bindInt(QStringLiteral(":from"), UnixTimeOfDate(from))
+        .bindInt(QStringLiteral(":to"), UnixTimeOfDate(to) + SecondsPerDay - 1);
+    s.open();
+    std::vector<int> customers;
+    while (s.next()) {
+        customers.push_back(s.int32(QStringLiteral("cid")));
+    }
+    return customers;
+}
