@@ -70,9 +70,9 @@ inline bool EnsureBenchDatabase(const QString &dir, int scale = 1) {
         const QString maker = QDir(QCoreApplication::applicationDirPath())
                                   .filePath(QStringLiteral("bench_datastore"));
         // Its own timings may miss a goal (a non-zero exit); the database is what counts.
-        QProcess::execute(maker, {QStringLiteral("--keep"), dir, QStringLiteral("--runs"),
-                                  QStringLiteral("3"), QStringLiteral("--scale"),
-                                  QString::number(scale)});
+        QProcess::execute(
+            maker, {QStringLiteral("--keep"), dir, QStringLiteral("--runs"), QStringLiteral("3"),
+                    QStringLiteral("--scale"), QString::number(scale)});
     }
     return QFile::exists(database);
 }

@@ -295,8 +295,9 @@ int main(int argc, char *argv[]) {
         QString terms;
         // A damaged value counts as 0, as the program sums.
         for (int r = 1; r <= 10; ++r) {
-            terms += QStringLiteral("%1(case when addrow%2_%3 between 0 and 9999.99 then "
-                                    "addrow%2_%3 else 0 end)")
+            terms += QStringLiteral(
+                         "%1(case when addrow%2_%3 between 0 and 9999.99 then "
+                         "addrow%2_%3 else 0 end)")
                          .arg(r == 1 ? QString() : QStringLiteral("+"))
                          .arg(r)
                          .arg(QLatin1Char(unit));
