@@ -232,6 +232,11 @@ QString writeRows(lxw_workbook *book, const Sheet &sheet, const Formats &formats
 }  // namespace
 
 bool Write(const Sheet &sheet, const QString &path, QString *error, const Progress &progress) {
+    return WriteBook({&sheet}, path, error, progress);
+}
+
+bool WriteBook(const std::vector<const Sheet *> &sheets, const QString &path, QString *error,
+               const Progress &progress) {
     const auto fail = [error](const QString &why) {
         if (error) {
             *error = why;
@@ -265,7 +270,12 @@ bool Write(const Sheet &sheet, const QString &path, QString *error, const Progre
     const Formats formats = addFormats(book);
     QString why;
     try {
-        why = writeRows(book, sheet, formats, progress);
+        for (const Sheet *sheet : sheets) {
+            why = writeRows(book, *sheet, formats, progress);
+            if (!why.isEmpty()) {
+                break;
+            }
+        }
     } catch (...) {
         discard();  // the rows' source failed (a database error): no half file stays
         throw;

@@ -40,5 +40,9 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 // Writes the workbook to path (replacing a file there only once the new one is whole).
 // May run on a worker thread. On failure error says why, in Chinese.
 bool Write(const Sheet &sheet, const QString &path, QString *error, const Progress &progress = {});
+// The same with several sheets, one after another in the workbook (a statement and its
+// summary).
+bool WriteBook(const std::vector<const Sheet *> &sheets, const QString &path, QString *error,
+               const Progress &progress = {});
 
 }  // namespace Spreadsheet

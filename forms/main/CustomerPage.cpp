@@ -43,6 +43,23 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
 void CustomerPage::buildForm() {
     tbCustomer = makeToolBar(this, QStringLiteral("tbCustomer"), m_actions.acCustomerAdd,
                              m_actions.acCustomerDel);
+    // "对账单" (Ctrl+T): what the selected customer received in a period.
+    auto *acCustomerStatement = new QAction(QStringLiteral("对账单"), this);
+    acCustomerStatement->setObjectName(QStringLiteral("acCustomerStatement"));
+    acCustomerStatement->setToolTip(QStringLiteral("对账单 (Ctrl+T)"));
+    tbCustomer->addSeparator();
+    tbCustomer->addAction(acCustomerStatement);
+    Keys::bindAction(this, acCustomerStatement, {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    connect(acCustomerStatement, &QAction::triggered, this, [this] {
+        const QList<QListWidgetItem *> selected = lvCustomers->selectedItems();
+        const int cid = !selected.isEmpty() ? selected.first()->data(Qt::UserRole).toInt()
+                                            : m_currentCustomerId;
+        if (cid == 0) {
+            m_prompter.message(QStringLiteral("请选择一个客户"));
+            return;
+        }
+        emit statementRequested(cid);
+    });
 
     edtCnameFull = makeLineEdit("edtCnameFull");
     edtCnameShort = makeLineEdit("edtCnameShort");

@@ -55,6 +55,8 @@ signals:
     void customerQRRequested(int cid);
     // The operator asked for this customer's orders ("查看出库单").
     void ordersOfCustomerRequested(int cid, const QString &name);
+    // The operator asked for this customer's statement ("对账单", Ctrl+T).
+    void statementRequested(int cid);
 
 private:
     void buildForm();

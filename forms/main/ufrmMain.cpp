@@ -7,6 +7,7 @@
 #include "DatabaseBackup.h"
 #include "ListQueries.h"
 #include "RecycleBinWindow.h"
+#include "StatementWindow.h"
 
 #include "AppInfo.h"
 #include "CustomerPage.h"
@@ -104,6 +105,9 @@ void TfrmMain::connectPages() {
 
     connect(m_customers, &CustomerPage::customersLoaded, m_outbound, &OutboundPage::setCustomers);
     connect(m_customers, &CustomerPage::customerQRRequested, this, &TfrmMain::showCustomerQR);
+    connect(m_customers, &CustomerPage::statementRequested, this, [this](int cid) {
+        RunHandler(m_prompter, "acCustomerStatementExecute", [this, cid] { showStatement(cid); });
+    });
     connect(m_customers, &CustomerPage::ordersOfCustomerRequested, this,
             [this](int cid, const QString &name) {
                 pcnMain->setCurrentWidget(m_outbound);
@@ -349,6 +353,15 @@ void TfrmMain::setOrderEditor(TfrmOutwarehouse *editor) {
         RunHandler(m_prompter, "frmOutwarehouseChanged",
                    [this] { m_outbound->refreshShownRows(); });
     });
+}
+
+void TfrmMain::showStatement(int cid) {
+    if (!m_statement) {
+        m_statement = new StatementWindow(m_prompter, this);
+    }
+    m_statement->setCustomers(FindCustomers(QString(), 1, 0));
+    m_statement->showFor(cid);
+    m_prompter.showModal(*m_statement);
 }
 
 void TfrmMain::editOutwarehouse(int owid) {

@@ -20,6 +20,7 @@ class SettingPage;
 class TfrmCustomQR;
 class ChangeNotices;
 class QTimer;
+class StatementWindow;
 class TfrmOutwarehouse;
 
 // The main window: the frame of five tabs, the action list and its image list. Each tab
@@ -92,6 +93,7 @@ private:
     QAction *makeAction(const char *name, const char *caption, int image, bool enabled);
     void showCustomerQR(int cid);
     void editOutwarehouse(int owid);
+    void showStatement(int cid);
     void othersChanged(const QStringList &tables);
     void refreshForOthers();
 
@@ -104,6 +106,7 @@ private:
     CustomerPage *m_customers = nullptr;
     SettingPage *m_settings = nullptr;
     TfrmOutwarehouse *m_editor = nullptr;
+    StatementWindow *m_statement = nullptr;  // made at its first opening
     ChangeNotices *m_notices = nullptr;
     QTimer *m_othersPending = nullptr;  // gathers the notices of one moment into one refresh
     QSet<QString> m_othersTables;       // the tables changed elsewhere, not yet refreshed

@@ -9,6 +9,12 @@
 
 void ExportToExcel(QWidget *owner, Prompter &prompter, const QString &proposedName,
                    const std::function<Spreadsheet::Sheet()> &read) {
+    ExportBookToExcel(owner, prompter, proposedName,
+                      [&read] { return std::vector<Spreadsheet::Sheet>{read()}; });
+}
+
+void ExportBookToExcel(QWidget *owner, Prompter &prompter, const QString &proposedName,
+                       const std::function<std::vector<Spreadsheet::Sheet>()> &read) {
     QString path = prompter.chooseSaveFile(
         QStringLiteral("导出Excel"),
         RecentFolders::pathFor(QStringLiteral("excel"), proposedName + QStringLiteral(".xlsx")),
@@ -26,12 +32,16 @@ void ExportToExcel(QWidget *owner, Prompter &prompter, const QString &proposedNa
             // The reader lives through the writing: rows may be read while they are written.
             try {
                 const ThreadReader reader;
-                const Spreadsheet::Sheet sheet = read();
+                const std::vector<Spreadsheet::Sheet> sheets = read();
                 if (!report(0, 0)) {
                     error = QStringLiteral("已取消导出");
                     return false;
                 }
-                return Spreadsheet::Write(sheet, path, &error, report);
+                std::vector<const Spreadsheet::Sheet *> book;
+                for (const Spreadsheet::Sheet &sheet : sheets) {
+                    book.push_back(&sheet);
+                }
+                return Spreadsheet::WriteBook(book, path, &error, report);
             } catch (const DatabaseError &e) {
                 error = e.message();
                 return false;

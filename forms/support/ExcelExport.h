@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class Prompter;
 class QWidget;
@@ -15,3 +16,6 @@ class QWidget;
 // what it needs (the query, the order) and touches no widget.
 void ExportToExcel(QWidget *owner, Prompter &prompter, const QString &proposedName,
                    const std::function<Spreadsheet::Sheet()> &read);
+// The same for a workbook of several sheets.
+void ExportBookToExcel(QWidget *owner, Prompter &prompter, const QString &proposedName,
+                       const std::function<std::vector<Spreadsheet::Sheet>()> &read);

@@ -1,0 +1,75 @@
+#include "StatementSheets.h"
+
+namespace {
+
+QString period(const TStatement &s) {
+    return s.from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") +
+           s.to.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+qint64 rollsOf(const TOutwareHouseItem &item) {
+    qint64 rolls = 0;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        rolls += item.holdsRoll(roll) ? 1 : 0;
+    }
+    return rolls;
+}
+
+Spreadsheet::Sheet ordersSheet(const TStatement &s, const QString &company, QDate printed) {
+    Spreadsheet::Sheet sheet;
+    sheet.name = QStringLiteral("对账单");
+    sheet.above = {{company + QStringLiteral(" 对账单")},
+                   {QStringLiteral("客户："), s.customer.cname_full},
+                   {QStringLiteral("期间："), period(s)},
+                   {QStringLiteral("打印日期："), printed}};
+    sheet.titles = {QStringLiteral("单号"),     QStringLiteral("出库日期"), QStringLiteral("品名"),
+                    QStringLiteral("规格"),     QStringLiteral("色别"),     QStringLiteral("缸号"),
+                    QStringLiteral("合同编号"), QStringLiteral("匹数"),     QStringLiteral("米数"),
+                    QStringLiteral("公斤数")};
+    for (const TStatementOrder &order : s.orders) {
+        const QDate day = DateOfUnix(order.order.create_time);
+        for (const TOutwareHouseItem &item : order.items) {
+            const TProduct &p = item.product;
+            sheet.rows.push_back({qint64(order.order.owid), day, p.pname, p.pspec, p.pcolor_type,
+                                  p.plot_no, p.ppro_no, rollsOf(item), item.total_m, item.total_w});
+        }
+        sheet.rows.push_back({qint64(order.order.owid),
+                              day,
+                              QStringLiteral("小计"),
+                              {},
+                              {},
+                              {},
+                              {},
+                              qint64(order.rolls),
+                              order.metres,
+                              order.kilograms});
+    }
+    sheet.rows.push_back(
+        {QStringLiteral("合计"), {}, {}, {}, {}, {}, {}, qint64(s.rolls), s.metres, s.kilograms});
+    sheet.rows.push_back({});
+    sheet.rows.push_back({QStringLiteral("客户确认：＿＿＿＿　日期：＿＿＿＿")});
+    sheet.rows.push_back({QStringLiteral("制表：＿＿＿＿")});
+    return sheet;
+}
+
+Spreadsheet::Sheet fabricsSheet(const TStatement &s) {
+    Spreadsheet::Sheet sheet;
+    sheet.name = QStringLiteral("按品种汇总");
+    sheet.above = {{QStringLiteral("客户："), s.customer.cname_full},
+                   {QStringLiteral("期间："), period(s)}};
+    sheet.titles = {QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("色别"),
+                    QStringLiteral("匹数"), QStringLiteral("米数"), QStringLiteral("公斤数")};
+    for (const TStatementFabric &f : s.fabrics) {
+        sheet.rows.push_back(
+            {f.pname, f.pspec, f.pcolor_type, qint64(f.rolls), f.metres, f.kilograms});
+    }
+    sheet.rows.push_back({QStringLiteral("合计"), {}, {}, qint64(s.rolls), s.metres, s.kilograms});
+    return sheet;
+}
+
+}  // namespace
+
+std::vector<Spreadsheet::Sheet> StatementForExcel(const TStatement &statement,
+                                                  const QString &company, QDate printed) {
+    return {ordersSheet(statement, company, printed), fabricsSheet(statement)};
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Spreadsheet.h"
+#include "Statements.h"
+
+#include <vector>
+
+// A statement as a workbook: the orders with their items, subtotals and the grand total
+// on the first sheet ("对账单"), the summary by fabric on the second ("按品种汇总").
+// Numbers as numbers, dates as dates.
+std::vector<Spreadsheet::Sheet> StatementForExcel(const TStatement &statement,
+                                                  const QString &company, QDate printed);

@@ -1,0 +1,226 @@
+#include "StatementWindow.h"
+
+#include "Clock.h"
+#include "CustomerChoice.h"
+#include "DateField.h"
+#include "ExcelExport.h"
+#include "HandlerGuard.h"
+#include "Keys.h"
+#include "ListViews.h"
+#include "Prompter.h"
+#include "StatementSheets.h"
+#include "umdlMain.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *buddyLabel(QWidget *owner, const char *name, const char *text, QWidget *field) {
+    auto *label = new QLabel(QString::fromUtf8(text), owner);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(field);
+    field->setAccessibleName(label->text().chopped(1));
+    return label;
+}
+
+QPushButton *button(QWidget *owner, const char *name, const char *text) {
+    auto *b = new QPushButton(QString::fromUtf8(text), owner);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+}  // namespace
+
+StatementWindow::StatementWindow(Prompter &prompter, QWidget *parent)
+    : QDialog(parent), m_prompter(prompter) {
+    setObjectName(QStringLiteral("frmStatement"));
+    setWindowTitle(QStringLiteral("对账单"));
+    build();
+    choosePeriod(Period::LastMonth);
+}
+
+void StatementWindow::build() {
+    cbStatementCustomer = new CustomerChoice(this);
+    cbStatementCustomer->setObjectName(QStringLiteral("cbStatementCustomer"));
+    edtStatementFrom = new DateField(this);
+    edtStatementFrom->setObjectName(QStringLiteral("edtStatementFrom"));
+    edtStatementTo = new DateField(this);
+    edtStatementTo->setObjectName(QStringLiteral("edtStatementTo"));
+    auto *form = new QGridLayout;
+    form->addWidget(buddyLabel(this, "lblStatementCustomer", "客户：", cbStatementCustomer), 0, 0);
+    form->addWidget(cbStatementCustomer, 0, 1, 1, 4);
+    form->addWidget(buddyLabel(this, "lblStatementFrom", "起始日期：", edtStatementFrom), 1, 0);
+    form->addWidget(edtStatementFrom, 1, 1);
+    form->addWidget(buddyLabel(this, "lblStatementTo", "截止日期：", edtStatementTo), 1, 2);
+    form->addWidget(edtStatementTo, 1, 3);
+    auto *periods = new QHBoxLayout;
+    const std::pair<const char *, Period> quick[] = {
+        {"上月", Period::LastMonth}, {"本月", Period::ThisMonth}, {"本年", Period::ThisYear}};
+    const char *names[] = {"btnLastMonth", "btnThisMonth", "btnThisYear"};
+    for (size_t i = 0; i < std::size(quick); ++i) {
+        QPushButton *b = button(this, names[i], quick[i].first);
+        connect(b, &QPushButton::clicked, this, [this, period = quick[i].second] {
+            choosePeriod(period);
+            RunHandler(m_prompter, "btnStatementPeriodClick", [this] { showStatement(); });
+        });
+        periods->addWidget(b);
+    }
+    periods->addStretch(1);
+    form->addLayout(periods, 1, 4);
+
+    lvStatement = MakeReportList(this, QStringLiteral("lvStatement"), QStringLiteral("对账单"),
+                                 {{QStringLiteral("单号"), 60},
+                                  {QStringLiteral("出库日期"), 90},
+                                  {QStringLiteral("品名"), 110},
+                                  {QStringLiteral("规格"), 90},
+                                  {QStringLiteral("色别"), 60},
+                                  {QStringLiteral("缸号"), 80},
+                                  {QStringLiteral("合同编号"), 90},
+                                  {QStringLiteral("匹数"), 50},
+                                  {QStringLiteral("米数"), 80},
+                                  {QStringLiteral("公斤数"), 80}});
+    lblStatementTotal = new QLabel(this);
+    lblStatementTotal->setObjectName(QStringLiteral("lblStatementTotal"));
+    btnShowStatement = button(this, "btnShowStatement", "显示");
+    btnShowStatement->setDefault(true);
+    btnStatementExcel = button(this, "btnStatementExcel", "导出Excel");
+    QPushButton *close = button(this, "btnClose", "关闭");
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(lblStatementTotal, 1);
+    for (QPushButton *b : {btnShowStatement, btnStatementExcel, close}) {
+        buttons->addWidget(b);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(lvStatement, 1);
+    layout->addLayout(buttons);
+    connect(btnShowStatement, &QPushButton::clicked, this,
+            Guarded(m_prompter, "btnShowStatementClick", this, &StatementWindow::showStatement));
+    connect(btnStatementExcel, &QPushButton::clicked, this,
+            Guarded(m_prompter, "btnStatementExcelClick", this, &StatementWindow::exportStatement));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    resize(900, 560);
+}
+
+void StatementWindow::setCustomers(const std::vector<TCustomer> &customers) {
+    cbStatementCustomer->setCustomers(customers);
+}
+
+void StatementWindow::choosePeriod(Period period) {
+    const QDate today = Clock::now().date();
+    const QDate thisMonth(today.year(), today.month(), 1);
+    switch (period) {
+        case Period::LastMonth:
+            edtStatementFrom->setDate(thisMonth.addMonths(-1));
+            edtStatementTo->setDate(thisMonth.addDays(-1));
+            break;
+        case Period::ThisMonth:
+            edtStatementFrom->setDate(thisMonth);
+            edtStatementTo->setDate(thisMonth.addMonths(1).addDays(-1));
+            break;
+        case Period::ThisYear:
+            edtStatementFrom->setDate(QDate(today.year(), 1, 1));
+            edtStatementTo->setDate(QDate(today.year(), 12, 31));
+            break;
+    }
+}
+
+void StatementWindow::showFor(int cid) {
+    cbStatementCustomer->choose(cid);
+    choosePeriod(Period::LastMonth);
+    showStatement();
+}
+
+void StatementWindow::showStatement() {
+    const int cid = cbStatementCustomer->chosenCid();
+    if (cid == 0) {
+        m_prompter.message(QStringLiteral("请选择一个客户"));
+        return;
+    }
+    if (edtStatementFrom->isEmpty() || edtStatementTo->isEmpty()) {
+        m_prompter.message(QStringLiteral("请选择起始日期和截止日期"));
+        return;
+    }
+    if (edtStatementFrom->date() > edtStatementTo->date()) {
+        m_prompter.message(QStringLiteral("起始日期不能晚于截止日期"));
+        return;
+    }
+    m_statement = GetStatement(cid, edtStatementFrom->date(), edtStatementTo->date());
+    fill();
+}
+
+void StatementWindow::fill() {
+    lvStatement->clear();
+    const auto number = [](Quantity q) { return QuantityToText(q); };
+    for (const TStatementOrder &order : m_statement.orders) {
+        const QString id = QString::number(order.order.owid);
+        const QString day =
+            DateOfUnix(order.order.create_time).toString(QStringLiteral("yyyy-MM-dd"));
+        for (const TOutwareHouseItem &item : order.items) {
+            const TProduct &p = item.product;
+            int rolls = 0;
+            for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+                rolls += item.holdsRoll(roll) ? 1 : 0;
+            }
+            AddReportRow(lvStatement,
+                         {id, day, p.pname, p.pspec, p.pcolor_type, p.plot_no, p.ppro_no,
+                          QString::number(rolls), number(item.total_m), number(item.total_w)});
+        }
+        AddReportRow(lvStatement, {id,
+                                   day,
+                                   QStringLiteral("小计"),
+                                   {},
+                                   {},
+                                   {},
+                                   {},
+                                   QString::number(order.rolls),
+                                   number(order.metres),
+                                   number(order.kilograms)});
+    }
+    AddReportRow(lvStatement, {QStringLiteral("合计"),
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               QString::number(m_statement.rolls),
+                               number(m_statement.metres),
+                               number(m_statement.kilograms)});
+    lblStatementTotal->setText(QStringLiteral("共 %1 张出库单，%2 匹，%3 米，%4 公斤")
+                                   .arg(m_statement.orders.size())
+                                   .arg(m_statement.rolls)
+                                   .arg(number(m_statement.metres), number(m_statement.kilograms)));
+    lblStatementTotal->setAccessibleName(lblStatementTotal->text());
+}
+
+void StatementWindow::exportStatement() {
+    if (m_statement.customer.cid == 0) {
+        showStatement();
+        if (m_statement.customer.cid == 0) {
+            return;
+        }
+    }
+    const TStatement statement = m_statement;
+    const QString company = GetSetting(QStringLiteral("company_name")).value;
+    const QString name =
+        QStringLiteral("对账单-%1-%2-%3")
+            .arg(statement.customer.cname_short.isEmpty() ? statement.customer.cname_full
+                                                          : statement.customer.cname_short,
+                 statement.from.toString(QStringLiteral("yyyyMMdd")),
+                 statement.to.toString(QStringLiteral("yyyyMMdd")));
+    QString safe = name;
+    for (QChar &c : safe) {
+        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.category() == QChar::Other_Control) {
+            c = u'_';
+        }
+    }
+    ExportBookToExcel(this, m_prompter, safe, [statement, company] {
+        return StatementForExcel(statement, company, Clock::now().date());
+    });
+}
