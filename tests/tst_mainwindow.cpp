@@ -139,8 +139,13 @@ void TestMainWindow::frame() {
     for (const char *bar : {"tbCustomer", "tbProduct", "tbProduct1"}) {
         auto *toolBar = app.find<QToolBar>(bar);
         QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-        QCOMPARE(toolBar->actions().size(), 3);  // add, separator, delete
+        // add, separator, delete; the customers' then a separator and "对账单"
+        const bool customers = QByteArray(bar) == "tbCustomer";
+        QCOMPARE(toolBar->actions().size(), customers ? 5 : 3);
         QVERIFY(toolBar->actions().at(1)->isSeparator());
+        if (customers) {
+            QCOMPARE(toolBar->actions().at(4)->text(), "对账单");
+        }
     }
     const QList<QAction *> orderMenu = app.find<QMenu>("popmOutwareHouse")->actions();
     QCOMPARE(orderMenu.size(), 4);
