@@ -11,6 +11,7 @@
 #include "StatementSheets.h"
 #include "umdlMain.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -154,9 +155,35 @@ void StatementWindow::showStatement() {
     fill();
 }
 
+namespace {
+
+// Numbers right-aligned, so their digits stand under each other; a subtotal or the
+// total in bold.
+void finishRow(QTreeWidgetItem *row, bool sum) {
+    for (int column = 7; column <= 9; ++column) {
+        row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (sum) {
+        QFont bold = row->font(0);
+        bold.setBold(true);
+        for (int column = 0; column < row->columnCount(); ++column) {
+            row->setFont(column, bold);
+        }
+    }
+}
+
+}  // namespace
+
 void StatementWindow::fill() {
     lvStatement->clear();
     const auto number = [](Quantity q) { return QuantityToText(q); };
+    const auto sumRow = [this, &number](const QString &id, const QString &day, const QString &what,
+                                        int rolls, Quantity metres, Quantity kilograms) {
+        finishRow(
+            AddReportRow(lvStatement, {id, day, what, QString(), QString(), QString(), QString(),
+                                       QString::number(rolls), number(metres), number(kilograms)}),
+            true);
+    };
     for (const TStatementOrder &order : m_statement.orders) {
         const QString id = QString::number(order.order.owid);
         const QString day =
@@ -167,31 +194,15 @@ void StatementWindow::fill() {
             for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
                 rolls += item.holdsRoll(roll) ? 1 : 0;
             }
-            AddReportRow(lvStatement,
-                         {id, day, p.pname, p.pspec, p.pcolor_type, p.plot_no, p.ppro_no,
-                          QString::number(rolls), number(item.total_m), number(item.total_w)});
+            finishRow(AddReportRow(lvStatement, {id, day, p.pname, p.pspec, p.pcolor_type,
+                                                 p.plot_no, p.ppro_no, QString::number(rolls),
+                                                 number(item.total_m), number(item.total_w)}),
+                      false);
         }
-        AddReportRow(lvStatement, {id,
-                                   day,
-                                   QStringLiteral("小计"),
-                                   {},
-                                   {},
-                                   {},
-                                   {},
-                                   QString::number(order.rolls),
-                                   number(order.metres),
-                                   number(order.kilograms)});
+        sumRow(id, day, QStringLiteral("小计"), order.rolls, order.metres, order.kilograms);
     }
-    AddReportRow(lvStatement, {QStringLiteral("合计"),
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               QString::number(m_statement.rolls),
-                               number(m_statement.metres),
-                               number(m_statement.kilograms)});
+    sumRow(QStringLiteral("合计"), QString(), QString(), m_statement.rolls, m_statement.metres,
+           m_statement.kilograms);
     lblStatementTotal->setText(QStringLiteral("共 %1 张出库单，%2 匹，%3 米，%4 公斤")
                                    .arg(m_statement.orders.size())
                                    .arg(m_statement.rolls)
