@@ -279,6 +279,11 @@ void CustomerPage::lvCustomersSelectItem(QListWidgetItem *item, bool selected) {
     showCustomer(GetCustomer(item->data(Qt::UserRole).toInt()));
 }
 
+LoadedRecord CustomerPage::loadedCustomer(int cid) {
+    return {DeletedKind::Customer, cid, &m_loaded, [this] { LoadCustomers(); },
+            [this, cid] { showCustomer(GetCustomer(cid)); }};
+}
+
 void CustomerPage::showCustomer(const TCustomer &rec) {
     edtCnameFull->setText(rec.cname_full);
     edtCnameShort->setText(rec.cname_short);
@@ -303,25 +308,11 @@ void CustomerPage::btnCustomerSaveClick() {
     } else {
         // Checked and written in one: a deletion or change elsewhere cannot land in between.
         const int cid = m_currentCustomerId;
-        const bool saved = SaveUnlessChanged(
-            m_prompter,
-            [this, cid] {
-                EnsureStillThere(
-                    [this, cid] {
-                        WriteToLiveRecord(
-                            DeletedKind::Customer, cid,
-                            [this, cid] {
-                                UpdateCustomer(cid, edtCnameFull->text(), edtCnameShort->text(),
-                                               edtCustomerContact->text(), edtCustomerPhone->text(),
-                                               edtCustomerEmail->text());
-                            },
-                            m_loaded);
-                    },
-                    [this] { LoadCustomers(); });
-            },
-            [this, cid] { showCustomer(GetCustomer(cid)); },
-            [this](const RecordVersion &current) { m_loaded = current; });
-        if (!saved) {
+        if (!SaveLoaded(m_prompter, loadedCustomer(cid), [this, cid] {
+                UpdateCustomer(cid, edtCnameFull->text(), edtCnameShort->text(),
+                               edtCustomerContact->text(), edtCustomerPhone->text(),
+                               edtCustomerEmail->text());
+            })) {
             return;
         }
         LoadCustomers();
@@ -362,16 +353,7 @@ void CustomerPage::acCustomerDelExecute() {
     const int cid = item->data(Qt::UserRole).toInt();
     // The customer in the form is deleted only as the operator saw it.
     const RecordVersion seen = cid == m_currentCustomerId ? m_loaded : RecordVersion{};
-    DeleteUnlessChanged(
-        [this, cid, &seen] {
-            EnsureStillThere(
-                [cid, &seen] {
-                    WriteToLiveRecord(
-                        DeletedKind::Customer, cid, [cid] { DeleteCustomer(cid); }, seen);
-                },
-                [this] { LoadCustomers(); });
-        },
-        [this, cid] { showCustomer(GetCustomer(cid)); });
+    DeleteLoaded(loadedCustomer(cid), seen, [cid] { DeleteCustomer(cid); });
     m_prompter.message(QStringLiteral("成功删除选中的客户"));
     LoadCustomers();  // the form starts a new customer
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HandlerGuard.h"
 #include "LiveWrites.h"
 #include "MainActions.h"
 #include "TCustomer.h"
@@ -68,6 +69,7 @@ private:
     void emptyFields();
     void startNewCustomer();
     void showCustomer(const TCustomer &customer);
+    LoadedRecord loadedCustomer(int cid);
     void loadNextPage();
     void addCustomerItems(const std::vector<TCustomer> &customers);
 

@@ -330,6 +330,11 @@ void OutboundPage::lvOutwarehousesSelectItem(QTreeWidgetItem *item, bool selecte
     showOrder(GetOutwarehouse(item->text(ColNumber).toInt()));
 }
 
+LoadedRecord OutboundPage::loadedOrder(int owid) {
+    return {DeletedKind::Order, owid, &m_loaded, [this] { LoadOutwarehouses(); },
+            [this, owid] { showOrder(GetOutwarehouse(owid)); }};
+}
+
 void OutboundPage::showOrder(const TOutwareHouse &rec) {
     // A customer without an entry (deleted, or not among those loaded) leaves no choice,
     // never the previous order's customer, so a following save cannot give this order
@@ -358,20 +363,8 @@ void OutboundPage::btnOHSaveClick() {
     } else {
         // Checked and written in one: a deletion or change elsewhere cannot land in between.
         const int owid = m_currentOutwarehouseId;
-        const bool saved = SaveUnlessChanged(
-            m_prompter,
-            [this, owid, cid, t] {
-                EnsureStillThere(
-                    [this, owid, cid, t] {
-                        WriteToLiveRecord(
-                            DeletedKind::Order, owid,
-                            [owid, cid, t] { UpdateOutwarehouse(owid, cid, t); }, m_loaded);
-                    },
-                    [this] { LoadOutwarehouses(); });
-            },
-            [this, owid] { showOrder(GetOutwarehouse(owid)); },
-            [this](const RecordVersion &current) { m_loaded = current; });
-        if (!saved) {
+        if (!SaveLoaded(m_prompter, loadedOrder(owid),
+                        [owid, cid, t] { UpdateOutwarehouse(owid, cid, t); })) {
             return;
         }
     }
@@ -422,16 +415,7 @@ void OutboundPage::acOutwarehouseDelExecute() {
     const int owid = item->text(ColNumber).toInt();
     // The order in the form is deleted only as the operator saw it.
     const RecordVersion seen = owid == m_currentOutwarehouseId ? m_loaded : RecordVersion{};
-    DeleteUnlessChanged(
-        [this, owid, &seen] {
-            EnsureStillThere(
-                [owid, &seen] {
-                    WriteToLiveRecord(
-                        DeletedKind::Order, owid, [owid] { DeleteOutwarehouse(owid); }, seen);
-                },
-                [this] { LoadOutwarehouses(); });
-        },
-        [this, owid] { showOrder(GetOutwarehouse(owid)); });
+    DeleteLoaded(loadedOrder(owid), seen, [owid] { DeleteOutwarehouse(owid); });
     LoadOutwarehouses();  // the header empty, a new order
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HandlerGuard.h"
 #include "ListQueries.h"
 #include "LiveWrites.h"
 #include "MainActions.h"
@@ -78,6 +79,7 @@ private:
     void bindKeys();
     void startNewOrder();
     void showOrder(const TOutwareHouse &order);
+    LoadedRecord loadedOrder(int owid);
     void addRows(const std::vector<TOrderRow> &rows);
 
     const MainActions &m_actions;

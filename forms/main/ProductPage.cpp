@@ -241,6 +241,11 @@ void ProductPage::lvProductsSelectItem(QTreeWidgetItem *item, bool selected) {
     showProduct(GetProduct(item->text(ColId).toInt()));
 }
 
+LoadedRecord ProductPage::loadedProduct(int pid) {
+    return {DeletedKind::Product, pid, &m_loaded, [this] { LoadProducts(); },
+            [this, pid] { showProduct(GetProduct(pid)); }};
+}
+
 void ProductPage::showProduct(const TProduct &rec) {
     edtPname->setText(rec.pname);
     edtPspec->setText(rec.pspec);
@@ -264,25 +269,10 @@ void ProductPage::btnProductSaveClick() {
     } else {
         // Checked and written in one: a deletion or change elsewhere cannot land in between.
         const int pid = m_currentProductId;
-        const bool saved = SaveUnlessChanged(
-            m_prompter,
-            [this, pid] {
-                EnsureStillThere(
-                    [this, pid] {
-                        WriteToLiveRecord(
-                            DeletedKind::Product, pid,
-                            [this, pid] {
-                                UpdateProduct(pid, edtPname->text(), edtPspec->text(),
-                                              edtPcolorType->text(), edtPlotNO->text(),
-                                              edtPproNO->text());
-                            },
-                            m_loaded);
-                    },
-                    [this] { LoadProducts(); });
-            },
-            [this, pid] { showProduct(GetProduct(pid)); },
-            [this](const RecordVersion &current) { m_loaded = current; });
-        if (!saved) {
+        if (!SaveLoaded(m_prompter, loadedProduct(pid), [this, pid] {
+                UpdateProduct(pid, edtPname->text(), edtPspec->text(), edtPcolorType->text(),
+                              edtPlotNO->text(), edtPproNO->text());
+            })) {
             return;
         }
         m_prompter.message(QStringLiteral("修改产品成功"));
@@ -314,16 +304,7 @@ void ProductPage::acProductDelExecute() {
     const int pid = item->text(ColId).toInt();
     // The product in the form is deleted only as the operator saw it.
     const RecordVersion seen = pid == m_currentProductId ? m_loaded : RecordVersion{};
-    DeleteUnlessChanged(
-        [this, pid, &seen] {
-            EnsureStillThere(
-                [pid, &seen] {
-                    WriteToLiveRecord(
-                        DeletedKind::Product, pid, [pid] { DeleteProduct(pid); }, seen);
-                },
-                [this] { LoadProducts(); });
-        },
-        [this, pid] { showProduct(GetProduct(pid)); });
+    DeleteLoaded(loadedProduct(pid), seen, [pid] { DeleteProduct(pid); });
     LoadProducts();  // the fields empty, a new product
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HandlerGuard.h"
 #include "ListQueries.h"
 #include "LiveWrites.h"
 #include "MainActions.h"
@@ -64,6 +65,7 @@ private:
     void startNewProduct();
     void addProductRows(int page);
     void showProduct(const TProduct &product);
+    LoadedRecord loadedProduct(int pid);
 
     const MainActions &m_actions;
     Prompter &m_prompter;

@@ -80,3 +80,28 @@ void DeleteUnlessChanged(const std::function<void()> &remove, const std::functio
         throw;
     }
 }
+
+bool SaveLoaded(Prompter &prompter, const LoadedRecord &record,
+                const std::function<void()> &write) {
+    return SaveUnlessChanged(
+        prompter,
+        [&record, &write] {
+            EnsureStillThere(
+                [&record, &write] {
+                    WriteToLiveRecord(record.kind, record.id, write, *record.loaded);
+                },
+                record.reloadList);
+        },
+        record.reread, [&record](const RecordVersion &current) { *record.loaded = current; });
+}
+
+void DeleteLoaded(const LoadedRecord &record, const RecordVersion &seen,
+                  const std::function<void()> &remove) {
+    DeleteUnlessChanged(
+        [&record, &seen, &remove] {
+            EnsureStillThere([&record, &seen,
+                              &remove] { WriteToLiveRecord(record.kind, record.id, remove, seen); },
+                             record.reloadList);
+        },
+        record.reread);
+}

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
+#include "LiveWrites.h"
 
-struct RecordVersion;
+#include <functional>
 
 class Prompter;
 
@@ -39,3 +39,22 @@ bool SaveUnlessChanged(Prompter &prompter, const std::function<void()> &save,
 // form shows the record as stored now and RecordChanged tells the operator (through the
 // handler's guard), who may then delete it as it is.
 void DeleteUnlessChanged(const std::function<void()> &remove, const std::function<void()> &reread);
+
+// A record a form loaded: its kind and id, the version the form holds (updated when the
+// operator keeps the typed text after a change elsewhere), how to show the list again
+// after a deletion elsewhere, and how to show the record as stored now.
+struct LoadedRecord {
+    DeletedKind kind = DeletedKind::Customer;
+    int id = 0;
+    RecordVersion *loaded = nullptr;
+    std::function<void()> reloadList;
+    std::function<void()> reread;
+};
+// Saves the form into the record through write (the data store's update), checked and
+// written in one: deleted elsewhere, RecordGone after reloadList; changed elsewhere, the
+// operator's choice (SaveUnlessChanged). True when it was written.
+bool SaveLoaded(Prompter &prompter, const LoadedRecord &record, const std::function<void()> &write);
+// Deletes the record through remove as the operator saw it (seen: the form's version
+// when the form holds it, else empty), checked and written in one.
+void DeleteLoaded(const LoadedRecord &record, const RecordVersion &seen,
+                  const std::function<void()> &remove);
