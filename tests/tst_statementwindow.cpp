@@ -2,9 +2,11 @@
 // the quick buttons, the figures shown, and the workbook with its two sheets.
 #include "AppFixture.h"
 #include "Clock.h"
+#include "OutboundPage.h"
 #include "RollValuesFixture.h"
 #include "StatementWindow.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -27,6 +29,7 @@ class TestStatementWindow : public QObject {
     Q_OBJECT
 private slots:
     void openedFromTheCustomersTab();
+    void openedFromTheOrdersOfOneCustomer();
 };
 
 void TestStatementWindow::openedFromTheCustomersTab() {
@@ -75,6 +78,30 @@ void TestStatementWindow::openedFromTheCustomersTab() {
     QVERIFY(orders.contains("<v>100</v>"));  // the metres as a number
     const QString fabrics = unzipped(path, "xl/worksheets/sheet2.xml");
     QVERIFY(fabrics.contains("全棉府绸") && fabrics.contains("<v>24.35</v>"));
+}
+
+// The orders tab filtered to one customer ("查看出库单" on the customers tab) offers
+// that customer's statement; the unfiltered list does not.
+void TestStatementWindow::openedFromTheOrdersOfOneCustomer() {
+    App app([] {
+        AddCustomer("甲公司", "甲", "", "", "");
+        AddCustomer("乙公司", "乙", "", "", "");
+        CreateOutwarehouse(2, UnixTimeOfDate(QDate(2026, 12, 1)));
+    });
+    app.showTab("tsOutbound");
+    auto *statement = app.find<QPushButton>("btnCustomerStatement");
+    QVERIFY(!statement->isVisible());
+    app.main().outboundPage()->showOrdersOf(2, "乙公司");
+    QVERIFY(statement->isVisible());
+    QString customer;
+    app.prompter.onShowModal = [&customer](QDialog &window) {
+        customer = child<QComboBox>(&window, "cbStatementCustomer")->currentText();
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(statement, Qt::LeftButton);
+    QCOMPARE(customer, "乙公司");
+    QTest::mouseClick(app.find<QPushButton>("btnClearFilters"), Qt::LeftButton);
+    QVERIFY(!statement->isVisible());
 }
 
 QTEST_MAIN(TestStatementWindow)

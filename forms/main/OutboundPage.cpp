@@ -142,6 +142,14 @@ void OutboundPage::buildSearch() {
     lblCustomerFilter->setObjectName(QStringLiteral("lblCustomerFilter"));
     lblCustomerFilter->setVisible(false);
     m_search->addFilter(lblCustomerFilter);
+    // The list filtered to one customer: that customer's statement is one click away.
+    btnCustomerStatement = new QPushButton(QStringLiteral("对账单"), this);
+    btnCustomerStatement->setObjectName(QStringLiteral("btnCustomerStatement"));
+    btnCustomerStatement->setAutoDefault(false);
+    btnCustomerStatement->setVisible(false);
+    m_search->addFilter(btnCustomerStatement);
+    connect(btnCustomerStatement, &QPushButton::clicked, this,
+            [this] { emit statementRequested(m_query.cid); });
     auto *btnClearFilters = new QPushButton(QStringLiteral("清除"), this);
     btnClearFilters->setObjectName(QStringLiteral("btnClearFilters"));
     btnClearFilters->setAutoDefault(false);
@@ -461,6 +469,7 @@ void OutboundPage::showOrdersOf(int cid, const QString &name) {
     m_query.cid = cid;
     lblCustomerFilter->setText(QStringLiteral("客户：") + name);
     lblCustomerFilter->setVisible(true);
+    btnCustomerStatement->setVisible(true);
     btnOhlPageOneClick();
 }
 
@@ -476,6 +485,7 @@ void OutboundPage::clearFilters() {
     m_query.cid = 0;
     lblCustomerFilter->clear();
     lblCustomerFilter->setVisible(false);
+    btnCustomerStatement->setVisible(false);
     btnOhlPageOneClick();
 }
 

@@ -69,6 +69,8 @@ public:
 signals:
     // The operator asked to open this order in the editor.
     void outwarehouseEditRequested(int owid);
+    // The operator asked for the statement of the customer the list is filtered to.
+    void statementRequested(int cid);
 
 private:
     void buildForm();
@@ -99,6 +101,7 @@ private:
     DateField *edtFilterFrom = nullptr;
     DateField *edtFilterTo = nullptr;
     QLabel *lblCustomerFilter = nullptr;
+    QPushButton *btnCustomerStatement = nullptr;  // shown while filtered to one customer
     OrderQuery m_query;
     QLabel *lblInfoOw = nullptr;
     QMenu *popmOutwareHouse = nullptr;

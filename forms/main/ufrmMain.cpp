@@ -108,6 +108,9 @@ void TfrmMain::connectPages() {
     connect(m_customers, &CustomerPage::statementRequested, this, [this](int cid) {
         RunHandler(m_prompter, "acCustomerStatementExecute", [this, cid] { showStatement(cid); });
     });
+    connect(m_outbound, &OutboundPage::statementRequested, this, [this](int cid) {
+        RunHandler(m_prompter, "btnCustomerStatementClick", [this, cid] { showStatement(cid); });
+    });
     connect(m_customers, &CustomerPage::ordersOfCustomerRequested, this,
             [this](int cid, const QString &name) {
                 pcnMain->setCurrentWidget(m_outbound);
