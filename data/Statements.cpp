@@ -45,14 +45,6 @@ TCustomer customerOf(int cid) {
     return s.next() ? ReadCustomerRow(s) : TCustomer{cid, {}, {}, {}, {}, {}};
 }
 
-int rollsOf(const TOutwareHouseItem &item) {
-    int rolls = 0;
-    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        rolls += item.holdsRoll(roll) ? 1 : 0;
-    }
-    return rolls;
-}
-
 void addFabrics(TStatement &statement) {
     using Key = std::tuple<QString, QString, QString>;
     std::map<Key, TStatementFabric> fabrics;
@@ -65,7 +57,7 @@ void addFabrics(TStatement &statement) {
             fabric.pcolor_type = p.pcolor_type;
             fabric.metres += item.total_m;
             fabric.kilograms += item.total_w;
-            fabric.rolls += rollsOf(item);
+            fabric.rolls += item.rollCount();
         }
     }
     for (auto &entry : fabrics) {
@@ -103,7 +95,7 @@ TStatement GetStatement(int cid, QDate from, QDate to) {
         TStatementOrder &order = statement.orders.back();
         order.metres += item.total_m;
         order.kilograms += item.total_w;
-        order.rolls += rollsOf(item);
+        order.rolls += item.rollCount();
         order.items.push_back(std::move(item));
     }
     for (const TStatementOrder &order : statement.orders) {

@@ -18,6 +18,14 @@ const std::array<TOutwareHouseItem::Field, TOutwareHouseItem::RollCount>
     return fields;
 }
 
+int TOutwareHouseItem::rollCount() const {
+    int rolls = 0;
+    for (int roll = 1; roll <= RollCount; ++roll) {
+        rolls += holdsRoll(roll) ? 1 : 0;
+    }
+    return rolls;
+}
+
 std::vector<int> TOutwareHouseItem::labelledRolls() const {
     std::vector<int> rolls;
     for (int roll = 1; roll <= RollCount; ++roll) {

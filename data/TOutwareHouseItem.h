@@ -46,6 +46,8 @@ struct TOutwareHouseItem {
     }
     // The slots that hold a roll, ascending: a label's "第n匹" is its place in this list.
     std::vector<int> labelledRolls() const;
+    // How many slots hold a roll: the item's 匹数.
+    int rollCount() const;
 
     bool operator==(const TOutwareHouseItem &) const = default;
 

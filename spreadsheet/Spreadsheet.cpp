@@ -229,6 +229,12 @@ QString writeRows(lxw_workbook *book, const Sheet &sheet, const Formats &formats
     return going ? QString() : stream.error();
 }
 
+bool replaceWith(const QString &partial, const QString &path) {
+    std::error_code renamed;
+    std::filesystem::rename(partial.toStdU16String(), path.toStdU16String(), renamed);
+    return !renamed;
+}
+
 }  // namespace
 
 bool Write(const Sheet &sheet, const QString &path, QString *error, const Progress &progress) {
@@ -291,10 +297,8 @@ bool WriteBook(const std::vector<const Sheet *> &sheets, const QString &path, QS
         return fail(QStringLiteral("无法写入文件：%1").arg(errorText(closing)));
     }
     // Takes the old file's place in one step, on every system.
-    std::error_code renamed;
-    std::filesystem::rename(partial.toStdU16String(), path.toStdU16String(), renamed);
-    if (renamed) {
-        discard();
+    if (!replaceWith(partial, path)) {
+        QFile::remove(partial);
         return fail(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(path)));
     }
     return true;

@@ -79,6 +79,30 @@ void writeFile(const QString &path, const QByteArray &bytes) {
     file.write(bytes);
 }
 
+// The gate's full check, held back until the test releases it.
+class HeldCheck {
+public:
+    DatabaseGate::Check check() const {
+        return [released = m_released](const QString &path) {
+            released.wait();
+            return CheckDatabaseFile(path);
+        };
+    }
+    void release() { m_release.set_value(); }
+
+private:
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+};
+
+// Types the password into the login window over the gate and presses the button.
+bool logInThrough(DatabaseGate &gate, ScriptedPrompter &prompter) {
+    TResourcelessLoginForm login(&prompter, nullptr, &gate);
+    child<QLineEdit>(&login, "edtPassword")->setText(TestDatabase::Password);
+    QTest::mouseClick(child<QPushButton>(&login, "btnLogin"), Qt::LeftButton);
+    return login.result() == QDialog::Accepted;
+}
+
 }  // namespace
 
 class TestBackup : public QObject {
@@ -362,21 +386,14 @@ void TestBackup::theLoginDoesNotWaitForTheFullCheck() {
     TestDatabase db;
     addCustomers(db, 100);
     CloseDatabase();
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    DatabaseGate gate([released](const QString &path) {
-        released.wait();
-        return CheckDatabaseFile(path);
-    });
+    HeldCheck held;
+    DatabaseGate gate(held.check());
     ScriptedPrompter prompter;
-    TResourcelessLoginForm login(&prompter, nullptr, &gate);
-    child<QLineEdit>(&login, "edtPassword")->setText(TestDatabase::Password);
-    QTest::mouseClick(child<QPushButton>(&login, "btnLogin"), Qt::LeftButton);
-    QCOMPARE(login.result(), int(QDialog::Accepted));
+    QVERIFY(logInThrough(gate, prompter));
     QVERIFY(!gate.fullCheck().isFinished());
     QCOMPARE(CountCustomers(QString()), 100);  // reading never waits
     // The write waits for the check, which answers while it waits.
-    QTimer::singleShot(0, [&release] { release.set_value(); });
+    QTimer::singleShot(0, [&held] { held.release(); });
     AddCustomer("乙公司", "乙", "", "", "");
     QVERIFY(gate.fullCheck().isFinished());
     QCOMPARE(CountCustomers(QString()), 101);
@@ -389,22 +406,15 @@ void TestBackup::damageFoundAfterTheLogin() {
     addCustomers(db, 1000);
     CloseDatabase();
     damage(GetDatabasePath());
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    DatabaseGate gate([released](const QString &path) {
-        released.wait();
-        return CheckDatabaseFile(path);
-    });
+    HeldCheck held;
+    DatabaseGate gate(held.check());
     ScriptedPrompter prompter;
-    TResourcelessLoginForm login(&prompter, nullptr, &gate);
-    child<QLineEdit>(&login, "edtPassword")->setText(TestDatabase::Password);
-    QTest::mouseClick(child<QPushButton>(&login, "btnLogin"), Qt::LeftButton);
-    QCOMPARE(login.result(), int(QDialog::Accepted));
+    QVERIFY(logInThrough(gate, prompter));
     bool replaced = false;
     gate.watchAfterLogin(prompter, nullptr, [&replaced] { replaced = true; });
     const QByteArray before = digestOf(GetDatabasePath());
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("database file is damaged"));
-    release.set_value();
+    held.release();
     QTRY_VERIFY(gate.ended());
     QVERIFY(prompter.notices.last().contains("数据库文件已损坏"));
     QVERIFY(prompter.notices.last().contains("程序将退出"));

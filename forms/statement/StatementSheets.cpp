@@ -7,14 +7,6 @@ QString period(const TStatement &s) {
            s.to.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-qint64 rollsOf(const TOutwareHouseItem &item) {
-    qint64 rolls = 0;
-    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        rolls += item.holdsRoll(roll) ? 1 : 0;
-    }
-    return rolls;
-}
-
 Spreadsheet::Sheet ordersSheet(const TStatement &s, const QString &company, QDate printed) {
     Spreadsheet::Sheet sheet;
     sheet.name = QStringLiteral("对账单");
@@ -31,7 +23,8 @@ Spreadsheet::Sheet ordersSheet(const TStatement &s, const QString &company, QDat
         for (const TOutwareHouseItem &item : order.items) {
             const TProduct &p = item.product;
             sheet.rows.push_back({qint64(order.order.owid), day, p.pname, p.pspec, p.pcolor_type,
-                                  p.plot_no, p.ppro_no, rollsOf(item), item.total_m, item.total_w});
+                                  p.plot_no, p.ppro_no, qint64(item.rollCount()), item.total_m,
+                                  item.total_w});
         }
         sheet.rows.push_back({qint64(order.order.owid),
                               day,

@@ -59,20 +59,7 @@ void StatementWindow::build() {
     form->addWidget(edtStatementFrom, 1, 1);
     form->addWidget(buddyLabel(this, "lblStatementTo", "截止日期：", edtStatementTo), 1, 2);
     form->addWidget(edtStatementTo, 1, 3);
-    auto *periods = new QHBoxLayout;
-    const std::pair<const char *, Period> quick[] = {
-        {"上月", Period::LastMonth}, {"本月", Period::ThisMonth}, {"本年", Period::ThisYear}};
-    const char *names[] = {"btnLastMonth", "btnThisMonth", "btnThisYear"};
-    for (size_t i = 0; i < std::size(quick); ++i) {
-        QPushButton *b = button(this, names[i], quick[i].first);
-        connect(b, &QPushButton::clicked, this, [this, period = quick[i].second] {
-            choosePeriod(period);
-            RunHandler(m_prompter, "btnStatementPeriodClick", [this] { showStatement(); });
-        });
-        periods->addWidget(b);
-    }
-    periods->addStretch(1);
-    form->addLayout(periods, 1, 4);
+    form->addLayout(buildPeriodButtons(), 1, 4);
 
     lvStatement = MakeReportList(this, QStringLiteral("lvStatement"), QStringLiteral("对账单"),
                                  {{QStringLiteral("单号"), 60},
@@ -106,6 +93,27 @@ void StatementWindow::build() {
             Guarded(m_prompter, "btnStatementExcelClick", this, &StatementWindow::exportStatement));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     resize(900, 560);
+}
+
+QLayout *StatementWindow::buildPeriodButtons() {
+    auto *periods = new QHBoxLayout;
+    const struct {
+        const char *name;
+        const char *caption;
+        Period period;
+    } quick[] = {{"btnLastMonth", "上月", Period::LastMonth},
+                 {"btnThisMonth", "本月", Period::ThisMonth},
+                 {"btnThisYear", "本年", Period::ThisYear}};
+    for (const auto &q : quick) {
+        QPushButton *b = button(this, q.name, q.caption);
+        connect(b, &QPushButton::clicked, this, [this, period = q.period] {
+            choosePeriod(period);
+            RunHandler(m_prompter, "btnStatementPeriodClick", [this] { showStatement(); });
+        });
+        periods->addWidget(b);
+    }
+    periods->addStretch(1);
+    return periods;
 }
 
 void StatementWindow::setCustomers(const std::vector<TCustomer> &customers) {
@@ -190,14 +198,11 @@ void StatementWindow::fill() {
             DateOfUnix(order.order.create_time).toString(QStringLiteral("yyyy-MM-dd"));
         for (const TOutwareHouseItem &item : order.items) {
             const TProduct &p = item.product;
-            int rolls = 0;
-            for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-                rolls += item.holdsRoll(roll) ? 1 : 0;
-            }
-            finishRow(AddReportRow(lvStatement, {id, day, p.pname, p.pspec, p.pcolor_type,
-                                                 p.plot_no, p.ppro_no, QString::number(rolls),
-                                                 number(item.total_m), number(item.total_w)}),
-                      false);
+            finishRow(
+                AddReportRow(lvStatement, {id, day, p.pname, p.pspec, p.pcolor_type, p.plot_no,
+                                           p.ppro_no, QString::number(item.rollCount()),
+                                           number(item.total_m), number(item.total_w)}),
+                false);
         }
         sumRow(id, day, QStringLiteral("小计"), order.rolls, order.metres, order.kilograms);
     }

@@ -10,6 +10,7 @@ class CustomerChoice;
 class DateField;
 class Prompter;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTreeWidget;
 
@@ -36,6 +37,7 @@ public:
 
 private:
     void build();
+    QLayout *buildPeriodButtons();
     void fill();
 
     Prompter &m_prompter;
