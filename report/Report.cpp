@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace report {
 
@@ -195,8 +196,8 @@ void Report::startPage(Flow &flow) {
     if (flow.pageHeader) {
         putBand(flow, evaluateBand(*flow.pageHeader, flow.width));
     }
-    if (flow.inData && flow.masterHeader && flow.masterHeader->repeat) {
-        putBand(flow, evaluateBand(*flow.masterHeader, flow.width));
+    if (flow.dataHeader && flow.dataHeader->repeat) {
+        putBand(flow, evaluateBand(*flow.dataHeader, flow.width));
     }
 }
 
@@ -235,7 +236,6 @@ void Report::prepareFlowing() {
     flow.bottom =
         toUm(size.height() - setup.margins.bottom()) - (footer ? toUm(footer->height) : 0);
     flow.pageHeader = band(BandType::PageHeader);
-    flow.masterHeader = band(BandType::MasterHeader);
 
     startPage(flow);
     for (BandType type : {BandType::ReportTitle, BandType::ColumnHeader}) {
@@ -243,18 +243,68 @@ void Report::prepareFlowing() {
             placeBand(flow, evaluateBand(*b, flow.width));
         }
     }
-    if (flow.masterHeader) {
-        placeBand(flow, evaluateBand(*flow.masterHeader, flow.width));
+    runBlock(flow, {BandType::MasterHeader, BandType::MasterData, BandType::MasterFooter, true});
+    runBlock(flow, {BandType::SecondHeader, BandType::SecondData, BandType::SecondFooter, false});
+    if (const TemplateBand *b = band(BandType::ReportSummary)) {
+        placeBand(flow, evaluateBand(*b, flow.width));
     }
-    flow.inData = true;
-    if (const TemplateBand *data = band(BandType::MasterData)) {
+}
+
+// The header, every row, the footer. A template without the block's data band prints
+// its header and footer alone, as before there were rows.
+void Report::runBlock(Flow &flow, const Block &block) {
+    const TemplateBand *header = band(block.header);
+    const TemplateBand *data = band(block.data);
+    if (!header && !data && !band(block.footer)) {
+        return;
+    }
+    if (header) {
+        placeBand(flow, evaluateBand(*header, flow.width));
+    }
+    flow.dataHeader = header;
+    if (data && block.grouped && band(BandType::GroupHeader)) {
+        runGroupedRows(flow, *data);
+    } else if (data) {
         runRows(*data, [&] { placeBand(flow, evaluateBand(*data, flow.width)); });
     }
-    flow.inData = false;
-    for (BandType type : {BandType::MasterFooter, BandType::ReportSummary}) {
-        if (const TemplateBand *b = band(type)) {
-            placeBand(flow, evaluateBand(*b, flow.width));
+    flow.dataHeader = nullptr;
+    if (const TemplateBand *b = band(block.footer)) {
+        placeBand(flow, evaluateBand(*b, flow.width));
+    }
+}
+
+// A group starts where the header's condition changes value from one row to the next.
+// Its footer shows the group's last row, which is no longer current once the next row
+// tells that the group ended: so it is evaluated with every row and placed when the
+// group ends.
+void Report::runGroupedRows(Flow &flow, const TemplateBand &data) {
+    const TemplateBand *groupHeader = band(BandType::GroupHeader);
+    const TemplateBand *groupFooter = band(BandType::GroupFooter);
+    std::optional<QString> group;
+    std::optional<BandInstance> pendingFooter;
+    runRows(data, [&] {
+        BandInstance row = evaluateBand(data, flow.width);
+        const QString key = Evaluator(m_host).expand(groupHeader->condition);
+        if (group != key) {
+            if (pendingFooter) {
+                placeBand(flow, std::move(*pendingFooter));
+                pendingFooter.reset();
+            }
+            group = key;
+            BandInstance head = evaluateBand(*groupHeader, flow.width);
+            // A group's header never stands alone at the foot of a page.
+            if (flow.y + head.height + row.height > flow.bottom && flow.pageHasContent) {
+                startPage(flow);
+            }
+            placeBand(flow, std::move(head));
         }
+        placeBand(flow, std::move(row));
+        if (groupFooter) {
+            pendingFooter = evaluateBand(*groupFooter, flow.width);
+        }
+    });
+    if (pendingFooter) {
+        placeBand(flow, std::move(*pendingFooter));
     }
 }
 

@@ -55,9 +55,14 @@ private:
         int left = 0, top = 0, width = 0, bottom = 0;  // micrometres
         int y = 0;
         bool pageHasContent = false;  // anything besides the page's own headers
-        bool inData = false;
+        // The header a new page repeats while a data band runs (when it says repeat).
+        const TemplateBand *dataHeader = nullptr;
         const TemplateBand *pageHeader = nullptr;
-        const TemplateBand *masterHeader = nullptr;
+    };
+    // One data band with its header and footer, and for the master its group bands.
+    struct Block {
+        BandType header, data, footer;
+        bool grouped = false;
     };
 
     BandInstance evaluateBand(const TemplateBand &band, int widthUm);
@@ -66,6 +71,8 @@ private:
     void putBand(Flow &flow, BandInstance instance);
     void startPage(Flow &flow);
     void placeBand(Flow &flow, BandInstance instance);
+    void runBlock(Flow &flow, const Block &block);
+    void runGroupedRows(Flow &flow, const TemplateBand &data);
     void prepareLabels();
     void addLabelPage(const TemplateBand *pageHeader, int contentWidth);
     void cutAndPut(BandInstance label, int limit, PreparedPage &page);

@@ -16,8 +16,13 @@ enum class BandType {
     ReportTitle,    // once, on the first page
     ColumnHeader,   // below the title, once
     MasterHeader,   // before the first row; again on each new page when repeated
+    GroupHeader,    // before the first row of every group of master rows
     MasterData,     // once per row of its data set
+    GroupFooter,    // after the last row of every group, with that row's values
     MasterFooter,   // after the last row
+    SecondHeader,   // a second data band after the master's footer: its header,
+    SecondData,     // once per row of its own data set,
+    SecondFooter,   // and its footer
     ReportSummary,  // at the very end
     PageFooter,     // bottom of every page
 };
@@ -50,8 +55,11 @@ struct TemplateObject {
 struct TemplateBand {
     BandType type = BandType::MasterData;
     double height = 0;
-    QString dataset;       // MasterData: the data set it runs over
-    bool repeat = false;   // MasterHeader: again on every page
+    QString dataset;      // MasterData: the data set it runs over
+    bool repeat = false;  // MasterHeader, SecondHeader: again on every page
+    // GroupHeader: an expression; a master row whose value differs from the row before
+    // starts a new group (an order's items, grouped by the order's number).
+    QString condition;
     bool stretch = false;  // grow to hold its stretched objects
     // An expression: the band prints only where it gives a text other than "" and "0".
     // Of several bands of one type, the first that prints is used (an order sheet with a

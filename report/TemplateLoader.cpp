@@ -116,6 +116,11 @@ BandType bandType(QStringView v) {
         {QStringLiteral("MasterHeader"), BandType::MasterHeader},
         {QStringLiteral("MasterData"), BandType::MasterData},
         {QStringLiteral("MasterFooter"), BandType::MasterFooter},
+        {QStringLiteral("GroupHeader"), BandType::GroupHeader},
+        {QStringLiteral("GroupFooter"), BandType::GroupFooter},
+        {QStringLiteral("SecondHeader"), BandType::SecondHeader},
+        {QStringLiteral("SecondData"), BandType::SecondData},
+        {QStringLiteral("SecondFooter"), BandType::SecondFooter},
         {QStringLiteral("ReportSummary"), BandType::ReportSummary},
         {QStringLiteral("PageFooter"), BandType::PageFooter},
     };
@@ -231,6 +236,7 @@ LoadResult ParseTemplate(const QByteArray &bytes) {
                 band.repeat = flag(a, "repeat");
                 band.stretch = flag(a, "stretch");
                 band.visible = a.value(QLatin1String("visible")).toString();
+                band.condition = a.value(QLatin1String("condition")).toString();
                 while (xml.readNextStartElement()) {
                     band.objects.push_back(readObject(xml));
                 }

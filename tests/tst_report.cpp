@@ -29,6 +29,8 @@ struct Fixture {
     Report report;
     QStringList rows;
     int row = 0;
+    QStringList second;  // the rows of a second data set, "second"
+    int secondRow = 0;
 
     explicit Fixture(const QByteArray &xml) {
         LoadResult loaded = ParseTemplate(xml);
@@ -43,6 +45,12 @@ struct Fixture {
                 value = Value::ofNumber(*Quantity::parse(u"12.5"));
             } else if (name == u"row") {
                 value = Value::ofText(rows.value(row));
+            } else if (name == u"group" || name == u"item") {
+                // A row "A/1" is item 1 of group A.
+                const QStringList parts = rows.value(row).split(u'/');
+                value = Value::ofText(parts.value(name == u"group" ? 0 : 1));
+            } else if (name == u"s") {
+                value = Value::ofText(second.value(secondRow));
             }
         };
         report.host().userFunction = [this](const QString &name, const QStringList &args,
@@ -60,6 +68,9 @@ struct Fixture {
         report.setDataSet(QStringLiteral("frudMain"),
                           DataSet{[this] { row = 0; }, [this] { ++row; },
                                   [this] { return row > rows.size() - 1; }});
+        report.setDataSet(QStringLiteral("second"),
+                          DataSet{[this] { secondRow = 0; }, [this] { ++secondRow; },
+                                  [this] { return secondRow > second.size() - 1; }});
     }
 };
 
@@ -97,6 +108,8 @@ private slots:
     void dataSets_data();
     void dataSets();
     void nothingUnderTheFooterAndHeadersRepeated();
+    void groupsAndASecondDataBand_data();
+    void groupsAndASecondDataBand();
     void tooTallBandIsCutOnce();
     void tooTallLabelIsCut();
     void neverEndingDataSetStops();
@@ -342,6 +355,90 @@ void TestReport::nothingUnderTheFooterAndHeadersRepeated() {
         QCOMPARE(headers, 1);
     }
     QCOMPARE(pageTexts(f.report.prepared().pages.back()).contains("合计"), true);
+}
+
+// Orders with their items and subtotals, then a summary of its own data set: every band
+// in its place, the headers repeated on the pages they continue onto, and a group's
+// header never alone at the foot of a page.
+const QByteArray kGroupTemplate = R"(<report>
+  <page margins="10 10 10 10"/>
+  <band type="ReportTitle" height="20"><text w="190" h="20">标题</text></band>
+  <band type="MasterHeader" height="8" repeat="1"><text w="190" h="8">表头</text></band>
+  <band type="GroupHeader" height="10" condition="[group]"><text w="190" h="10">单 [group]</text></band>
+  <band type="MasterData" height="10" dataset="frudMain"><text w="190" h="10">[item]</text></band>
+  <band type="GroupFooter" height="10"><text w="190" h="10">小计 [group] 末 [item]</text></band>
+  <band type="MasterFooter" height="10"><text w="190" h="10">合计</text></band>
+  <band type="SecondHeader" height="8" repeat="1"><text w="190" h="8">汇总表头</text></band>
+  <band type="SecondData" height="10" dataset="second"><text w="190" h="10">[s]</text></band>
+  <band type="SecondFooter" height="10"><text w="190" h="10">汇总合计</text></band>
+  <band type="ReportSummary" height="30"><text w="190" h="10">签字</text></band>
+  <band type="PageFooter" height="10"><text w="190" h="10">第 [PAGE#] 页</text></band>
+</report>)";
+
+void TestReport::groupsAndASecondDataBand_data() {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("summaryRows");
+    QTest::newRow("nothing") << QStringList{} << 0;
+    QTest::newRow("one group") << QStringList{"A/1", "A/2"} << 1;
+    QTest::newRow("a group's key comes back") << QStringList{"A/1", "B/1", "A/2"} << 2;
+    QStringList many;
+    for (int g = 0; g < 37; ++g) {
+        for (int i = 0; i <= g % 4; ++i) {
+            many << QStringLiteral("%1/%2").arg(g).arg(i);
+        }
+    }
+    QTest::newRow("many pages") << many << 45;
+}
+
+void TestReport::groupsAndASecondDataBand() {
+    QFETCH(QStringList, rows);
+    QFETCH(int, summaryRows);
+    Fixture f(kGroupTemplate);
+    f.rows = rows;
+    for (int i = 0; i < summaryRows; ++i) {
+        f.second << QStringLiteral("汇%1").arg(i);
+    }
+    QStringList expected{"标题", "表头"};
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList parts = rows[r].split(u'/');
+        if (r == 0 || rows[r - 1].split(u'/')[0] != parts[0]) {
+            expected << QStringLiteral("单 ") + parts[0];
+        }
+        expected << parts[1];
+        if (r + 1 == rows.size() || rows[r + 1].split(u'/')[0] != parts[0]) {
+            expected << QStringLiteral("小计 %1 末 %2").arg(parts[0], parts[1]);
+        }
+    }
+    expected << "合计"
+             << "汇总表头" << f.second << "汇总合计"
+             << "签字";
+
+    QVERIFY(f.report.prepare());
+    QStringList flow;
+    for (int p = 0; p < f.report.pageCount(); ++p) {
+        QStringList texts = pageTexts(f.report.prepared().pages[size_t(p)]);
+        QCOMPARE(texts.takeLast(), QStringLiteral("第 %1 页").arg(p + 1));
+        if (p > 0) {
+            // A page that continues a data band starts with that band's header.
+            const bool inSummary = flow.contains("汇总表头") && !flow.contains("汇总合计");
+            const bool inMaster = !flow.contains("合计");
+            if (inSummary || inMaster) {
+                QCOMPARE(texts.takeFirst(), QString::fromUtf8(inSummary ? "汇总表头" : "表头"));
+            }
+        }
+        for (int i = 0; i < texts.size(); ++i) {
+            if (texts[i].startsWith("单 ")) {
+                QVERIFY2(
+                    i + 1 < texts.size() && !texts[i + 1].startsWith("小计"),
+                    qPrintable(QStringLiteral("page %1 ends with %2").arg(p + 1).arg(texts[i])));
+            }
+        }
+        flow << texts;
+    }
+    QCOMPARE(flow, expected);
+    if (rows.size() > 40) {
+        QVERIFY(f.report.pageCount() > 4);
+    }
 }
 
 void TestReport::tooTallBandIsCutOnce() {
