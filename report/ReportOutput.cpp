@@ -4,11 +4,11 @@
 #include "QrSymbol.h"
 #include "TextMeasure.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -216,12 +216,22 @@ bool ExportPdf(const PreparedReport &report, const QString &path, QString *error
         }
         return false;
     }
-    QPdfWriter writer(path);
+    // Written beside the target and renamed over it when whole: a cancelled or failed
+    // export leaves neither half a document nor a missing earlier one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) {
+            *error = QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString());
+        }
+        return false;
+    }
+    QPdfWriter writer(&file);
     writer.setResolution(1200);
     writer.setCreator(ProgramTitle());
     writer.setPageLayout(layoutFor(report));
     QPainter painter;
     if (!painter.begin(&writer)) {
+        file.cancelWriting();
         if (error) {
             *error = QStringLiteral("无法写入文件：%1").arg(path);
         }
@@ -235,7 +245,7 @@ bool ExportPdf(const PreparedReport &report, const QString &path, QString *error
         PaintPage(painter, report, i);
         if (progress && !progress(i + 1, total)) {
             painter.end();
-            QFile::remove(path);  // no half document left behind
+            file.cancelWriting();
             if (error) {
                 *error = QStringLiteral("已取消导出");
             }
@@ -243,6 +253,12 @@ bool ExportPdf(const PreparedReport &report, const QString &path, QString *error
         }
     }
     painter.end();
+    if (!file.commit()) {
+        if (error) {
+            *error = QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString());
+        }
+        return false;
+    }
     return true;
 }
 

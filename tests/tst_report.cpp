@@ -4,6 +4,7 @@
 #include "TemplateLoader.h"
 #include "TextMeasure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -601,6 +602,11 @@ void TestReport::pdfOutput() {
     QCOMPARE(told, (QList<int>{1, 2}));
     QCOMPARE(error, "已取消导出");
     QVERIFY(!QFile::exists(cancelled));
+    // Nor is an earlier document of that name lost, nor a temporary file left.
+    QVERIFY(QFile::copy(path, cancelled));
+    QVERIFY(!ExportPdf(f.report.prepared(), cancelled, &error, [](int, int) { return false; }));
+    QVERIFY(run("pdfinfo", {cancelled}).contains(QRegularExpression("Pages:\\s+2")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 
     // No pages: no file.
     Report empty;
