@@ -21,6 +21,7 @@ public:
     int chosenTo = 1;
     int chosenCopies = 1;
     PrintChoice lastChoice;
+    int dialogs = 0;  // how often the print dialog was shown
     QList<Job> jobs;
 
     bool hasPrinter() override { return printerInstalled; }
@@ -28,6 +29,7 @@ public:
     bool setPaper(const QString &name) override { return a4Offered && name == u"A4"; }
     bool runDialog(PrintChoice &choice) override {
         lastChoice = choice;
+        ++dialogs;
         if (!dialogAccepts) {
             return false;
         }

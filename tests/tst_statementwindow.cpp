@@ -1,18 +1,26 @@
 // The statement window: opened from the customers tab with Ctrl+T, the period chosen by
-// the quick buttons, the figures shown, and the workbook with its two sheets.
+// the quick buttons, the figures shown, the workbook with its two sheets, the printed
+// statement read back from its PDF, and the month-end batch.
 #include "AppFixture.h"
+#include "AppPaths.h"
 #include "Clock.h"
 #include "OutboundPage.h"
+#include "ReportPreview.h"
 #include "RollValuesFixture.h"
+#include "StatementBatch.h"
+#include "StatementPrintWindow.h"
 #include "StatementWindow.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -23,13 +31,56 @@ QString unzipped(const QString &path, const QString &part) {
     return QString::fromUtf8(unzip.readAllStandardOutput());
 }
 
+QString pdfText(const QString &path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Customers for the month-end batch, with November's deliveries: two share a short name,
+// one was given none (its full name stands in), one has a slash in it; the fifth received nothing
+// but a deleted order.
+void monthOfDeliveries() {
+    AddCustomer("杭州锦绣纺织品有限公司", "锦绣", "", "", "");
+    AddCustomer("绍兴锦绣印染有限公司", "锦绣", "", "", "");
+    AddCustomer("无简称的公司", "", "", "", "");
+    AddCustomer("嘉兴宏达服饰", "宏达/嘉兴", "", "", "");
+    AddCustomer("退单的公司", "退单", "", "", "");
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+    for (int cid = 1; cid <= 4; ++cid) {
+        const int order = CreateOutwarehouse(cid, UnixTimeOfDate(QDate(2026, 11, cid * 7)));
+        AddOutwarehouseItem(order, 1, rolls({{"49.8", "12.35"}}));
+    }
+    const int deleted = CreateOutwarehouse(5, UnixTimeOfDate(QDate(2026, 11, 3)));
+    AddOutwarehouseItem(deleted, 1, rolls({{"10", "2"}}));
+    DeleteOutwarehouse(deleted);
+}
+
+QStringList pdfNames(const QString &folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+const QStringList kNovemberFiles{
+    "对账单-1-锦绣-20261101-20261130.pdf", "对账单-2-锦绣-20261101-20261130.pdf",
+    "对账单-3-无简称的公司-20261101-20261130.pdf", "对账单-4-宏达_嘉兴-20261101-20261130.pdf"};
+
 }  // namespace
 
 class TestStatementWindow : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_templates.emplace(QStringLiteral(LANTING_SOURCE_DIR)); }
+    void cleanup() { m_templates.reset(); }
     void openedFromTheCustomersTab();
     void openedFromTheOrdersOfOneCustomer();
+    void printedStatementReadsBack();
+    void monthEndBatch();
+    void aStoppedBatchLeavesNoHalfFile_data();
+    void aStoppedBatchLeavesNoHalfFile();
+
+private:
+    std::optional<ScopedTemplateDirectory> m_templates;
 };
 
 void TestStatementWindow::openedFromTheCustomersTab() {
@@ -67,7 +118,7 @@ void TestStatementWindow::openedFromTheCustomersTab() {
     QCOMPARE(seen.value(1), "3");  // the item, the order's subtotal, the total
     QCOMPARE(seen.value(2), "共 1 张出库单，1 匹，10 米，2 公斤");  // this year: January
     // The proposed name carries no character a file name cannot hold.
-    QVERIFY2(app.prompter.dialogStarts.last().endsWith("对账单-锦绣_杭州-20261201-20261231.xlsx"),
+    QVERIFY2(app.prompter.dialogStarts.last().endsWith("对账单-1-锦绣_杭州-20261201-20261231.xlsx"),
              qPrintable(app.prompter.dialogStarts.last()));
     const QString path = folder.filePath("statement.xlsx");
     QVERIFY(QFile::exists(path));
@@ -102,6 +153,173 @@ void TestStatementWindow::openedFromTheOrdersOfOneCustomer() {
     QCOMPARE(customer, "乙公司");
     QTest::mouseClick(app.find<QPushButton>("btnClearFilters"), Qt::LeftButton);
     QVERIFY(!statement->isVisible());
+}
+
+// Forty orders of three items each: the statement runs over several pages, every order
+// number and the grand totals are printed, each page repeats the column header and says
+// which page of how many it is. Opened and printed with the keyboard.
+void TestStatementWindow::printedStatementReadsBack() {
+    const ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    QList<int> orders;
+    App app([&orders] {
+        AddCustomer("杭州锦绣纺织品有限公司", "锦绣", "", "", "");
+        AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+        AddProduct("涤纶春亚纺", "190T", "大红", "G2", "HT-2");
+        for (int i = 0; i < 40; ++i) {
+            const int owid = CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 1 + i % 30)));
+            orders << owid;
+            AddOutwarehouseItem(owid, 1, rolls({{"49.8", "12.35"}, {"50.2", "12"}}));
+            AddOutwarehouseItem(owid, 2, rolls({{"30.05", "8"}}));
+            AddOutwarehouseItem(owid, 1, rolls({{"1", "0.5"}}));
+        }
+        UpdateSetting("company_name", "岚汀纺织印染有限公司");
+    });
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("statement.pdf");
+    int pages = 0;
+    app.prompter.saveFiles << pdf;
+    app.prompter.answers << false;  // no need to open the folder
+    app.printer.chooseRange = true;
+    app.printer.chosenFrom = 2;
+    app.printer.chosenTo = 3;
+    app.printer.chosenCopies = 2;
+    app.prompter.onShowModal = [&pages](QDialog &window) {
+        auto *preview = child<report::ReportPreview>(&window, "frPrwMain");
+        pages = preview->pageCount();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (QTest::qWaitForWindowActive(&window)) {
+            QTest::keyClick(&window, Qt::Key_Return);  // 打印对账单, the default button
+        }
+        QTest::mouseClick(child<QPushButton>(&window, "btnExportPdf"), Qt::LeftButton);
+        window.hide();
+        return int(QDialog::Rejected);
+    };
+    StatementWindow window(app.prompter, app.printer, &app.main());
+    window.setCustomers(FindCustomers(QString(), 1, 0));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.showFor(1);
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(app.prompter.shown.size(), 1);
+    QVERIFY(pages >= 3);
+    QCOMPARE(app.printer.jobs.size(), 1);
+    QCOMPARE(app.printer.jobs[0].pages, "2-3");
+    QCOMPARE(app.printer.jobs[0].copies, 2);
+
+    const QString text = pdfText(pdf);
+    const QString flat = QString(text).remove(u' ').remove(QChar(0x3000));
+    QVERIFY(flat.contains("岚汀纺织印染有限公司"));
+    QVERIFY(flat.contains("客户：杭州锦绣纺织品有限公司"));
+    QVERIFY(flat.contains("期间：2026-11-01至2026-11-30"));
+    QVERIFY(flat.contains("打印日期：2026-12-16"));
+    for (const int owid : orders) {
+        QVERIFY2(flat.contains(QStringLiteral("NO.%1出库日期").arg(owid)),
+                 qPrintable(QString::number(owid)));
+    }
+    // 40 × (49.8 + 50.2 + 30.05 + 1) metres, 40 × (12.35 + 12 + 8 + 0.5) kilograms, 160 rolls.
+    QVERIFY2(flat.contains("合计：共40张出库单1605242.001314.00"), qPrintable(text.right(2000)));
+    QVERIFY(flat.contains("客户确认：＿＿＿＿日期：＿＿＿＿"));
+    QVERIFY(flat.contains("制表：＿＿＿＿"));
+    QVERIFY(flat.contains("按品种汇总"));
+    const QStringList pageTexts = text.split(u'\f', Qt::SkipEmptyParts);
+    QCOMPARE(pageTexts.size(), pages);
+    for (int p = 0; p < pages; ++p) {
+        const QString page = QString(pageTexts[p]).remove(u' ').remove(QChar(0x3000));
+        QVERIFY2(page.contains(QStringLiteral("第%1页/共%2页").arg(p + 1).arg(pages)),
+                 qPrintable(page));
+        QVERIFY2(page.contains("品名规格色别缸号合同编号匹数米数公斤数"), qPrintable(page));
+    }
+
+    // Without its template the statement says so and shows no empty preview.
+    const ScopedTemplateDirectory none(folder.path());
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(app.prompter.shown.size(), 1);
+    QVERIFY2(app.prompter.messages.value(0).startsWith("找不到对账单模板："),
+             qPrintable(app.prompter.messages.join('|')));
+}
+
+// "批量导出对账单": one file for each customer who received anything, named by number
+// and short name; asked once before files are replaced. "批量打印对账单": the same
+// statements on one printer, its dialog shown once.
+void TestStatementWindow::monthEndBatch() {
+    const ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    App app(monthOfDeliveries);
+    QTemporaryDir folder;
+    StatementWindow window(app.prompter, app.printer, &app.main());
+    window.show();
+    window.choosePeriod(StatementWindow::Period::LastMonth);
+    app.prompter.folders << folder.path();
+    app.prompter.answers << false;  // no need to open the folder
+    QTest::mouseClick(child<QPushButton>(&window, "btnStatementBatchPdf"), Qt::LeftButton);
+    QCOMPARE(pdfNames(folder.path()), kNovemberFiles);
+    QVERIFY2(app.prompter.questions.last().endsWith("已导出 4 个对账单到：" +
+                                                    QDir::toNativeSeparators(folder.path()) +
+                                                    "\n\n是否打开该文件夹？"),
+             qPrintable(app.prompter.questions.last()));
+    const QString second = pdfText(folder.filePath(kNovemberFiles[1]));
+    QVERIFY(second.contains("绍兴锦绣印染有限公司") && !second.contains("杭州锦绣"));
+
+    // Again into the same folder: asked once, declined, nothing written.
+    const QDateTime written = QFileInfo(folder.filePath(kNovemberFiles[0])).lastModified();
+    app.prompter.folders << folder.path();
+    app.prompter.answers << false;
+    QTest::mouseClick(child<QPushButton>(&window, "btnStatementBatchPdf"), Qt::LeftButton);
+    QCOMPARE(app.prompter.confirmations.size(), 1);
+    QVERIFY(
+        app.prompter.confirmations[0].endsWith("文件夹中已有 4 个同名的对账单文件，是否覆盖？"));
+    QCOMPARE(QFileInfo(folder.filePath(kNovemberFiles[0])).lastModified(), written);
+
+    QTest::mouseClick(child<QPushButton>(&window, "btnStatementBatchPrint"), Qt::LeftButton);
+    QCOMPARE(app.printer.dialogs, 1);
+    QVERIFY(!app.printer.lastChoice.pageNumbersChoosable);
+    QCOMPARE(app.printer.jobs.size(), 4);
+    QCOMPARE(app.prompter.messages.last(), "已打印 4 个对账单。");
+
+    // A period without deliveries says so and asks for no folder.
+    window.choosePeriod(StatementWindow::Period::ThisMonth);
+    QTest::mouseClick(child<QPushButton>(&window, "btnStatementBatchPdf"), Qt::LeftButton);
+    QCOMPARE(app.prompter.messages.last(),
+             "2026-12-01 至 2026-12-31 没有任何客户出库，没有要生成的对账单。");
+    QCOMPARE(app.printer.dialogs, 1);
+}
+
+// Stopped between two statements or inside one: the statements finished before stay,
+// the one being written leaves nothing, not even an earlier file of its name.
+void TestStatementWindow::aStoppedBatchLeavesNoHalfFile_data() {
+    QTest::addColumn<int>("stopAtCall");
+    QTest::newRow("between two statements") << 1;
+    QTest::newRow("inside the second statement") << 2;
+}
+
+void TestStatementWindow::aStoppedBatchLeavesNoHalfFile() {
+    QFETCH(int, stopAtCall);
+    const TestDatabase db(true);
+    monthOfDeliveries();
+    QTemporaryDir folder;
+    StatementBatchJob job{{}, QDate(2026, 11, 1), QDate(2026, 11, 30), "岚汀", QDate(2026, 12, 1)};
+    for (const int cid : CustomersWithDeliveriesBetween(job.from, job.to)) {
+        job.customers.push_back(GetCustomer(cid));
+    }
+    QFile earlier(folder.filePath(kNovemberFiles[1]));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    int callsWithOneDone = 0;
+    const StatementBatchOutcome outcome =
+        WriteStatementPdfs(job, folder.path(), [&](int done, int total) {
+            [&] { QCOMPARE(total, 4); }();
+            return done != 1 || ++callsWithOneDone < stopAtCall;
+        });
+    QVERIFY(outcome.cancelled);
+    QVERIFY(outcome.error.isEmpty());
+    QCOMPARE(outcome.done, 1);
+    QCOMPARE(pdfNames(folder.path()), kNovemberFiles.mid(0, 2));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), "earlier");
 }
 
 QTEST_MAIN(TestStatementWindow)

@@ -8,5 +8,6 @@ AppWindows::AppWindows(Prompter &prompter, PrintService &printer)
       frmCustomQR(prompter) {
     frmMain.setOrderEditor(&frmOutwarehouse);
     frmMain.setCustomerQR(&frmCustomQR);
+    frmMain.setPrinter(&printer);
     frmOutwarehouse.setPrintWindows(&frmOwPrint, &frmLabelPrint);
 }

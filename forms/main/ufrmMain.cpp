@@ -359,8 +359,11 @@ void TfrmMain::setOrderEditor(TfrmOutwarehouse *editor) {
 }
 
 void TfrmMain::showStatement(int cid) {
+    if (!m_printer) {
+        return;  // not linked to its windows yet
+    }
     if (!m_statement) {
-        m_statement = new StatementWindow(m_prompter, this);
+        m_statement = new StatementWindow(m_prompter, *m_printer, this);
     }
     m_statement->setCustomers(FindCustomers(QString(), 1, 0));
     m_statement->showFor(cid);

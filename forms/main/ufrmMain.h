@@ -20,6 +20,7 @@ class SettingPage;
 class TfrmCustomQR;
 class ChangeNotices;
 class QTimer;
+class PrintService;
 class StatementWindow;
 class TfrmOutwarehouse;
 
@@ -39,6 +40,8 @@ public:
     // The windows this one opens; they are created after it.
     void setOrderEditor(TfrmOutwarehouse *editor);
     void setCustomerQR(TfrmCustomQR *qr) { m_customQR = qr; }
+    // The printer the statements are printed on.
+    void setPrinter(PrintService *printer) { m_printer = printer; }
 
     const MainActions &actions() const { return m_actions; }
 
@@ -107,6 +110,7 @@ private:
     SettingPage *m_settings = nullptr;
     TfrmOutwarehouse *m_editor = nullptr;
     StatementWindow *m_statement = nullptr;  // made at its first opening
+    PrintService *m_printer = nullptr;
     ChangeNotices *m_notices = nullptr;
     QTimer *m_othersPending = nullptr;  // gathers the notices of one moment into one refresh
     QSet<QString> m_othersTables;       // the tables changed elsewhere, not yet refreshed

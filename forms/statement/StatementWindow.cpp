@@ -8,6 +8,9 @@
 #include "Keys.h"
 #include "ListViews.h"
 #include "Prompter.h"
+#include "StatementBatch.h"
+#include "StatementPrintWindow.h"
+#include "StatementReport.h"
 #include "StatementSheets.h"
 #include "umdlMain.h"
 
@@ -37,13 +40,18 @@ QPushButton *button(QWidget *owner, const char *name, const char *text) {
 
 }  // namespace
 
-StatementWindow::StatementWindow(Prompter &prompter, QWidget *parent)
-    : QDialog(parent), m_prompter(prompter) {
+StatementWindow::StatementWindow(Prompter &prompter, PrintService &printer, QWidget *parent)
+    : QDialog(parent),
+      m_prompter(prompter),
+      m_printer(printer),
+      m_batch(std::make_unique<StatementBatch>(this, prompter, printer)) {
     setObjectName(QStringLiteral("frmStatement"));
     setWindowTitle(QStringLiteral("对账单"));
     build();
     choosePeriod(Period::LastMonth);
 }
+
+StatementWindow::~StatementWindow() = default;
 
 void StatementWindow::build() {
     cbStatementCustomer = new CustomerChoice(this);
@@ -72,27 +80,54 @@ void StatementWindow::build() {
                                   {QStringLiteral("匹数"), 50},
                                   {QStringLiteral("米数"), 80},
                                   {QStringLiteral("公斤数"), 80}});
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(lvStatement, 1);
+    layout->addLayout(buildButtons());
+    resize(900, 560);
+}
+
+QLayout *StatementWindow::buildButtons() {
     lblStatementTotal = new QLabel(this);
     lblStatementTotal->setObjectName(QStringLiteral("lblStatementTotal"));
     btnShowStatement = button(this, "btnShowStatement", "显示");
     btnShowStatement->setDefault(true);
+    btnStatementPreview = button(this, "btnStatementPreview", "打印预览(&P)");
     btnStatementExcel = button(this, "btnStatementExcel", "导出Excel");
+    btnStatementBatchPdf = button(this, "btnStatementBatchPdf", "批量导出对账单");
+    btnStatementBatchPrint = button(this, "btnStatementBatchPrint", "批量打印对账单");
     QPushButton *close = button(this, "btnClose", "关闭");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(lblStatementTotal, 1);
-    for (QPushButton *b : {btnShowStatement, btnStatementExcel, close}) {
-        buttons->addWidget(b);
+    auto *buttons = new QGridLayout;
+    buttons->addWidget(lblStatementTotal, 0, 0, 1, 4);
+    buttons->addWidget(btnStatementBatchPdf, 1, 0);
+    buttons->addWidget(btnStatementBatchPrint, 1, 1);
+    buttons->setColumnStretch(2, 1);
+    auto *right = new QHBoxLayout;
+    for (QPushButton *b : {btnShowStatement, btnStatementPreview, btnStatementExcel, close}) {
+        right->addWidget(b);
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(lvStatement, 1);
-    layout->addLayout(buttons);
-    connect(btnShowStatement, &QPushButton::clicked, this,
-            Guarded(m_prompter, "btnShowStatementClick", this, &StatementWindow::showStatement));
-    connect(btnStatementExcel, &QPushButton::clicked, this,
-            Guarded(m_prompter, "btnStatementExcelClick", this, &StatementWindow::exportStatement));
+    buttons->addLayout(right, 1, 3);
+    const struct {
+        QPushButton *button;
+        const char *handler;
+        void (StatementWindow::*method)();
+    } handlers[] = {
+        {btnShowStatement, "btnShowStatementClick", &StatementWindow::showStatement},
+        {btnStatementPreview, "btnStatementPreviewClick", &StatementWindow::previewStatement},
+        {btnStatementExcel, "btnStatementExcelClick", &StatementWindow::exportStatement},
+        {btnStatementBatchPdf, "btnStatementBatchPdfClick", &StatementWindow::exportBatch},
+        {btnStatementBatchPrint, "btnStatementBatchPrintClick", &StatementWindow::printBatch},
+    };
+    for (const auto &h : handlers) {
+        connect(h.button, &QPushButton::clicked, this,
+                Guarded(m_prompter, h.handler, this, h.method));
+    }
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    resize(900, 560);
+    // Ctrl+P as everywhere a window prints.
+    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] {
+        RunHandler(m_prompter, "btnStatementPreviewClick", [this] { previewStatement(); });
+    });
+    return buttons;
 }
 
 QLayout *StatementWindow::buildPeriodButtons() {
@@ -145,18 +180,25 @@ void StatementWindow::showFor(int cid) {
     showStatement();
 }
 
+bool StatementWindow::periodIsValid() {
+    if (edtStatementFrom->isEmpty() || edtStatementTo->isEmpty()) {
+        m_prompter.message(QStringLiteral("请选择起始日期和截止日期"));
+        return false;
+    }
+    if (edtStatementFrom->date() > edtStatementTo->date()) {
+        m_prompter.message(QStringLiteral("起始日期不能晚于截止日期"));
+        return false;
+    }
+    return true;
+}
+
 void StatementWindow::showStatement() {
     const int cid = cbStatementCustomer->chosenCid();
     if (cid == 0) {
         m_prompter.message(QStringLiteral("请选择一个客户"));
         return;
     }
-    if (edtStatementFrom->isEmpty() || edtStatementTo->isEmpty()) {
-        m_prompter.message(QStringLiteral("请选择起始日期和截止日期"));
-        return;
-    }
-    if (edtStatementFrom->date() > edtStatementTo->date()) {
-        m_prompter.message(QStringLiteral("起始日期不能晚于截止日期"));
+    if (!periodIsValid()) {
         return;
     }
     m_statement = GetStatement(cid, edtStatementFrom->date(), edtStatementTo->date());
@@ -215,28 +257,47 @@ void StatementWindow::fill() {
     lblStatementTotal->setAccessibleName(lblStatementTotal->text());
 }
 
-void StatementWindow::exportStatement() {
+bool StatementWindow::ensureStatement() {
     if (m_statement.customer.cid == 0) {
         showStatement();
-        if (m_statement.customer.cid == 0) {
-            return;
-        }
+    }
+    return m_statement.customer.cid != 0;
+}
+
+void StatementWindow::exportStatement() {
+    if (!ensureStatement()) {
+        return;
     }
     const TStatement statement = m_statement;
     const QString company = GetSetting(QStringLiteral("company_name")).value;
-    const QString name =
-        QStringLiteral("对账单-%1-%2-%3")
-            .arg(statement.customer.cname_short.isEmpty() ? statement.customer.cname_full
-                                                          : statement.customer.cname_short,
-                 statement.from.toString(QStringLiteral("yyyyMMdd")),
-                 statement.to.toString(QStringLiteral("yyyyMMdd")));
-    QString safe = name;
-    for (QChar &c : safe) {
-        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.category() == QChar::Other_Control) {
-            c = u'_';
-        }
+    ExportBookToExcel(this, m_prompter,
+                      StatementFileName(statement.customer, statement.from, statement.to),
+                      [statement, company] {
+                          return StatementForExcel(statement, company, Clock::now().date());
+                      });
+}
+
+void StatementWindow::previewStatement() {
+    if (!ensureStatement()) {
+        return;
     }
-    ExportBookToExcel(this, m_prompter, safe, [statement, company] {
-        return StatementForExcel(statement, company, Clock::now().date());
-    });
+    if (!m_print) {
+        m_print = new StatementPrintWindow(m_prompter, m_printer, this);
+    }
+    if (m_print->LoadReport(m_statement, GetSetting(QStringLiteral("company_name")).value,
+                            Clock::now().date())) {
+        m_prompter.showModal(*m_print);
+    }
+}
+
+void StatementWindow::exportBatch() {
+    if (periodIsValid()) {
+        m_batch->exportPdfs(edtStatementFrom->date(), edtStatementTo->date());
+    }
+}
+
+void StatementWindow::printBatch() {
+    if (periodIsValid()) {
+        m_batch->print(edtStatementFrom->date(), edtStatementTo->date());
+    }
 }

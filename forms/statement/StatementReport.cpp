@@ -1,0 +1,193 @@
+#include "StatementReport.h"
+
+#include "AppPaths.h"
+
+#include <QFileInfo>
+
+#include <utility>
+
+namespace {
+
+using report::Value;
+
+// Two decimals at least, so the figures of a column stand under each other.
+QString figure(Quantity q) {
+    QString text = QuantityToText(q);
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot < 0) {
+        return text + QStringLiteral(".00");
+    }
+    while (text.size() - dot < 3) {
+        text += u'0';
+    }
+    return text;
+}
+
+QString day(QDate date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+}  // namespace
+
+StatementReport::StatementReport(TStatement statement, QString company, QDate printed)
+    : m_statement(std::move(statement)), m_company(std::move(company)), m_printed(printed) {
+    for (size_t o = 0; o < m_statement.orders.size(); ++o) {
+        const int items = int(m_statement.orders[o].items.size());
+        if (items == 0) {
+            m_lines.push_back({o, -1});
+        }
+        for (int i = 0; i < items; ++i) {
+            m_lines.push_back({o, i});
+        }
+    }
+}
+
+void StatementReport::attach(report::Report &report) {
+    report.host().getValue = [this](const QString &name, Value &value) {
+        this->value(name, value);
+    };
+    report.host().userFunction = {};
+    report.setDataSet(QStringLiteral("frudMain"),
+                      report::DataSet{[this] { m_line = 0; }, [this] { ++m_line; },
+                                      [this] { return m_line >= m_lines.size(); }});
+    report.setDataSet(QStringLiteral("frudFabric"),
+                      report::DataSet{[this] { m_fabric = 0; }, [this] { ++m_fabric; },
+                                      [this] { return m_fabric >= m_statement.fabrics.size(); }});
+}
+
+void StatementReport::value(const QString &name, Value &value) const {
+    const TStatement &s = m_statement;
+    if (name == u"CompanyName") {
+        value = Value::ofText(m_company);
+    } else if (name == u"CustomerFull") {
+        value = Value::ofText(s.customer.cname_full.isEmpty() ? s.customer.cname_short
+                                                              : s.customer.cname_full);
+    } else if (name == u"CustomerShort") {
+        value = Value::ofText(s.customer.cname_short);
+    } else if (name == u"Period") {
+        value = Value::ofText(day(s.from) + QStringLiteral(" 至 ") + day(s.to));
+    } else if (name == u"PrintedDate") {
+        value = Value::ofText(day(m_printed));
+    } else if (name == u"OrderCount") {
+        value = Value::ofText(QString::number(s.orders.size()));
+    } else if (name == u"all_rolls") {
+        value = Value::ofText(QString::number(s.rolls));
+    } else if (name == u"all_m") {
+        value = Value::ofText(figure(s.metres));
+    } else if (name == u"all_w") {
+        value = Value::ofText(figure(s.kilograms));
+    } else if (!lineValue(name, value)) {
+        fabricValue(name, value);
+    }
+}
+
+bool StatementReport::lineValue(const QString &name, Value &value) const {
+    if (m_line >= m_lines.size()) {
+        return false;
+    }
+    const Line &line = m_lines[m_line];
+    const TStatementOrder &order = m_statement.orders[line.order];
+    if (name == u"owid") {
+        value = Value::ofText(QString::number(order.order.owid));
+    } else if (name == u"OrderDate") {
+        value = Value::ofText(day(DateOfUnix(order.order.create_time)));
+    } else if (name == u"order_rolls") {
+        value = Value::ofText(QString::number(order.rolls));
+    } else if (name == u"order_m") {
+        value = Value::ofText(figure(order.metres));
+    } else if (name == u"order_w") {
+        value = Value::ofText(figure(order.kilograms));
+    } else if (line.item < 0) {
+        // An order without items shows its header and a line that says so.
+        value = Value::ofText(name == u"pname" ? QStringLiteral("（无出库项目）") : QString());
+        return name == u"pname" || name == u"pspec" || name == u"pcolor_type" ||
+               name == u"plot_no" || name == u"ppro_no" || name == u"rolls" || name == u"total_m" ||
+               name == u"total_w";
+    } else {
+        const TOutwareHouseItem &item = order.items[size_t(line.item)];
+        const TProduct &p = item.product;
+        if (name == u"pname") {
+            value = Value::ofText(p.pname);
+        } else if (name == u"pspec") {
+            value = Value::ofText(p.pspec);
+        } else if (name == u"pcolor_type") {
+            value = Value::ofText(p.pcolor_type);
+        } else if (name == u"plot_no") {
+            value = Value::ofText(p.plot_no);
+        } else if (name == u"ppro_no") {
+            value = Value::ofText(p.ppro_no);
+        } else if (name == u"rolls") {
+            value = Value::ofText(QString::number(item.rollCount()));
+        } else if (name == u"total_m") {
+            value = Value::ofText(figure(item.total_m));
+        } else if (name == u"total_w") {
+            value = Value::ofText(figure(item.total_w));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StatementReport::fabricValue(const QString &name, Value &value) const {
+    if (m_fabric >= m_statement.fabrics.size()) {
+        return false;
+    }
+    const TStatementFabric &f = m_statement.fabrics[m_fabric];
+    if (name == u"f_pname") {
+        value = Value::ofText(f.pname);
+    } else if (name == u"f_pspec") {
+        value = Value::ofText(f.pspec);
+    } else if (name == u"f_color") {
+        value = Value::ofText(f.pcolor_type);
+    } else if (name == u"f_rolls") {
+        value = Value::ofText(QString::number(f.rolls));
+    } else if (name == u"f_m") {
+        value = Value::ofText(figure(f.metres));
+    } else if (name == u"f_w") {
+        value = Value::ofText(figure(f.kilograms));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QString StatementFileName(const TCustomer &customer, QDate from, QDate to) {
+    QString name =
+        QStringLiteral("对账单-%1-%2-%3-%4")
+            .arg(customer.cid)
+            // A file name holds at most 255 bytes.
+            .arg(customer.cname_short.trimmed().left(40), from.toString(QStringLiteral("yyyyMMdd")),
+                 to.toString(QStringLiteral("yyyyMMdd")));
+    for (QChar &c : name) {
+        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Other_Format) {
+            c = u'_';
+        }
+    }
+    return name;
+}
+
+bool PrepareStatement(StatementReport &statement, report::Report &report, QString *error) {
+    const QString path = TemplatePath(QString::fromLatin1(StatementReport::TemplateFile));
+    if (!QFileInfo::exists(path)) {
+        if (error) {
+            *error = QStringLiteral("找不到对账单模板：%1").arg(path);
+        }
+        return false;
+    }
+    if (!report.loadFromFile(path)) {
+        if (error) {
+            *error = QStringLiteral("对账单模板无法读取：%1").arg(report.error());
+        }
+        return false;
+    }
+    statement.attach(report);
+    if (!report.prepare()) {
+        if (error) {
+            *error = QStringLiteral("对账单模板没有内容：%1").arg(path);
+        }
+        return false;
+    }
+    return true;
+}
