@@ -82,10 +82,29 @@ const TemplateBand *Report::band(BandType type) {
 }
 
 Report::BandInstance Report::evaluateBand(const TemplateBand &band, int widthUm) {
-    BandInstance instance;
-    instance.height = toUm(band.height);
+    Q_UNUSED(widthUm);
+    return layoutBand(band, expandBand(band));
+}
+
+std::vector<QString> Report::expandBand(const TemplateBand &band) {
+    std::vector<QString> texts;
+    texts.reserve(band.objects.size());
     Evaluator evaluator(m_host);
     for (const TemplateObject &o : band.objects) {
+        const bool expanded =
+            o.kind == TemplateObject::Kind::Text || o.kind == TemplateObject::Kind::Qr;
+        texts.push_back(expanded ? evaluator.expand(o.content) : QString());
+    }
+    return texts;
+}
+
+Report::BandInstance Report::layoutBand(const TemplateBand &band,
+                                        const std::vector<QString> &texts) {
+    BandInstance instance;
+    instance.height = toUm(band.height);
+    for (size_t i = 0; i < band.objects.size(); ++i) {
+        const TemplateObject &o = band.objects[i];
+        const QString &text = texts[i];
         PreparedItem item;
         item.box = Box{toUm(o.x), toUm(o.y), toUm(o.w), toUm(o.h)};
         item.font = o.font;
@@ -96,17 +115,17 @@ Report::BandInstance Report::evaluateBand(const TemplateBand &band, int widthUm)
         switch (o.kind) {
             case TemplateObject::Kind::Text: {
                 item.kind = PreparedItem::Kind::Text;
-                const QString text = evaluator.expand(o.content);
                 if (o.shrink) {
                     FittedText fitted =
-                        FitText(text, o.font, o.minSize, item.box.w - 2 * TextPaddingUm,
-                                item.box.h - 2 * TextPaddingUm, o.wrap);
+                        m_measurer.fit(text, o.font, o.minSize, item.box.w - 2 * TextPaddingUm,
+                                       item.box.h - 2 * TextPaddingUm, o.wrap);
                     item.font = fitted.font;
                     item.lines = std::move(fitted.lines);
                     item.lineHeight = fitted.lineHeight;
                 } else {
-                    item.lines = BreakLines(text, o.font, item.box.w - 2 * TextPaddingUm, o.wrap);
-                    item.lineHeight = LineHeightUm(o.font);
+                    item.lines =
+                        m_measurer.breakLines(text, o.font, item.box.w - 2 * TextPaddingUm, o.wrap);
+                    item.lineHeight = m_measurer.lineHeightUm(o.font);
                 }
                 if (o.stretch) {
                     item.box.h = std::max(
@@ -123,7 +142,7 @@ Report::BandInstance Report::evaluateBand(const TemplateBand &band, int widthUm)
                 break;
             case TemplateObject::Kind::Qr:
                 item.kind = PreparedItem::Kind::Qr;
-                item.qrText = evaluator.expand(o.content);
+                item.qrText = text;
                 break;
         }
         if (band.stretch) {
@@ -131,7 +150,6 @@ Report::BandInstance Report::evaluateBand(const TemplateBand &band, int widthUm)
         }
         instance.items.push_back(std::move(item));
     }
-    Q_UNUSED(widthUm);
     return instance;
 }
 
@@ -275,19 +293,19 @@ void Report::runBlock(Flow &flow, const Block &block) {
 
 // A group starts where the header's condition changes value from one row to the next.
 // Its footer shows the group's last row, which is no longer current once the next row
-// tells that the group ended: so it is evaluated with every row and placed when the
-// group ends.
+// tells that the group ended: so its texts are taken with every row, and laid out and
+// placed when the group ends.
 void Report::runGroupedRows(Flow &flow, const TemplateBand &data) {
     const TemplateBand *groupHeader = band(BandType::GroupHeader);
     const TemplateBand *groupFooter = band(BandType::GroupFooter);
     std::optional<QString> group;
-    std::optional<BandInstance> pendingFooter;
+    std::optional<std::vector<QString>> pendingFooter;
     runRows(data, [&] {
         BandInstance row = evaluateBand(data, flow.width);
         const QString key = Evaluator(m_host).expand(groupHeader->condition);
         if (group != key) {
             if (pendingFooter) {
-                placeBand(flow, std::move(*pendingFooter));
+                placeBand(flow, layoutBand(*groupFooter, *pendingFooter));
                 pendingFooter.reset();
             }
             group = key;
@@ -300,11 +318,11 @@ void Report::runGroupedRows(Flow &flow, const TemplateBand &data) {
         }
         placeBand(flow, std::move(row));
         if (groupFooter) {
-            pendingFooter = evaluateBand(*groupFooter, flow.width);
+            pendingFooter = expandBand(*groupFooter);
         }
     });
     if (pendingFooter) {
-        placeBand(flow, std::move(*pendingFooter));
+        placeBand(flow, layoutBand(*groupFooter, *pendingFooter));
     }
 }
 

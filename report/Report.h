@@ -2,6 +2,7 @@
 
 #include "Expression.h"
 #include "ReportModel.h"
+#include "TextMeasure.h"
 
 #include <functional>
 #include <map>
@@ -66,6 +67,10 @@ private:
     };
 
     BandInstance evaluateBand(const TemplateBand &band, int widthUm);
+    // The two halves of evaluating: the objects' texts with the current row's values
+    // (cheap), then their layout (measured).
+    std::vector<QString> expandBand(const TemplateBand &band);
+    BandInstance layoutBand(const TemplateBand &band, const std::vector<QString> &texts);
     const TemplateBand *band(BandType type);
     void prepareFlowing();
     void putBand(Flow &flow, BandInstance instance);
@@ -84,6 +89,7 @@ private:
     ExpressionHost m_host;
     std::map<QString, DataSet> m_dataSets;
     PreparedReport m_prepared;
+    TextMeasurer m_measurer;
 };
 
 }  // namespace report

@@ -8,9 +8,9 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace report {
 

@@ -56,6 +56,33 @@ QFont ToQFont(const FontSpec &spec) {
 }
 
 QStringList BreakLines(const QString &text, const FontSpec &spec, int widthUm, bool wrap) {
+    return TextMeasurer().breakLines(text, spec, widthUm, wrap);
+}
+
+int LineHeightUm(const FontSpec &spec) {
+    return TextMeasurer().lineHeightUm(spec);
+}
+
+int LineWidthUm(const QString &line, const FontSpec &spec) {
+    return TextMeasurer().lineWidthUm(line, spec);
+}
+
+FittedText FitText(const QString &text, const FontSpec &font, double minSize, int widthUm,
+                   int heightUm, bool wrap) {
+    return TextMeasurer().fit(text, font, minSize, widthUm, heightUm, wrap);
+}
+
+const TextMeasurer::Measured &TextMeasurer::measured(const FontSpec &spec) {
+    auto &slot = m_fonts[{spec.family, spec.size, spec.bold, spec.italic}];
+    if (!slot) {
+        const QFont font(ToQFont(spec), &reference());
+        slot = std::make_unique<Measured>(Measured{font, QFontMetricsF(font, &reference())});
+    }
+    return *slot;
+}
+
+QStringList TextMeasurer::breakLines(const QString &text, const FontSpec &spec, int widthUm,
+                                     bool wrap) {
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalized.replace(u'\r', u'\n');
@@ -63,7 +90,7 @@ QStringList BreakLines(const QString &text, const FontSpec &spec, int widthUm, b
     if (!wrap || widthUm <= 0) {
         return paragraphs;
     }
-    const QFont font(ToQFont(spec), &reference());
+    const QFont &font = measured(spec).font;
     QStringList lines;
     for (const QString &paragraph : paragraphs) {
         if (paragraph.isEmpty()) {
@@ -84,23 +111,21 @@ QStringList BreakLines(const QString &text, const FontSpec &spec, int widthUm, b
     return lines;
 }
 
-int LineHeightUm(const FontSpec &spec) {
-    const QFontMetricsF metrics(QFont(ToQFont(spec), &reference()), &reference());
-    return refToUm(metrics.height());
+int TextMeasurer::lineHeightUm(const FontSpec &spec) {
+    return refToUm(measured(spec).metrics.height());
 }
 
-int LineWidthUm(const QString &line, const FontSpec &spec) {
-    const QFontMetricsF metrics(QFont(ToQFont(spec), &reference()), &reference());
-    return refToUm(metrics.horizontalAdvance(line));
+int TextMeasurer::lineWidthUm(const QString &line, const FontSpec &spec) {
+    return refToUm(measured(spec).metrics.horizontalAdvance(line));
 }
 
-FittedText FitText(const QString &text, const FontSpec &font, double minSize, int widthUm,
-                   int heightUm, bool wrap) {
+FittedText TextMeasurer::fit(const QString &text, const FontSpec &font, double minSize, int widthUm,
+                             int heightUm, bool wrap) {
     auto layoutAt = [&](double size, bool wrapLines) {
         FittedText fitted{font, {}, 0};
         fitted.font.size = size;
-        fitted.lines = BreakLines(text, fitted.font, widthUm, wrapLines);
-        fitted.lineHeight = LineHeightUm(fitted.font);
+        fitted.lines = breakLines(text, fitted.font, widthUm, wrapLines);
+        fitted.lineHeight = lineHeightUm(fitted.font);
         return fitted;
     };
     auto fits = [&](const FittedText &fitted) {
@@ -108,7 +133,7 @@ FittedText FitText(const QString &text, const FontSpec &font, double minSize, in
             return false;
         }
         return std::all_of(fitted.lines.begin(), fitted.lines.end(), [&](const QString &line) {
-            return LineWidthUm(line, fitted.font) <= widthUm;
+            return lineWidthUm(line, fitted.font) <= widthUm;
         });
     };
     minSize = std::min(minSize, font.size);
@@ -118,8 +143,8 @@ FittedText FitText(const QString &text, const FontSpec &font, double minSize, in
     }
     // Glyph widths scale with the size: start near the answer, then step down.
     double widest = 1;
-    for (const QString &line : BreakLines(text, font, widthUm, false)) {
-        widest = std::max(widest, double(LineWidthUm(line, font)));
+    for (const QString &line : breakLines(text, font, widthUm, false)) {
+        widest = std::max(widest, double(lineWidthUm(line, font)));
     }
     double size = std::floor(font.size * std::min(1.0, widthUm / widest) * 4) / 4;
     size = std::clamp(size, minSize, font.size - 0.25);

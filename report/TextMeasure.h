@@ -3,7 +3,12 @@
 #include "ReportModel.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QStringList>
+
+#include <map>
+#include <memory>
+#include <tuple>
 
 namespace report {
 
@@ -27,5 +32,25 @@ struct FittedText {
 // fits a box of widthUm x heightUm; at minSize, lines that still do not fit are broken.
 FittedText FitText(const QString &text, const FontSpec &font, double minSize, int widthUm,
                    int heightUm, bool wrap);
+
+// The same measures, with each font and its metrics made once: preparing a report
+// measures thousands of texts in a handful of fonts. One per thread at a time.
+class TextMeasurer {
+public:
+    QStringList breakLines(const QString &text, const FontSpec &font, int widthUm, bool wrap);
+    int lineHeightUm(const FontSpec &font);
+    int lineWidthUm(const QString &line, const FontSpec &font);
+    FittedText fit(const QString &text, const FontSpec &font, double minSize, int widthUm,
+                   int heightUm, bool wrap);
+
+private:
+    struct Measured {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const Measured &measured(const FontSpec &font);
+
+    std::map<std::tuple<QString, double, bool, bool>, std::unique_ptr<Measured>> m_fonts;
+};
 
 }  // namespace report
