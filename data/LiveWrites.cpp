@@ -115,10 +115,17 @@ RecordVersion VersionOf(const TOutwareHouseItem &item) {
     v.fields.push_back({QStringLiteral("产品"), QString::number(item.pid),
                         QString(item.product.pname + u' ' + item.product.pspec).trimmed()});
     for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
-        const QString m = QuantityToText(item.metres(r));
-        const QString w = QuantityToText(item.kilograms(r));
-        v.fields.push_back({QStringLiteral("第%1匹 米数").arg(r), m, m});
-        v.fields.push_back({QStringLiteral("第%1匹 公斤数").arg(r), w, w});
+        // A damaged value (not a number from 0 to 9999.99) reads as 0 in the record; it is
+        // told apart so that a repair of it is a change.
+        const bool badM = item.metresDamaged(r);
+        const bool badW = item.kilogramsDamaged(r);
+        v.fields.push_back({QStringLiteral("第%1匹 米数").arg(r),
+                            badM ? QStringLiteral("damaged") : QuantityToText(item.metres(r)),
+                            badM ? QStringLiteral("数据异常") : QuantityToFigure(item.metres(r))});
+        v.fields.push_back(
+            {QStringLiteral("第%1匹 公斤数").arg(r),
+             badW ? QStringLiteral("damaged") : QuantityToText(item.kilograms(r)),
+             badW ? QStringLiteral("数据异常") : QuantityToFigure(item.kilograms(r))});
     }
     return v;
 }

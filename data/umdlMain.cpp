@@ -1,6 +1,8 @@
 // Connection, schema and settings of the data store.
 #include "umdlMain.h"
 
+#include "ChangeLog.h"
+
 #include "AppPaths.h"
 #include "Connection.h"
 #include "DatabaseEngine.h"
@@ -141,10 +143,40 @@ TSetting GetSetting(const QString &key) {
     return readSetting(s);
 }
 
-TSetting UpdateSetting(const QString &key, const QString &value) {
+namespace {
+
+// A setting's change and its history entry, in the write begun by the caller. The daily
+// backup's day is the program's own business; the password's value is never written.
+void logSetting(const TSetting &before, const QString &key, const QString &value) {
+    if (key == u"backup_at" || before.value == value) {
+        return;
+    }
+    if (key == u"admin_pwd") {
+        LogChange(HistoryKind::Setting, 0, 0, HistoryAction::Password);
+        return;
+    }
+    const TSetting after = GetSetting(key);
+    const QString label = after.label.isEmpty() ? key : after.label;
+    LogChange(HistoryKind::Setting, 0, 0, HistoryAction::Update, {{label, before.value, value}});
+}
+
+void writeSetting(const QString &key, const QString &value) {
     Statement s(QStringLiteral("UPDATE settings SET value = :value WHERE \"key\" = :key"));
     s.bindText(QStringLiteral(":value"), value).bindText(QStringLiteral(":key"), key);
-    s.execWrite();
+    s.exec();
+}
+
+}  // namespace
+
+TSetting UpdateSetting(const QString &key, const QString &value) {
+    EnsureDatabaseOpen();
+    {
+        WriteTransaction write;
+        const TSetting before = GetSetting(key);
+        writeSetting(key, value);
+        logSetting(before, key, value);
+        write.commit();
+    }
     return GetSetting(key);
 }
 
@@ -156,8 +188,16 @@ TSetting StoreSetting(const QString &key, const QString &value, const QString &l
         .bindText(QStringLiteral(":value"), value)
         .bindText(QStringLiteral(":label"), label)
         .bindText(QStringLiteral(":existing"), key);
-    add.execWrite();
-    return UpdateSetting(key, value);
+    EnsureDatabaseOpen();
+    {
+        WriteTransaction write;
+        const TSetting before = GetSetting(key);  // empty when the row is missing
+        add.exec();
+        writeSetting(key, value);
+        logSetting(before, key, value);
+        write.commit();
+    }
+    return GetSetting(key);
 }
 
 int BackupsToKeep() {

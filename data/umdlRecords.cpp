@@ -1,6 +1,7 @@
 // Customers, products, outbound orders and their items.
 #include "umdlMain.h"
 
+#include "ChangeLog.h"
 #include "Connection.h"
 #include "ListQueries.h"
 #include "LiveCounts.h"
@@ -50,12 +51,28 @@ void bindRolls(Statement &s, const RollValues &rolls) {
 }
 
 // Customers, products and orders are never removed: a deletion stamps delete_time, and
-// every list leaves stamped rows out. The statement binds :delete_time and :id.
-bool markDeleted(const QString &statement, int id) {
+// every list leaves stamped rows out. The statement binds :delete_time and :id. The
+// history hears of it in the same write.
+bool markDeleted(const QString &statement, HistoryKind kind, int id) {
     Statement s(statement);
     s.bindInt(QStringLiteral(":delete_time"), UnixNow()).bindInt(QStringLiteral(":id"), id);
-    s.execWrite();
+    WriteTransaction write;
+    s.exec();
+    if (s.rowsAffected() > 0) {
+        LogChange(kind, id, kind == HistoryKind::Order ? id : 0, HistoryAction::Delete);
+    }
+    write.commit();
     return true;
+}
+
+// An insert and its history entry, every field as it became, in one write.
+int insertLogged(Statement &insert, HistoryKind kind, int owid = 0) {
+    WriteTransaction write;
+    const int id = int(insert.execInsert());
+    LogChange(kind, id, kind == HistoryKind::Order ? id : owid, HistoryAction::Insert,
+              AllFields(StoredRecord(kind, id), true));
+    write.commit();
+    return id;
 }
 
 // The texts a customer's insert and update both write.
@@ -100,7 +117,7 @@ TCustomer AddCustomer(const QString &cname_full, const QString &cname_short, con
         "(:cname_full, :cname_short,:contact,:phone,:email,:create_time);"));
     bindCustomerTexts(s, c);
     s.bindInt(QStringLiteral(":create_time"), UnixNow());
-    s.execWrite();
+    insertLogged(s, HistoryKind::Customer);
     return c;
 }
 
@@ -112,13 +129,14 @@ TCustomer UpdateCustomer(int cid, const QString &cname_full, const QString &cnam
                        ":cname_short,contact=:contact,phone=:phone,email=:email WHERE cid = :cid"));
     bindCustomerTexts(s, c);
     s.bindInt(QStringLiteral(":cid"), cid);
-    s.execWrite();
+    LogUpdate(HistoryKind::Customer, cid, 0, [&s] { s.execWrite(); });
     return c;
 }
 
 bool DeleteCustomer(int cid) {
     return markDeleted(
-        QStringLiteral("UPDATE customers SET delete_time=:delete_time WHERE cid = :id"), cid);
+        QStringLiteral("UPDATE customers SET delete_time=:delete_time WHERE cid = :id"),
+        HistoryKind::Customer, cid);
 }
 
 TCustomer GetCustomer(int cid) {
@@ -154,7 +172,7 @@ TProduct AddProduct(const QString &pname, const QString &pspec, const QString &p
         "(:pname,:pspec,:pcolor_type,:plot_no,:ppro_no,:create_time);"));
     bindProductTexts(s, p);
     s.bindInt(QStringLiteral(":create_time"), p.create_time);
-    s.execWrite();
+    insertLogged(s, HistoryKind::Product);
     return p;
 }
 
@@ -166,13 +184,14 @@ TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
         ":plot_no,ppro_no = :ppro_no WHERE pid = :pid"));
     bindProductTexts(s, p);
     s.bindInt(QStringLiteral(":pid"), pid);
-    s.execWrite();
+    LogUpdate(HistoryKind::Product, pid, 0, [&s] { s.execWrite(); });
     return p;
 }
 
 bool DeleteProduct(int pid) {
     return markDeleted(
-        QStringLiteral("UPDATE products SET delete_time=:delete_time WHERE pid = :id"), pid);
+        QStringLiteral("UPDATE products SET delete_time=:delete_time WHERE pid = :id"),
+        HistoryKind::Product, pid);
 }
 
 TProduct GetProduct(int pid) {
@@ -221,7 +240,7 @@ int CreateOutwarehouse(int cid, UnixTime create_time) {
     Statement s(
         QStringLiteral("INSERT INTO outwarehouses ( create_time,cid) VALUES (:create_time,:cid);"));
     s.bindInt(QStringLiteral(":create_time"), create_time).bindInt(QStringLiteral(":cid"), cid);
-    return int(s.execInsert());
+    return insertLogged(s, HistoryKind::Order);
 }
 
 TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
@@ -230,14 +249,14 @@ TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
     s.bindInt(QStringLiteral(":create_time"), create_time)
         .bindInt(QStringLiteral(":cid"), cid)
         .bindInt(QStringLiteral(":owid"), owid);
-    s.execWrite();
+    LogUpdate(HistoryKind::Order, owid, owid, [&s] { s.execWrite(); });
     return GetOutwarehouse(owid);
 }
 
 bool DeleteOutwarehouse(int owid) {
     return markDeleted(
         QStringLiteral("UPDATE outwarehouses SET delete_time = :delete_time WHERE owid = :id"),
-        owid);
+        HistoryKind::Order, owid);
 }
 
 TOutwareHouse GetOutwarehouse(int owid) {
@@ -285,7 +304,7 @@ TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls
     s.bindInt(QStringLiteral(":owid"), owid).bindInt(QStringLiteral(":pid"), pid);
     bindRolls(s, rolls);
     s.bindInt(QStringLiteral(":create_time"), now);
-    s.execWrite();
+    insertLogged(s, HistoryKind::Item, owid);
 
     TOutwareHouseItem item;
     item.owid = owid;
@@ -315,7 +334,11 @@ void RestoreOutwarehouseItem(const TOutwareHouseItem &item) {
         .bindInt(QStringLiteral(":pid"), item.pid);
     bindRolls(s, rolls);
     s.bindInt(QStringLiteral(":create_time"), item.create_time);
-    s.execWrite();
+    WriteTransaction write;
+    s.exec();
+    LogChange(HistoryKind::Item, item.owi_id, item.owid, HistoryAction::UndoDelete,
+              AllFields(StoredRecord(HistoryKind::Item, item.owi_id), true));
+    write.commit();
 }
 
 TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls) {
@@ -326,21 +349,23 @@ TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const Ro
     bindRolls(s, rolls);
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
     // A roll whose length or weight changed (or that now belongs to another product or
-    // order) is not the roll that was checked: its check goes in the same write.
-    WriteTransaction write;
-    s.exec();
-    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
-        const bool same = before && before->owid == owid && before->pid == pid &&
-                          before->metres(r) == rolls.metres[r - 1] &&
-                          before->kilograms(r) == rolls.kilograms[r - 1];
-        if (!same) {
-            Statement clear(
-                QStringLiteral("delete from roll_checks where owi_id = :owi_id and roll = :roll"));
-            clear.bindInt(QStringLiteral(":owi_id"), owi_id).bindInt(QStringLiteral(":roll"), r);
-            clear.exec();
+    // order) is not the roll that was checked: its check goes in the same write, as does
+    // the history's entry.
+    LogUpdate(HistoryKind::Item, owi_id, owid, [&] {
+        s.exec();
+        for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+            const bool same = before && before->owid == owid && before->pid == pid &&
+                              before->metres(r) == rolls.metres[r - 1] &&
+                              before->kilograms(r) == rolls.kilograms[r - 1];
+            if (!same) {
+                Statement clear(QStringLiteral(
+                    "delete from roll_checks where owi_id = :owi_id and roll = :roll"));
+                clear.bindInt(QStringLiteral(":owi_id"), owi_id)
+                    .bindInt(QStringLiteral(":roll"), r);
+                clear.exec();
+            }
         }
-    }
-    write.commit();
+    });
     // The caller asked for the item as stored; an id without a row gives the empty record.
     return GetOutwarehouseItem(owi_id).value_or(TOutwareHouseItem{});
 }
@@ -350,9 +375,16 @@ bool DeleteOutwarehouseItem(int owi_id) {
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
     Statement clear(QStringLiteral("delete from roll_checks where owi_id = :owi_id"));
     clear.bindInt(QStringLiteral(":owi_id"), owi_id);
+    EnsureDatabaseOpen();
     WriteTransaction write;
+    // The entry keeps every roll value: the item itself is gone for good.
+    const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(owi_id);
     s.exec();
     clear.exec();
+    if (item) {
+        LogChange(HistoryKind::Item, owi_id, item->owid, HistoryAction::Delete,
+                  AllFields(VersionOf(*item), false));
+    }
     write.commit();
     return true;
 }

@@ -86,8 +86,9 @@ void TestDataStore::freshFileHasSchemaAndSeeds() {
     const QStringList tables = db.raw(
         "select name from sqlite_master where type='table' and name not like 'sqlite_%' and name "
         "not like 'products_text%' order by rowid");
-    QCOMPARE(tables, (QStringList{"customers", "products", "outwarehouses", "outwarehouses_items",
-                                  "settings", "roll_checks", "live_counts", "order_totals"}));
+    QCOMPARE(tables,
+             (QStringList{"customers", "products", "outwarehouses", "outwarehouses_items",
+                          "settings", "roll_checks", "change_log", "live_counts", "order_totals"}));
     // SQLite keeps the statement text as it was given, less "IF NOT EXISTS" and ";".
     QCOMPARE(db.raw("select sql from sqlite_master where name='settings'").value(0),
              "CREATE TABLE settings ( [key] VARCHAR,value TEXT, label VARCHAR)");

@@ -3,6 +3,7 @@
 // written into.
 #include "AppFixture.h"
 #include "BusyWait.h"
+#include "ChangeLog.h"
 #include "ChangeNotices.h"
 #include "CopyToServer.h"
 #include "ListQueries.h"
@@ -249,7 +250,7 @@ void TestWorkstations::aChangeElsewhereIsNotOverwritten_data() {
     QTest::newRow("item roll") << "item"
                                << "update outwarehouses_items set addrow1_m = 48.5 where owi_id = 1"
                                << "第1匹 米数"
-                               << "48.5"
+                               << "48.50"
                                << "select addrow2_w from outwarehouses_items where owi_id = 1";
     QTest::newRow("item product") << "item"
                                   << "update outwarehouses_items set pid = 2 where owi_id = 1"
@@ -651,7 +652,10 @@ void TestWorkstations::copyFileToServer() {
         });
     QVERIFY2(copied.copied, qPrintable(copied.error));
     QCOMPARE(copied.rows, lastDone);
-    QCOMPARE(copied.rows, 2 + 1 + 1 + 1 + 8 + 1);
+    // Two customers, a product, an order, eight settings, a roll check, and nine entries of
+    // the history (two customers added and one deleted, a product, an order, two items
+    // added and one deleted, a setting).
+    QCOMPARE(copied.rows, 2 + 1 + 1 + 1 + 8 + 1 + 9);
 
     // The server holds the same records under the same numbers; new ones follow on.
     OpenDatabase();
@@ -662,7 +666,20 @@ void TestWorkstations::copyFileToServer() {
     QCOMPARE(GetOutwarehouseItems(1), items);
     QCOMPARE(GetRollChecks(1).size(), size_t(1));
     QVERIFY(IsAdminPassword(TestDatabase::Password));
+    // The history came along, and the copy is in it.
+    std::vector<ChangeEntry> first = RecordHistory(HistoryKind::Customer, 1);
+    QCOMPARE(first.size(), size_t(2));
+    QCOMPARE(first[0].action, HistoryAction::Delete);
+    QCOMPARE(first[1].action, HistoryAction::Insert);
+    QCOMPARE(RecordHistory(HistoryKind::Order, 1).size(), size_t(4));  // the order, 3 items
+    HistoryQuery whole;
+    whole.kind = HistoryKind::Database;
+    const std::vector<ChangeEntry> copy = FindChanges(whole, 1, 20);
+    QCOMPARE(copy.size(), size_t(1));
+    QCOMPARE(copy[0].action, HistoryAction::CopyToServer);
+    QCOMPARE(copy[0].changes.at(0).after, GetDatabasePath());
     AddCustomer("丙公司", "丙", "", "", "");
+    QCOMPARE(RecordHistory(HistoryKind::Customer, 3).size(), size_t(1));
     QCOMPARE(db.rawInt("select max(cid) from customers"), 3);
     AddOutwarehouseItem(1, 1, rolls({{"1", "1"}}));
     QCOMPARE(db.rawInt("select max(owi_id) from outwarehouses_items"), 3);

@@ -91,3 +91,15 @@ QString QuantityToText(Quantity value) {
     }
     return text;
 }
+
+QString QuantityToFigure(Quantity value) {
+    QString text = QuantityToText(value);
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot < 0) {
+        return text + QStringLiteral(".00");
+    }
+    while (text.size() - dot < 3) {
+        text += u'0';
+    }
+    return text;
+}

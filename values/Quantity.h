@@ -47,3 +47,6 @@ private:
 
 // Shortest decimal form with "." as separator: 12.5, 12, 0, -0.25.
 QString QuantityToText(Quantity value);
+// At least two decimals, as roll values are printed and compared by eye: 12.50, 12.00,
+// 0.125.
+QString QuantityToFigure(Quantity value);

@@ -1,4 +1,5 @@
 // Verified snapshots, the backup folder's files, restore and the start-up check.
+#include "ChangeLog.h"
 #include "Connection.h"
 #include "DatabaseBackup.h"
 #include "DatabaseError.h"
@@ -12,8 +13,12 @@
 #include <QLoggingCategory>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 namespace {
@@ -328,6 +333,43 @@ int RemoveInterruptedLeftovers(const QStringList &folders) {
     return removed;
 }
 
+namespace {
+
+// The restore is one entry of the restored file's own history, written before any
+// connection of the program opens it. A failure to write it is logged: the restore
+// itself stands.
+void logRestore(const QString &database, const QString &backup) {
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("lanting-restore-log-%1").arg(++counter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(database);
+        QSqlQuery create(db);
+        QSqlQuery insert(db);
+        const ChangeRow row =
+            MakeChangeRow(HistoryKind::Database, 0, 0, HistoryAction::RestoreBackup,
+                          {{QStringLiteral("备份文件"), QString(), QFileInfo(backup).fileName()}});
+        bool written = db.open() && create.exec(Schema::FileChangeLogTable()) &&
+                       insert.prepare(ChangeRowInsert());
+        for (const QVariant &value :
+             {QVariant(qint64(row.at)), QVariant(row.workstation), QVariant(row.osUser),
+              QVariant(row.kind), QVariant(row.recordId), QVariant(row.owid), QVariant(row.action),
+              QVariant(row.changes)}) {
+            insert.addBindValue(value);
+        }
+        written = written && insert.exec();
+        if (!written) {
+            qCWarning(lcBackupFiles)
+                << "the restore is not in the history:" << db.lastError().text()
+                << insert.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+}  // namespace
+
 QString RestoreDatabaseFile(const QString &backup, const QString &database, QString *error) {
     QString why;
     if (!VerifyDatabaseFile(backup, &why)) {
@@ -358,6 +400,7 @@ QString RestoreDatabaseFile(const QString &backup, const QString &database, QStr
     for (const QString &side : kSideFiles) {
         QFile::remove(database + side);
     }
+    logRestore(database, backup);
     return kept;
 }
 

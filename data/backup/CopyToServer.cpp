@@ -1,5 +1,6 @@
 #include "CopyToServer.h"
 
+#include "ChangeLog.h"
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "StatementTexts.h"
@@ -27,6 +28,7 @@ const Table kTables[] = {
     {"customers", "cid", "cid"},       {"products", "pid", "pid"},
     {"outwarehouses", "owid", "owid"}, {"outwarehouses_items", "owi_id", "owi_id"},
     {"settings", "rowid", nullptr},    {"roll_checks", "owid, owi_id, roll", nullptr},
+    {"change_log", "id", "id"},
 };
 
 constexpr int kBatch = 250;  // rows per insert statement
@@ -46,7 +48,12 @@ QSqlQuery run(QSqlDatabase &db, const QString &sql) {
     return q;
 }
 
+// A file of an older version may lack a table beside the five (the change history):
+// it counts as empty.
 qint64 count(QSqlDatabase &db, const QString &table) {
+    if (db.driverName() == u"QSQLITE" && !db.tables().contains(table)) {
+        return 0;
+    }
     QSqlQuery q = run(db, QStringLiteral("select count(*) from ") + table);
     return q.next() ? q.value(0).toLongLong() : 0;
 }
@@ -151,11 +158,14 @@ QSqlDatabase openSource(const QString &path, const QString &name) {
     return file;
 }
 
-// A server the program has only connected to holds nothing but the seeded settings:
-// those give way to the file's. Any record refuses the copy.
+// A server the program has only connected to holds nothing but the seeded settings (and
+// the history of their changes): those give way to the file's. Any record refuses the
+// copy.
 void refuseFilledServer(QSqlDatabase &server) {
     for (const Table &t : kTables) {
-        if (qstrcmp(t.name, "settings") != 0 && tableExists(server, QString::fromLatin1(t.name)) &&
+        // The settings, and the history of their seeding, give way to the file's.
+        if (qstrcmp(t.name, "settings") != 0 && qstrcmp(t.name, "change_log") != 0 &&
+            tableExists(server, QString::fromLatin1(t.name)) &&
             count(server, QString::fromLatin1(t.name)) > 0) {
             throw Failure(QStringLiteral("服务器上的数据库不是空的（表 %1 已有数据），"
                                          "为免覆盖，没有复制。")
@@ -184,6 +194,9 @@ void continueIdentity(QSqlDatabase &file, QSqlDatabase &server, const Table &t) 
 void copyTable(QSqlDatabase &file, QSqlDatabase &server, const Table &t, qint64 &copied,
                qint64 total, const std::function<bool(qint64, qint64)> &progress) {
     const QString table = QString::fromLatin1(t.name);
+    if (!file.tables().contains(table)) {
+        return;
+    }
     const QStringList columns = sharedColumns(file, server, table);
     QSqlQuery rows =
         run(file, QStringLiteral("select ") + quotedList(columns) + QStringLiteral(" from ") +
@@ -213,6 +226,25 @@ void copyTable(QSqlDatabase &file, QSqlDatabase &server, const Table &t, qint64 
     flush();
     if (t.identity) {
         continueIdentity(file, server, t);
+    }
+}
+
+// The copy is one entry of the server's history, in the copy's own transaction.
+void logCopy(QSqlDatabase &server, const QString &path) {
+    const ChangeRow row = MakeChangeRow(HistoryKind::Database, 0, 0, HistoryAction::CopyToServer,
+                                        {{QStringLiteral("文件"), QString(), path}});
+    QSqlQuery insert(server);
+    if (!insert.prepare(ChangeRowInsert())) {
+        throw Failure(insert.lastError().text());
+    }
+    for (const QVariant &value :
+         {QVariant(qint64(row.at)), QVariant(row.workstation), QVariant(row.osUser),
+          QVariant(row.kind), QVariant(row.recordId), QVariant(row.owid), QVariant(row.action),
+          QVariant(row.changes)}) {
+        insert.addBindValue(value);
+    }
+    if (!insert.exec()) {
+        throw Failure(insert.lastError().text());
     }
 }
 
@@ -250,11 +282,13 @@ CopyToServerResult CopyFileToServer(const QString &path, const DatabaseConfig &c
         }
         refuseFilledServer(server);
         run(server, QStringLiteral("delete from settings"));
+        run(server, QStringLiteral("delete from change_log"));
         qint64 copied = 0;
         for (const Table &t : kTables) {
             copyTable(file, server, t, copied, total, progress);
         }
         verify(file, server);
+        logCopy(server, path);
         run(server, QStringLiteral("commit"));
         done = true;
         // Fresh statistics and visibility for the planner: counts and pages are fast from

@@ -10,19 +10,6 @@ namespace {
 
 using report::Value;
 
-// Two decimals at least, so the figures of a column stand under each other.
-QString figure(Quantity q) {
-    QString text = QuantityToText(q);
-    const qsizetype dot = text.indexOf(u'.');
-    if (dot < 0) {
-        return text + QStringLiteral(".00");
-    }
-    while (text.size() - dot < 3) {
-        text += u'0';
-    }
-    return text;
-}
-
 QString day(QDate date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -73,9 +60,9 @@ void StatementReport::value(const QString &name, Value &value) const {
     } else if (name == u"all_rolls") {
         value = Value::ofText(QString::number(s.rolls));
     } else if (name == u"all_m") {
-        value = Value::ofText(figure(s.metres));
+        value = Value::ofText(QuantityToFigure(s.metres));
     } else if (name == u"all_w") {
-        value = Value::ofText(figure(s.kilograms));
+        value = Value::ofText(QuantityToFigure(s.kilograms));
     } else if (!lineValue(name, value)) {
         fabricValue(name, value);
     }
@@ -94,9 +81,9 @@ bool StatementReport::lineValue(const QString &name, Value &value) const {
     } else if (name == u"order_rolls") {
         value = Value::ofText(QString::number(order.rolls));
     } else if (name == u"order_m") {
-        value = Value::ofText(figure(order.metres));
+        value = Value::ofText(QuantityToFigure(order.metres));
     } else if (name == u"order_w") {
-        value = Value::ofText(figure(order.kilograms));
+        value = Value::ofText(QuantityToFigure(order.kilograms));
     } else if (line.item < 0) {
         // An order without items shows its header and a line that says so.
         value = Value::ofText(name == u"pname" ? QStringLiteral("（无出库项目）") : QString());
@@ -119,9 +106,9 @@ bool StatementReport::lineValue(const QString &name, Value &value) const {
         } else if (name == u"rolls") {
             value = Value::ofText(QString::number(item.rollCount()));
         } else if (name == u"total_m") {
-            value = Value::ofText(figure(item.total_m));
+            value = Value::ofText(QuantityToFigure(item.total_m));
         } else if (name == u"total_w") {
-            value = Value::ofText(figure(item.total_w));
+            value = Value::ofText(QuantityToFigure(item.total_w));
         } else {
             return false;
         }
@@ -143,9 +130,9 @@ bool StatementReport::fabricValue(const QString &name, Value &value) const {
     } else if (name == u"f_rolls") {
         value = Value::ofText(QString::number(f.rolls));
     } else if (name == u"f_m") {
-        value = Value::ofText(figure(f.metres));
+        value = Value::ofText(QuantityToFigure(f.metres));
     } else if (name == u"f_w") {
-        value = Value::ofText(figure(f.kilograms));
+        value = Value::ofText(QuantityToFigure(f.kilograms));
     } else {
         return false;
     }

@@ -1,0 +1,399 @@
+#include "ChangeLog.h"
+
+#include "Clock.h"
+#include "Connection.h"
+#include "RecordRows.h"
+#include "SqlDialect.h"
+#include "Statement.h"
+#include "umdlMain.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <array>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The kinds and actions as stored: fixed words, never translated.
+constexpr std::array<const char *, 6> kKinds = {"customer", "product", "order",
+                                                "item",     "setting", "database"};
+constexpr std::array<const char *, 8> kActions = {"insert",         "update",        "delete",
+                                                  "restore",        "undo_delete",   "password",
+                                                  "restore_backup", "copy_to_server"};
+
+QString kindWord(HistoryKind kind) {
+    return QString::fromLatin1(kKinds[size_t(kind)]);
+}
+
+template <class E, size_t N>
+E fromWord(const std::array<const char *, N> &words, const QString &word, E fallback) {
+    for (size_t i = 0; i < N; ++i) {
+        if (word == QLatin1String(words[i])) {
+            return E(i);
+        }
+    }
+    return fallback;
+}
+
+QString encode(const std::vector<FieldChange> &changes) {
+    QJsonArray all;
+    for (const FieldChange &c : changes) {
+        all.append(QJsonArray{c.label, c.before, c.after});
+    }
+    return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+}
+
+std::vector<FieldChange> decode(const QString &text) {
+    std::vector<FieldChange> changes;
+    const QJsonArray all = QJsonDocument::fromJson(text.toUtf8()).array();
+    for (const QJsonValue &one : all) {
+        const QJsonArray c = one.toArray();
+        changes.push_back({c.at(0).toString(), c.at(1).toString(), c.at(2).toString()});
+    }
+    return changes;
+}
+
+const QString kColumns = QStringLiteral(
+    "select id, change_time, workstation, os_user, kind, record_id, owid, action, changes "
+    "from change_log");
+
+ChangeEntry readEntry(const Statement &s) {
+    ChangeEntry e;
+    e.id = s.integer(QStringLiteral("id"));
+    e.at = s.integer(QStringLiteral("change_time"));
+    e.workstation = s.text(QStringLiteral("workstation"));
+    e.osUser = s.text(QStringLiteral("os_user"));
+    e.kind = fromWord(kKinds, s.text(QStringLiteral("kind")), HistoryKind::Database);
+    e.recordId = s.int32(QStringLiteral("record_id"));
+    e.owid = s.int32(QStringLiteral("owid"));
+    e.action = fromWord(kActions, s.text(QStringLiteral("action")), HistoryAction::Update);
+    e.changes = decode(s.text(QStringLiteral("changes")));
+    return e;
+}
+
+// The where clause of a query over the whole history, and its values.
+struct Filter {
+    QString where;
+    std::vector<std::pair<QString, QVariant>> values;
+
+    void bind(Statement &s) const {
+        for (const auto &[name, value] : values) {
+            s.bind(name, value);
+        }
+    }
+};
+
+Filter filterOf(const HistoryQuery &q) {
+    Filter f;
+    QStringList parts;
+    const QString text = SearchText(q.text).trimmed();
+    if (!text.isEmpty()) {
+        const QString like = QStringLiteral(" ") + SqlDialect::Like() + QStringLiteral(" ");
+        parts << QStringLiteral("(workstation") + like +
+                     QStringLiteral(":t1 escape '\\' or os_user") + like +
+                     QStringLiteral(":t2 escape '\\' or changes") + like +
+                     QStringLiteral(":t3 escape '\\')");
+        const QString pattern = LiteralContainsPattern(text);
+        // The values are kept as JSON, whose quotes and backslashes are escaped.
+        QString json =
+            QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+        json = json.mid(2, json.size() - 4);
+        f.values.emplace_back(QStringLiteral(":t1"), pattern);
+        f.values.emplace_back(QStringLiteral(":t2"), pattern);
+        f.values.emplace_back(QStringLiteral(":t3"), LiteralContainsPattern(json));
+    }
+    if (q.from.isValid()) {
+        parts << QStringLiteral("change_time >= :from");
+        f.values.emplace_back(QStringLiteral(":from"), qint64(UnixTimeOfDate(q.from)));
+    }
+    if (q.to.isValid()) {
+        parts << QStringLiteral("change_time < :to");
+        f.values.emplace_back(QStringLiteral(":to"), qint64(UnixTimeOfDate(q.to.addDays(1))));
+    }
+    if (q.kind) {
+        parts << QStringLiteral("kind = :kind");
+        f.values.emplace_back(QStringLiteral(":kind"), kindWord(*q.kind));
+    }
+    if (!parts.isEmpty()) {
+        f.where = QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+    }
+    return f;
+}
+
+QString shownValue(const QString &value) {
+    return value.isEmpty() ? QStringLiteral("（空）") : value;
+}
+
+// The fields of a new or deleted record worth reading: an empty text or an empty roll
+// says nothing.
+QString listedFields(const std::vector<FieldChange> &changes, bool after) {
+    QStringList parts;
+    for (const FieldChange &c : changes) {
+        const QString &v = after ? c.after : c.before;
+        if (!v.isEmpty() && v != u"0" && v != u"0.00") {
+            parts << c.label + u' ' + v;
+        }
+    }
+    return parts.join(QStringLiteral("，"));
+}
+
+}  // namespace
+
+std::vector<FieldChange> Differences(const RecordVersion &before, const RecordVersion &after) {
+    std::vector<FieldChange> changes;
+    for (const RecordVersion::Field &now : after.fields) {
+        const auto was =
+            std::find_if(before.fields.begin(), before.fields.end(),
+                         [&now](const RecordVersion::Field &f) { return f.label == now.label; });
+        if (was == before.fields.end()) {
+            changes.push_back({now.label, QString(), now.shown});
+        } else if (was->stored != now.stored) {
+            changes.push_back({now.label, was->shown, now.shown});
+        }
+    }
+    return changes;
+}
+
+std::vector<FieldChange> AllFields(const RecordVersion &record, bool asNew) {
+    std::vector<FieldChange> changes;
+    for (const RecordVersion::Field &f : record.fields) {
+        changes.push_back(asNew ? FieldChange{f.label, QString(), f.shown}
+                                : FieldChange{f.label, f.shown, QString()});
+    }
+    return changes;
+}
+
+RecordVersion StoredRecord(HistoryKind kind, int id) {
+    switch (kind) {
+        case HistoryKind::Customer: {
+            Statement s(QStringLiteral("select * from customers where cid = :id"));
+            s.bindInt(QStringLiteral(":id"), id);
+            s.open();
+            return s.next() ? VersionOf(ReadCustomerTexts(s, id)) : RecordVersion{};
+        }
+        case HistoryKind::Product: {
+            Statement s(QStringLiteral("select * from products where pid = :id"));
+            s.bindInt(QStringLiteral(":id"), id);
+            s.open();
+            if (!s.next()) {
+                return {};
+            }
+            TProduct p;
+            p.pid = id;
+            p.pname = s.text(QStringLiteral("pname"));
+            p.pspec = s.text(QStringLiteral("pspec"));
+            p.pcolor_type = s.text(QStringLiteral("pcolor_type"));
+            p.plot_no = s.text(QStringLiteral("plot_no"));
+            p.ppro_no = s.text(QStringLiteral("ppro_no"));
+            return VersionOf(p);
+        }
+        case HistoryKind::Order: {
+            const TOutwareHouse order = GetOutwarehouse(id);
+            return order.owid == id ? VersionOf(order) : RecordVersion{};
+        }
+        case HistoryKind::Item: {
+            const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(id);
+            return item ? VersionOf(*item) : RecordVersion{};
+        }
+        case HistoryKind::Setting:
+        case HistoryKind::Database:
+            break;
+    }
+    return {};
+}
+
+ChangeRow MakeChangeRow(HistoryKind kind, int recordId, int owid, HistoryAction action,
+                        const std::vector<FieldChange> &changes) {
+    return {UnixNow(),
+            ThisWorkstation(),
+            ThisOsUser(),
+            kindWord(kind),
+            recordId,
+            owid,
+            QString::fromLatin1(kActions[size_t(action)]),
+            encode(changes)};
+}
+
+QString ChangeRowInsert() {
+    return QStringLiteral(
+        "insert into change_log (change_time, workstation, os_user, kind, record_id, owid, "
+        "action, changes) values (?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
+void LogChange(HistoryKind kind, int recordId, int owid, HistoryAction action,
+               const std::vector<FieldChange> &changes) {
+    const ChangeRow row = MakeChangeRow(kind, recordId, owid, action, changes);
+    Statement s(QStringLiteral(
+        "insert into change_log (change_time, workstation, os_user, kind, record_id, owid, "
+        "action, changes) values (:at, :workstation, :os_user, :kind, :record_id, :owid, "
+        ":action, :changes)"));
+    s.bindInt(QStringLiteral(":at"), row.at)
+        .bindText(QStringLiteral(":workstation"), row.workstation)
+        .bindText(QStringLiteral(":os_user"), row.osUser)
+        .bindText(QStringLiteral(":kind"), row.kind)
+        .bindInt(QStringLiteral(":record_id"), row.recordId)
+        .bindInt(QStringLiteral(":owid"), row.owid)
+        .bindText(QStringLiteral(":action"), row.action)
+        .bindText(QStringLiteral(":changes"), row.changes);
+    s.execWrite();
+}
+
+void LogUpdate(HistoryKind kind, int id, int owid, const std::function<void()> &write) {
+    EnsureDatabaseOpen();
+    WriteTransaction transaction;
+    const RecordVersion before = StoredRecord(kind, id);
+    write();
+    const std::vector<FieldChange> changes = Differences(before, StoredRecord(kind, id));
+    if (!changes.empty()) {
+        LogChange(kind, id, owid, HistoryAction::Update, changes);
+    }
+    transaction.commit();
+}
+
+std::vector<ChangeEntry> RecordHistory(HistoryKind kind, int id) {
+    EnsureDatabaseOpen();
+    const bool order = kind == HistoryKind::Order;
+    Statement s(kColumns +
+                (order ? QStringLiteral(" where owid = :id")
+                       : QStringLiteral(" where kind = :kind and record_id = :id")) +
+                QStringLiteral(" order by id desc"));
+    s.bindInt(QStringLiteral(":id"), id);
+    if (!order) {
+        s.bindText(QStringLiteral(":kind"), kindWord(kind));
+    }
+    s.open();
+    std::vector<ChangeEntry> entries;
+    while (s.next()) {
+        entries.push_back(readEntry(s));
+    }
+    return entries;
+}
+
+std::vector<ChangeEntry> FindChanges(const HistoryQuery &query, int page, int pageSize) {
+    std::vector<ChangeEntry> entries;
+    const int size = pageSize < 1 ? 20 : pageSize;
+    const qint64 start = qint64(std::max(page, 1) - 1) * size;
+    EnsureDatabaseOpen();
+    const Filter f = filterOf(query);
+    Statement s(kColumns + f.where +
+                QStringLiteral(" order by id desc limit :pagesize offset :start"));
+    f.bind(s);
+    s.bindInt(QStringLiteral(":pagesize"), size).bindInt(QStringLiteral(":start"), start);
+    s.open();
+    while (s.next()) {
+        entries.push_back(readEntry(s));
+    }
+    return entries;
+}
+
+int CountChanges(const HistoryQuery &query) {
+    EnsureDatabaseOpen();
+    const Filter f = filterOf(query);
+    Statement s(QStringLiteral("select count(*) as n from change_log") + f.where);
+    f.bind(s);
+    s.open();
+    s.next();
+    return s.int32(QStringLiteral("n"));
+}
+
+void ForEachChange(const HistoryQuery &query,
+                   const std::function<bool(const ChangeEntry &)> &each) {
+    EnsureDatabaseOpen();
+    const Filter f = filterOf(query);
+    Statement s(kColumns + f.where + QStringLiteral(" order by id desc"));
+    f.bind(s);
+    s.open();
+    while (s.next()) {
+        if (!each(readEntry(s))) {
+            return;
+        }
+    }
+}
+
+QString HistoryKindText(HistoryKind kind) {
+    static const char *const texts[] = {"客户", "产品", "出库单", "出库项目", "设置", "数据库"};
+    return QString::fromUtf8(texts[int(kind)]);
+}
+
+QString HistoryActionText(HistoryAction action) {
+    static const char *const texts[] = {"新建",
+                                        "修改",
+                                        "删除",
+                                        "从回收站恢复",
+                                        "撤销删除",
+                                        "管理密码已修改",
+                                        "从备份恢复数据库",
+                                        "复制到服务器"};
+    return QString::fromUtf8(texts[int(action)]);
+}
+
+QString DescribeChanges(const ChangeEntry &e) {
+    const QString action = HistoryActionText(e.action);
+    switch (e.action) {
+        case HistoryAction::Update: {
+            QStringList parts;
+            for (const FieldChange &c : e.changes) {
+                parts << QStringLiteral("%1 %2 → %3")
+                             .arg(c.label, shownValue(c.before), shownValue(c.after));
+            }
+            return parts.join(QStringLiteral("；"));
+        }
+        case HistoryAction::Insert:
+        case HistoryAction::UndoDelete:
+        case HistoryAction::RestoreBackup:
+        case HistoryAction::CopyToServer: {
+            const QString fields = listedFields(e.changes, true);
+            return fields.isEmpty() ? action : action + QStringLiteral("：") + fields;
+        }
+        case HistoryAction::Delete: {
+            const QString fields = listedFields(e.changes, false);
+            return fields.isEmpty() ? action : action + QStringLiteral("：") + fields;
+        }
+        case HistoryAction::Restore:
+        case HistoryAction::Password:
+            break;
+    }
+    return action;
+}
+
+QString DescribeEntry(const ChangeEntry &e) {
+    const QString when = DateTimeOfUnix(e.at).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString who =
+        e.osUser.isEmpty() ? e.workstation : QStringLiteral("%1(%2)").arg(e.workstation, e.osUser);
+    const QString item =
+        e.kind == HistoryKind::Item ? QStringLiteral("出库项目%1 ").arg(e.recordId) : QString();
+    return QStringLiteral("%1 %2：%3%4").arg(when, who, item, DescribeChanges(e));
+}
+
+QString ThisWorkstation() {
+    static const QString name = [] {
+        const QString host = QSysInfo::machineHostName();
+        return host.isEmpty() ? QStringLiteral("未知电脑") : host;
+    }();
+    return name;
+}
+
+QString ThisOsUser() {
+    static const QString name = [] {
+        QString user = qEnvironmentVariable("USER");
+        if (user.isEmpty()) {
+            user = qEnvironmentVariable("USERNAME");  // Windows
+        }
+#ifdef Q_OS_UNIX
+        if (user.isEmpty()) {
+            if (const passwd *account = getpwuid(getuid())) {
+                user = QString::fromLocal8Bit(account->pw_name);
+            }
+        }
+#endif
+        return user;
+    }();
+    return name;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "LiveWrites.h"
+#include "UnixTime.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The change history (修改记录): every change of a customer, product, order, item or
+// setting, and every whole-file restore or copy, with when, on which workstation, by
+// which operating-system account, and each changed field's value before and after. An
+// entry is written in the transaction of the change it records, so the two land together
+// or not at all. Entries are never changed or removed by the program.
+
+enum class HistoryKind { Customer, Product, Order, Item, Setting, Database };
+
+enum class HistoryAction {
+    Insert,         // 新建
+    Update,         // 修改
+    Delete,         // 删除 (into the recycle bin; an item: for good)
+    Restore,        // 从回收站恢复
+    UndoDelete,     // 撤销删除 (an item, in the order editor)
+    Password,       // 管理密码已修改
+    RestoreBackup,  // 从备份恢复数据库
+    CopyToServer,   // 复制到服务器
+};
+
+struct FieldChange {
+    QString label;  // 公司全名, 第3匹 米数
+    QString before;
+    QString after;
+
+    bool operator==(const FieldChange &) const = default;
+};
+
+struct ChangeEntry {
+    qint64 id = 0;
+    UnixTime at = 0;
+    QString workstation;  // the host name
+    QString osUser;       // the operating-system account
+    HistoryKind kind = HistoryKind::Customer;
+    int recordId = 0;
+    int owid = 0;  // the order of an order's or an item's entry, so an order's history holds
+                   // its items'
+    HistoryAction action = HistoryAction::Update;
+    std::vector<FieldChange> changes;
+};
+
+// The fields that differ between two versions of a record, in the record's order.
+std::vector<FieldChange> Differences(const RecordVersion &before, const RecordVersion &after);
+// Every field of a record, as what it became (an insert) or what it was (a deletion).
+std::vector<FieldChange> AllFields(const RecordVersion &record, bool asNew);
+
+// The record as stored now, field by field; empty when there is no such row. A deleted
+// customer, product or order still reads.
+RecordVersion StoredRecord(HistoryKind kind, int id);
+
+// An entry's columns as stored, for a writer with a connection of its own (the copy of a
+// file to a server): change_time, workstation, os_user, kind, record_id, owid, action,
+// changes.
+struct ChangeRow {
+    UnixTime at = 0;
+    QString workstation;
+    QString osUser;
+    QString kind;
+    int recordId = 0;
+    int owid = 0;
+    QString action;
+    QString changes;
+};
+ChangeRow MakeChangeRow(HistoryKind kind, int recordId, int owid, HistoryAction action,
+                        const std::vector<FieldChange> &changes);
+// "insert into change_log (…) values (?, …)" in the columns' order above.
+QString ChangeRowInsert();
+
+// Writes an entry in the write begun on this thread (or in a write of its own).
+void LogChange(HistoryKind kind, int recordId, int owid, HistoryAction action,
+               const std::vector<FieldChange> &changes = {});
+// Runs write and its entry in one transaction: the record read before and after it, the
+// entry holding what changed (nothing written to the history when nothing changed).
+void LogUpdate(HistoryKind kind, int id, int owid, const std::function<void()> &write);
+
+// The history of one record, newest first; an order's includes its items'.
+std::vector<ChangeEntry> RecordHistory(HistoryKind kind, int id);
+
+// The whole history, filtered: a text in the workstation, the account or the values, the
+// days of the change (both inclusive, either may be missing) and the kind.
+struct HistoryQuery {
+    QString text;
+    QDate from;
+    QDate to;
+    std::optional<HistoryKind> kind;
+};
+std::vector<ChangeEntry> FindChanges(const HistoryQuery &query, int page, int pageSize);
+int CountChanges(const HistoryQuery &query);
+// Every entry the query finds, newest first, one at a time; false from each stops.
+void ForEachChange(const HistoryQuery &query, const std::function<bool(const ChangeEntry &)> &each);
+
+// The texts the operator reads.
+QString HistoryKindText(HistoryKind kind);  // 客户, 产品, 出库单, 出库项目, 设置, 数据库
+QString HistoryActionText(HistoryAction action);  // 新建, 修改, 删除, 从回收站恢复, …
+// "第3匹 米数 49.80 → 48.50；…", or the action alone ("删除", "从回收站恢复").
+QString DescribeChanges(const ChangeEntry &entry);
+// "2026-12-16 14:32 仓库电脑(zhang)：第3匹 米数 49.80 → 48.50"
+QString DescribeEntry(const ChangeEntry &entry);
+
+// Who writes this program's entries: the host name and the operating-system account.
+QString ThisWorkstation();
+QString ThisOsUser();
