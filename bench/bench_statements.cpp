@@ -123,10 +123,13 @@ int main(int argc, char *argv[]) {
     for (const QFileInfo &file : QDir(out.path()).entryInfoList(QDir::Files)) {
         bytes += file.size();
     }
+    // The goal is for 1,000 customers; a larger database's batch is held to the same pace.
+    const double perThousand = outcome.done > 0 ? seconds * 1000.0 / outcome.done : 0;
     std::printf(
-        "| month-end batch: %d statements of November as PDF (%lld MB) | %.1f s | | "
-        "60 s%s |\n",
-        outcome.done, bytes / (1024 * 1024), seconds, seconds <= 60 ? "" : " (missed)");
+        "| month-end batch: %d statements of November as PDF (%lld MB) | %.1f s | | |\n"
+        "| the same, per 1,000 customers | %.1f s | | 60 s%s |\n",
+        outcome.done, bytes / (1024 * 1024), seconds, perThousand,
+        perThousand <= 60 ? "" : " (missed)");
     CloseDatabase();
     return outcome.error.isEmpty() ? 0 : 1;
 }
