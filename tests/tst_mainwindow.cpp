@@ -139,13 +139,16 @@ void TestMainWindow::frame() {
     for (const char *bar : {"tbCustomer", "tbProduct", "tbProduct1"}) {
         auto *toolBar = app.find<QToolBar>(bar);
         QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-        // add, separator, delete; the customers' then a separator and "对账单"
+        // add, separator, delete; the customers' then a separator and "对账单"; every one
+        // then a separator and "修改记录"
         const bool customers = QByteArray(bar) == "tbCustomer";
-        QCOMPARE(toolBar->actions().size(), customers ? 5 : 3);
+        QCOMPARE(toolBar->actions().size(), customers ? 7 : 5);
         QVERIFY(toolBar->actions().at(1)->isSeparator());
         if (customers) {
             QCOMPARE(toolBar->actions().at(4)->text(), "对账单");
         }
+        QCOMPARE(toolBar->actions().last()->text(), "修改记录");
+        QCOMPARE(toolBar->actions().last()->toolTip(), "修改记录（Ctrl+H）");
     }
     const QList<QAction *> orderMenu = app.find<QMenu>("popmOutwareHouse")->actions();
     QCOMPARE(orderMenu.size(), 4);

@@ -16,6 +16,7 @@
 #include "PageWidgets.h"
 #include "ProductPicker.h"
 #include "Prompter.h"
+#include "RecordHistoryWindow.h"
 #include "RollCheckWindow.h"
 #include "RollChecks.h"
 #include "WindowPlacement.h"
@@ -81,6 +82,17 @@ void TfrmOutwarehouse::buildToolBar() {
     m_rollCheck->setToolTip(QStringLiteral("扫码核对 (Ctrl+K)：装车前逐匹扫描标签，核对本单的货"));
     connect(m_rollCheck, &QAction::triggered, this,
             Guarded(m_prompter, "acRollCheckExecute", this, &TfrmOutwarehouse::acRollCheckExecute));
+    // "修改记录" (Ctrl+H): the order's history with its items'.
+    auto *acHistory = new QAction(QStringLiteral("修改记录"), this);
+    acHistory->setObjectName(QStringLiteral("acOhHistory"));
+    acHistory->setToolTip(QStringLiteral("修改记录 (Ctrl+H)"));
+    Keys::bindAction(this, acHistory, {QKeySequence(Qt::CTRL | Qt::Key_H)});
+    connect(acHistory, &QAction::triggered, this, [this] {
+        RunHandler(m_prompter, "acOhHistoryExecute", [this] {
+            ShowRecordHistory(this, m_prompter, HistoryKind::Order, m_editingOutwarehouseId,
+                              QStringLiteral("NO.%1").arg(m_editingOutwarehouseId));
+        });
+    });
     tbProduct1 =
         PageWidgets::makeToolBar(this, QStringLiteral("tbProduct1"),
                                  {{m_actions.acOhitemAdd, QStringLiteral("tbtnOhiAdd")},
@@ -91,7 +103,8 @@ void TfrmOutwarehouse::buildToolBar() {
                                   {m_actions.acPrintOh, QStringLiteral("tbtnPrintOh")},
                                   {m_actions.acPrintLabel, QStringLiteral("tbtnPrintLabel")},
                                   {m_rollCheck, QStringLiteral("tbtnRollCheck")},
-                                  {acExportExcel, QStringLiteral("tbtnExportExcel")}});
+                                  {acExportExcel, QStringLiteral("tbtnExportExcel")},
+                                  {acHistory, QStringLiteral("tbtnHistory")}});
 }
 
 void TfrmOutwarehouse::layOut() {

@@ -1,5 +1,7 @@
 #include "CustomerPage.h"
 
+#include "RecordHistoryWindow.h"
+
 #include "ExcelExport.h"
 #include "HandlerGuard.h"
 #include "Keys.h"
@@ -59,6 +61,12 @@ void CustomerPage::buildForm() {
             return;
         }
         emit statementRequested(cid);
+    });
+    addHistoryAction(tbCustomer, this, "acCustomerHistory", [this] {
+        RunHandler(m_prompter, "acCustomerHistoryExecute", [this] {
+            ShowRecordHistory(this, m_prompter, HistoryKind::Customer, m_currentCustomerId,
+                              edtCnameFull->text());
+        });
     });
 
     edtCnameFull = makeLineEdit("edtCnameFull");

@@ -1,5 +1,7 @@
 #include "OutboundPage.h"
 
+#include "RecordHistoryWindow.h"
+
 #include "CustomerChoice.h"
 #include "DateField.h"
 #include "ExcelExport.h"
@@ -69,6 +71,12 @@ OutboundPage::OutboundPage(const MainActions &actions, Prompter &prompter, QWidg
 void OutboundPage::buildForm() {
     tbProduct1 = makeToolBar(this, QStringLiteral("tbProduct1"), m_actions.acOutwarehouseAdd,
                              m_actions.acOutwarehouseDel);
+    addHistoryAction(tbProduct1, this, "acOutwarehouseHistory", [this] {
+        RunHandler(m_prompter, "acOutwarehouseHistoryExecute", [this] {
+            ShowRecordHistory(this, m_prompter, HistoryKind::Order, m_currentOutwarehouseId,
+                              QStringLiteral("NO.%1").arg(m_currentOutwarehouseId));
+        });
+    });
 
     cbCustomers = new CustomerChoice;
     cbCustomers->setObjectName(QStringLiteral("cbCustomers"));

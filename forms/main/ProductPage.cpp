@@ -1,5 +1,7 @@
 #include "ProductPage.h"
 
+#include "RecordHistoryWindow.h"
+
 #include "ExcelExport.h"
 #include "HandlerGuard.h"
 #include "Keys.h"
@@ -49,6 +51,12 @@ ProductPage::ProductPage(const MainActions &actions, Prompter &prompter, QWidget
 void ProductPage::buildForm() {
     tbProduct = makeToolBar(this, QStringLiteral("tbProduct"), m_actions.acProductAdd,
                             m_actions.acProductDel);
+    addHistoryAction(tbProduct, this, "acProductHistory", [this] {
+        RunHandler(m_prompter, "acProductHistoryExecute", [this] {
+            ShowRecordHistory(this, m_prompter, HistoryKind::Product, m_currentProductId,
+                              QString(edtPname->text() + u' ' + edtPspec->text()).trimmed());
+        });
+    });
 
     edtPname = makeLineEdit("edtPname");
     edtPspec = makeLineEdit("edtPspec");

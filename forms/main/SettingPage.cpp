@@ -1,5 +1,7 @@
 #include "SettingPage.h"
 
+#include "ChangeLogWindow.h"
+
 #include "BackupRestore.h"
 #include "CopyToServer.h"
 #include "DatabaseBackup.h"
@@ -200,9 +202,17 @@ void SettingPage::buildBackupGroup() {
 void SettingPage::buildRecycleGroup() {
     btnRecycleBin = button("btnRecycleBin", QStringLiteral("打开回收站"));
     btnRecycleBin->setMinimumWidth(100);
-    auto *recycleHint = new QLabel(QStringLiteral("删除的客户、产品和出库单可以在回收站中找回。"));
+    btnChangeLog = button("btnChangeLog", QStringLiteral("全部修改记录"));
+    btnChangeLog->setMinimumWidth(100);
+    auto *hint = new QLabel(QStringLiteral("删除的记录可以在回收站中找回；每次修改都有记录。"));
+    auto *buttons = new QWidget;
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(btnRecycleBin);
+    row->addWidget(btnChangeLog);
+    row->addStretch(1);
     gbRecycle =
-        formGroup(this, "gbRecycle", "回收站", {{nullptr, recycleHint}, {nullptr, btnRecycleBin}});
+        formGroup(this, "gbRecycle", "回收站和修改记录", {{nullptr, hint}, {nullptr, buttons}});
 }
 
 void SettingPage::layOut() {
@@ -246,6 +256,8 @@ void SettingPage::connectHandlers() {
                     &SettingPage::btnOpenDatabaseFolderClick));
     connect(btnRecycleBin, &QPushButton::clicked, this,
             Guarded(m_prompter, "btnRecycleBinClick", this, &SettingPage::btnRecycleBinClick));
+    connect(btnChangeLog, &QPushButton::clicked, this,
+            Guarded(m_prompter, "btnChangeLogClick", this, &SettingPage::btnChangeLogClick));
     connect(dedtDBTo, &QLineEdit::editingFinished, this,
             Guarded(m_prompter, "LoadBackups", this, &SettingPage::LoadBackups));
 }
@@ -342,6 +354,12 @@ void SettingPage::btnRestoreBackupClick() {
     if (restored) {
         emit databaseReplaced();
     }
+}
+
+void SettingPage::btnChangeLogClick() {
+    ChangeLogWindow window(m_prompter, this);
+    window.LoadChanges();
+    m_prompter.showModal(window);
 }
 
 void SettingPage::btnRecycleBinClick() {

@@ -30,6 +30,8 @@ public:
     void sbBackupKeepChange();
     void btnRestoreBackupClick();
     void btnRecycleBinClick();
+    // "全部修改记录": the whole change history.
+    void btnChangeLogClick();
     // Opens the folder of the database file (an installed copy keeps it in the user's
     // data place, not beside the program).
     void btnOpenDatabaseFolderClick();
@@ -80,6 +82,7 @@ private:
     QPushButton *btnRestoreBackup = nullptr;
     QGroupBox *gbRecycle = nullptr;
     QPushButton *btnRecycleBin = nullptr;
+    QPushButton *btnChangeLog = nullptr;
     QPushButton *btnOpenDatabaseFolder = nullptr;
     QPushButton *btnCopyToServer = nullptr;
     QLabel *lblDatabaseKind = nullptr;  // "数据库：本机文件" or "数据库：服务器 host/dbname"

@@ -1,5 +1,7 @@
 #include "PageWidgets.h"
 
+#include "Keys.h"
+
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,6 +44,22 @@ QToolBar *makeToolBar(QWidget *parent, const QString &name, QAction *add, QActio
         return QString(QStringLiteral("btn") + action->objectName().mid(2));
     };
     return makeToolBar(parent, name, {{add, buttonName(add)}, {}, {del, buttonName(del)}});
+}
+
+QAction *addHistoryAction(QToolBar *bar, QWidget *page, const char *name,
+                          std::function<void()> show) {
+    auto *action = new QAction(QStringLiteral("修改记录"), page);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(QStringLiteral("修改记录 (Ctrl+H)"));
+    bar->addSeparator();
+    bar->addAction(action);
+    if (QWidget *widget = bar->widgetForAction(action)) {
+        widget->setMinimumHeight(42);
+        widget->setObjectName(QStringLiteral("btn") + action->objectName().mid(2));
+    }
+    Keys::bindAction(page, action, {QKeySequence(Qt::CTRL | Qt::Key_H)});
+    QObject::connect(action, &QAction::triggered, page, std::move(show));
+    return action;
 }
 
 QLineEdit *makeLineEdit(const char *name) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include <initializer_list>
@@ -28,6 +30,12 @@ QToolBar *makeToolBar(QWidget *parent, const QString &name,
 // The list tabs' toolbar: add, a separator, delete; the buttons named after their
 // actions ("acCustomerAdd" gives "btnCustomerAdd").
 QToolBar *makeToolBar(QWidget *parent, const QString &name, QAction *add, QAction *del);
+
+// "修改记录" (Ctrl+H) at the end of a list tab's toolbar: show opens the history of the
+// record in the form. The button is named after the action ("acCustomerHistory" gives
+// "btnCustomerHistory").
+QAction *addHistoryAction(QToolBar *bar, QWidget *page, const char *name,
+                          std::function<void()> show);
 
 // A line edit with its object name, for the rows below.
 QLineEdit *makeLineEdit(const char *name);
