@@ -1,6 +1,6 @@
 // A writer killed at random moments never leaves a damaged file, and never loses a row
-// it reported as written. LANTING_CRASH_KILLS sets the number of kills (a few dozen by
-// default; hundreds for a longer run by hand).
+// it reported as written, nor the row's history entry. LANTING_CRASH_KILLS sets the
+// number of kills (a few dozen by default; hundreds for a longer run by hand).
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -58,6 +58,23 @@ void TestCrash::killedWriterLosesNothing() {
             for (const QString &line : reported) {
                 QVERIFY2(stored.contains(line), qPrintable("lost: " + line));
             }
+            // Each record and its history entry landed together, or neither did.
+            QVERIFY(q.exec(
+                "select 'C ' || substr(C.cname_full, 3) from change_log L join customers C on "
+                "C.cid = L.record_id where L.kind = 'customer' and L.action = 'insert' union all "
+                "select 'P ' || substr(P.pname, 3) from change_log L join products P on P.pid = "
+                "L.record_id where L.kind = 'product' and L.action = 'insert'"));
+            QSet<QString> logged;
+            while (q.next()) {
+                logged.insert(q.value(0).toString());
+            }
+            for (const QString &line : reported) {
+                QVERIFY2(logged.contains(line), qPrintable("no history entry: " + line));
+            }
+            QVERIFY(q.exec("select (select count(*) from customers) + (select count(*) from "
+                           "products) - (select count(*) from change_log)") &&
+                    q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
         }
         db.close();
         db = QSqlDatabase();
