@@ -245,12 +245,41 @@ void LogChange(HistoryKind kind, int recordId, int owid, HistoryAction action,
     s.execWrite();
 }
 
-void LogUpdate(HistoryKind kind, int id, int owid, const std::function<void()> &write) {
+namespace {
+
+struct CheckedRecord {
+    HistoryKind kind = HistoryKind::Customer;
+    int id = 0;
+    RecordVersion stored;
+};
+
+std::optional<CheckedRecord> &checkedRecord() {
+    thread_local std::optional<CheckedRecord> checked;
+    return checked;
+}
+
+}  // namespace
+
+void RememberCheckedRecord(HistoryKind kind, int id, const RecordVersion &stored) {
+    checkedRecord() = CheckedRecord{kind, id, stored};
+}
+
+void ForgetCheckedRecord() {
+    checkedRecord().reset();
+}
+
+void LogUpdate(HistoryKind kind, int id, int owid, const std::function<void()> &write,
+               const std::function<RecordVersion()> &after, std::optional<RecordVersion> before) {
     EnsureDatabaseOpen();
     WriteTransaction transaction;
-    const RecordVersion before = StoredRecord(kind, id);
+    if (!before) {
+        const std::optional<CheckedRecord> &checked = checkedRecord();
+        before = checked && checked->kind == kind && checked->id == id ? checked->stored
+                                                                       : StoredRecord(kind, id);
+    }
+    ForgetCheckedRecord();  // a second write of the record in this transaction reads anew
     write();
-    const std::vector<FieldChange> changes = Differences(before, StoredRecord(kind, id));
+    const std::vector<FieldChange> changes = Differences(*before, after());
     if (!changes.empty()) {
         LogChange(kind, id, owid, HistoryAction::Update, changes);
     }
@@ -261,7 +290,7 @@ std::vector<ChangeEntry> RecordHistory(HistoryKind kind, int id) {
     EnsureDatabaseOpen();
     const bool order = kind == HistoryKind::Order;
     Statement s(kColumns +
-                (order ? QStringLiteral(" where owid = :id")
+                (order ? QStringLiteral(" where owid = :id and owid > 0")
                        : QStringLiteral(" where kind = :kind and record_id = :id")) +
                 QStringLiteral(" order by id desc"));
     s.bindInt(QStringLiteral(":id"), id);

@@ -80,9 +80,18 @@ QString ChangeRowInsert();
 // Writes an entry in the write begun on this thread (or in a write of its own).
 void LogChange(HistoryKind kind, int recordId, int owid, HistoryAction action,
                const std::vector<FieldChange> &changes = {});
-// Runs write and its entry in one transaction: the record read before and after it, the
-// entry holding what changed (nothing written to the history when nothing changed).
-void LogUpdate(HistoryKind kind, int id, int owid, const std::function<void()> &write);
+// Runs write and its entry in one transaction, the entry holding what changed (nothing
+// written to the history when nothing changed). before is the record as stored when the
+// write begins: read here when not given (or when the live check of this write read it
+// already, see RememberCheckedRecord); after gives the record as the write leaves it.
+void LogUpdate(HistoryKind kind, int id, int owid, const std::function<void()> &write,
+               const std::function<RecordVersion()> &after,
+               std::optional<RecordVersion> before = std::nullopt);
+// The record as the live check of a write (WriteToLiveRecord) found it stored, in that
+// write's locked transaction: the history's "before" needs no second read. Forgotten when
+// the check's write ends.
+void RememberCheckedRecord(HistoryKind kind, int id, const RecordVersion &stored);
+void ForgetCheckedRecord();
 
 // The history of one record, newest first; an order's includes its items'.
 std::vector<ChangeEntry> RecordHistory(HistoryKind kind, int id);

@@ -1,10 +1,13 @@
 #include "LiveWrites.h"
 
+#include "ChangeLog.h"
 #include "Connection.h"
 #include "SqlDialect.h"
 #include "Statement.h"
 #include "UnixTime.h"
 #include "umdlMain.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <optional>
@@ -41,6 +44,15 @@ void requireRow(const QString &select, int id, bool lock) {
     }
 }
 
+HistoryKind historyKind(std::optional<DeletedKind> kind) {
+    if (!kind) {
+        return HistoryKind::Item;
+    }
+    return *kind == DeletedKind::Customer  ? HistoryKind::Customer
+           : *kind == DeletedKind::Product ? HistoryKind::Product
+                                           : HistoryKind::Order;
+}
+
 RecordVersion storedVersion(std::optional<DeletedKind> kind, int id) {
     if (!kind) {
         const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(id);
@@ -64,6 +76,7 @@ void requireAsLoaded(std::optional<DeletedKind> kind, int id, const RecordVersio
     }
     RecordVersion current = storedVersion(kind, id);
     if (current == loaded) {
+        RememberCheckedRecord(historyKind(kind), id, current);
         return;
     }
     std::vector<RecordChanged::Change> changes;
@@ -81,6 +94,7 @@ void requireAsLoaded(std::optional<DeletedKind> kind, int id, const RecordVersio
 
 void writeChecked(const std::function<void()> &check, const std::function<void()> &write) {
     EnsureDatabaseOpen();
+    const auto forget = qScopeGuard([] { ForgetCheckedRecord(); });
     WriteTransaction transaction;
     check();
     if (writeCheckHook()) {

@@ -43,6 +43,20 @@ TOutwareHouse readOutwarehouse(const Statement &s) {
     return o;
 }
 
+// An item as a write leaves it, without its product.
+TOutwareHouseItem itemOf(int owid, int pid, const RollValues &rolls) {
+    TOutwareHouseItem item;
+    item.owid = owid;
+    item.pid = pid;
+    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+        item.metres(r) = rolls.metres[r - 1];
+        item.kilograms(r) = rolls.kilograms[r - 1];
+        item.total_m += rolls.metres[r - 1];
+        item.total_w += rolls.kilograms[r - 1];
+    }
+    return item;
+}
+
 void bindRolls(Statement &s, const RollValues &rolls) {
     for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
         s.bindQuantity(u':' + RollSql::Column(r, true), rolls.metres[r - 1])
@@ -65,12 +79,14 @@ bool markDeleted(const QString &statement, HistoryKind kind, int id) {
     return true;
 }
 
-// An insert and its history entry, every field as it became, in one write.
-int insertLogged(Statement &insert, HistoryKind kind, int owid = 0) {
+// An insert and its history entry, every field as it became (made by inserted from the
+// new id), in one write.
+int insertLogged(Statement &insert, HistoryKind kind, int owid,
+                 const std::function<RecordVersion(int id)> &inserted) {
     WriteTransaction write;
     const int id = int(insert.execInsert());
     LogChange(kind, id, kind == HistoryKind::Order ? id : owid, HistoryAction::Insert,
-              AllFields(StoredRecord(kind, id), true));
+              AllFields(inserted(id), true));
     write.commit();
     return id;
 }
@@ -117,7 +133,7 @@ TCustomer AddCustomer(const QString &cname_full, const QString &cname_short, con
         "(:cname_full, :cname_short,:contact,:phone,:email,:create_time);"));
     bindCustomerTexts(s, c);
     s.bindInt(QStringLiteral(":create_time"), UnixNow());
-    insertLogged(s, HistoryKind::Customer);
+    insertLogged(s, HistoryKind::Customer, 0, [&c](int) { return VersionOf(c); });
     return c;
 }
 
@@ -129,7 +145,8 @@ TCustomer UpdateCustomer(int cid, const QString &cname_full, const QString &cnam
                        ":cname_short,contact=:contact,phone=:phone,email=:email WHERE cid = :cid"));
     bindCustomerTexts(s, c);
     s.bindInt(QStringLiteral(":cid"), cid);
-    LogUpdate(HistoryKind::Customer, cid, 0, [&s] { s.execWrite(); });
+    LogUpdate(HistoryKind::Customer, cid, 0, [&s] { s.execWrite(); },
+              [&c] { return VersionOf(c); });
     return c;
 }
 
@@ -172,7 +189,7 @@ TProduct AddProduct(const QString &pname, const QString &pspec, const QString &p
         "(:pname,:pspec,:pcolor_type,:plot_no,:ppro_no,:create_time);"));
     bindProductTexts(s, p);
     s.bindInt(QStringLiteral(":create_time"), p.create_time);
-    insertLogged(s, HistoryKind::Product);
+    insertLogged(s, HistoryKind::Product, 0, [&p](int) { return VersionOf(p); });
     return p;
 }
 
@@ -184,7 +201,8 @@ TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
         ":plot_no,ppro_no = :ppro_no WHERE pid = :pid"));
     bindProductTexts(s, p);
     s.bindInt(QStringLiteral(":pid"), pid);
-    LogUpdate(HistoryKind::Product, pid, 0, [&s] { s.execWrite(); });
+    LogUpdate(HistoryKind::Product, pid, 0, [&s] { s.execWrite(); },
+              [&p] { return VersionOf(p); });
     return p;
 }
 
@@ -240,7 +258,8 @@ int CreateOutwarehouse(int cid, UnixTime create_time) {
     Statement s(
         QStringLiteral("INSERT INTO outwarehouses ( create_time,cid) VALUES (:create_time,:cid);"));
     s.bindInt(QStringLiteral(":create_time"), create_time).bindInt(QStringLiteral(":cid"), cid);
-    return insertLogged(s, HistoryKind::Order);
+    return insertLogged(s, HistoryKind::Order, 0,
+                        [](int id) { return VersionOf(GetOutwarehouse(id)); });
 }
 
 TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
@@ -249,7 +268,8 @@ TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
     s.bindInt(QStringLiteral(":create_time"), create_time)
         .bindInt(QStringLiteral(":cid"), cid)
         .bindInt(QStringLiteral(":owid"), owid);
-    LogUpdate(HistoryKind::Order, owid, owid, [&s] { s.execWrite(); });
+    LogUpdate(HistoryKind::Order, owid, owid, [&s] { s.execWrite(); },
+              [owid] { return VersionOf(GetOutwarehouse(owid)); });
     return GetOutwarehouse(owid);
 }
 
@@ -304,19 +324,12 @@ TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls
     s.bindInt(QStringLiteral(":owid"), owid).bindInt(QStringLiteral(":pid"), pid);
     bindRolls(s, rolls);
     s.bindInt(QStringLiteral(":create_time"), now);
-    insertLogged(s, HistoryKind::Item, owid);
-
-    TOutwareHouseItem item;
-    item.owid = owid;
-    item.pid = pid;
-    item.product = GetProduct(pid);
-    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
-        item.metres(r) = rolls.metres[r - 1];
-        item.kilograms(r) = rolls.kilograms[r - 1];
-        item.total_m += rolls.metres[r - 1];
-        item.total_w += rolls.kilograms[r - 1];
-    }
+    TOutwareHouseItem item = itemOf(owid, pid, rolls);
     item.create_time = now;
+    insertLogged(s, HistoryKind::Item, owid, [&item](int) {
+        item.product = GetProduct(item.pid);
+        return VersionOf(item);
+    });
     return item;
 }
 
@@ -342,30 +355,45 @@ void RestoreOutwarehouseItem(const TOutwareHouseItem &item) {
 }
 
 TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls) {
-    const std::optional<TOutwareHouseItem> before = GetOutwarehouseItem(owi_id);
     Statement s(QStringLiteral("UPDATE outwarehouses_items SET owid = :owid, pid = :pid, ") +
                 RollSql::Assignments() + QStringLiteral(" WHERE owi_id = :owi_id"));
     s.bindInt(QStringLiteral(":owid"), owid).bindInt(QStringLiteral(":pid"), pid);
     bindRolls(s, rolls);
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
-    // A roll whose length or weight changed (or that now belongs to another product or
-    // order) is not the roll that was checked: its check goes in the same write, as does
-    // the history's entry.
-    LogUpdate(HistoryKind::Item, owi_id, owid, [&] {
-        s.exec();
-        for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
-            const bool same = before && before->owid == owid && before->pid == pid &&
-                              before->metres(r) == rolls.metres[r - 1] &&
-                              before->kilograms(r) == rolls.kilograms[r - 1];
-            if (!same) {
-                Statement clear(QStringLiteral(
-                    "delete from roll_checks where owi_id = :owi_id and roll = :roll"));
-                clear.bindInt(QStringLiteral(":owi_id"), owi_id)
-                    .bindInt(QStringLiteral(":roll"), r);
-                clear.exec();
-            }
+    EnsureDatabaseOpen();
+    {
+        WriteTransaction write;
+        const std::optional<TOutwareHouseItem> before = GetOutwarehouseItem(owi_id);
+        if (!before) {
+            return TOutwareHouseItem{};  // no such item: nothing to write, nothing to log
         }
-    });
+        TOutwareHouseItem after = itemOf(owid, pid, rolls);
+        after.owi_id = owi_id;
+        after.product = before->pid == pid ? before->product : GetProduct(pid);
+        // A roll whose length or weight changed (or that now belongs to another product
+        // or order) is not the roll that was checked: its check goes in the same write,
+        // as does the history's entry.
+        LogUpdate(
+            HistoryKind::Item, owi_id, owid,
+            [&] {
+                s.exec();
+                for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+                    const bool same = before->owid == owid && before->pid == pid &&
+                                      before->metres(r) == rolls.metres[r - 1] &&
+                                      before->kilograms(r) == rolls.kilograms[r - 1] &&
+                                      !before->metresDamaged(r) && !before->kilogramsDamaged(r);
+                    if (!same) {
+                        Statement clear(QStringLiteral(
+                            "delete from roll_checks where owi_id = :owi_id and roll = :roll"));
+                        clear.bindInt(QStringLiteral(":owi_id"), owi_id)
+                            .bindInt(QStringLiteral(":roll"), r);
+                        clear.exec();
+                    }
+                }
+            },
+            [&after] { return VersionOf(after); }, VersionOf(*before));
+        write.commit();
+    }
     // The caller asked for the item as stored; an id without a row gives the empty record.
     return GetOutwarehouseItem(owi_id).value_or(TOutwareHouseItem{});
 }

@@ -41,7 +41,7 @@ const std::array<const char *, 7> kCreateStatements = {
     "CREATE TABLE IF NOT EXISTS roll_checks ( owid INTEGER NOT NULL, owi_id INTEGER NOT NULL, "
     "roll INTEGER NOT NULL, check_time INTEGER NOT NULL, PRIMARY KEY (owid, owi_id, roll));",
     // The change history: one row per change, never changed or removed.
-    "CREATE TABLE IF NOT EXISTS change_log ( id INTEGER PRIMARY KEY AUTOINCREMENT, change_time "
+    "CREATE TABLE IF NOT EXISTS change_log ( id INTEGER PRIMARY KEY, change_time "
     "INTEGER NOT NULL, workstation VARCHAR NOT NULL, os_user VARCHAR NOT NULL, kind VARCHAR NOT "
     "NULL, record_id INTEGER NOT NULL, owid INTEGER NOT NULL DEFAULT 0, action VARCHAR NOT NULL, "
     "changes TEXT NOT NULL DEFAULT '');",
@@ -77,7 +77,7 @@ const std::array<const char *, 7> kServerCreateStatements = {
 // Indexes for the lists, fetches and statistics of a large database. They change no
 // table and no result; they only spare full scans (orders by date, an order's items,
 // the dashboard's time windows).
-const std::array<const char *, 12> kIndexStatements = {
+const std::array<const char *, 11> kIndexStatements = {
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_live_date ON outwarehouses (delete_time, "
     "create_time, owid, cid);",
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_owid ON outwarehouses_items (owid);",
@@ -94,10 +94,10 @@ const std::array<const char *, 12> kIndexStatements = {
     "CREATE INDEX IF NOT EXISTS idx_customers_name ON customers (cname_full, cid);",
     // The dye-lot guard: the products of one contract number.
     "CREATE INDEX IF NOT EXISTS idx_products_contract ON products (ppro_no, plot_no);",
-    // The history of one record, of one order with its items, and of a period.
+    // The history of one record, and of one order with its items (only their entries in
+    // this one: a customer's save writes one index page less).
     "CREATE INDEX IF NOT EXISTS idx_change_log_record ON change_log (kind, record_id, id);",
-    "CREATE INDEX IF NOT EXISTS idx_change_log_order ON change_log (owid, id);",
-    "CREATE INDEX IF NOT EXISTS idx_change_log_time ON change_log (change_time);",
+    "CREATE INDEX IF NOT EXISTS idx_change_log_order ON change_log (owid, id) WHERE owid > 0;",
 };
 
 QStringList indexStatements() {
