@@ -164,6 +164,9 @@ std::vector<FieldChange> Differences(const RecordVersion &before, const RecordVe
 std::vector<FieldChange> AllFields(const RecordVersion &record, bool asNew) {
     std::vector<FieldChange> changes;
     for (const RecordVersion::Field &f : record.fields) {
+        if (f.shown.isEmpty() || f.shown == u"0.00") {
+            continue;  // an empty text or roll says nothing, and would fill the log
+        }
         changes.push_back(asNew ? FieldChange{f.label, QString(), f.shown}
                                 : FieldChange{f.label, f.shown, QString()});
     }

@@ -52,7 +52,8 @@ struct ChangeEntry {
 
 // The fields that differ between two versions of a record, in the record's order.
 std::vector<FieldChange> Differences(const RecordVersion &before, const RecordVersion &after);
-// Every field of a record, as what it became (an insert) or what it was (a deletion).
+// Every field of a record that holds something (not an empty text, not an empty roll),
+// as what it became (an insert) or what it was (a deletion).
 std::vector<FieldChange> AllFields(const RecordVersion &record, bool asNew);
 
 // The record as stored now, field by field; empty when there is no such row. A deleted
