@@ -152,7 +152,13 @@ void TestHistoryWindow::theWholeLog() {
         seen << total->text();
         QTest::keyClick(kind, Qt::Key_Home);  // 全部
         auto *search = child<QLineEdit>(&window, "edtChangeLogSearch");
-        search->setFocus();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (QTest::qWaitForWindowActive(&window)) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+            seen << QString::number(int(search->hasFocus()));
+        }
         QTest::keyClicks(search, "48.50");
         QTest::keyClick(search, Qt::Key_Return);
         seen << total->text() << list->topLevelItem(0)->text(3);
@@ -162,15 +168,17 @@ void TestHistoryWindow::theWholeLog() {
         QTest::keyClicks(from->editor(), "2026-12-20");
         QTest::keyClick(from->editor(), Qt::Key_Return);
         seen << total->text();
+        window.hide();
         return int(QDialog::Accepted);
     };
     QTest::mouseClick(app.find<QPushButton>("btnChangeLog"), Qt::LeftButton);
     QCOMPARE(seen.value(0), "第 1 / 2 页\n共 31 条");
     QCOMPARE(seen.value(1), "新建：公司全名 客户24，公司简称 客户24");
     QCOMPARE(seen.value(2), "第 1 / 1 页\n共 1 条");  // 产品
-    QCOMPARE(seen.value(3), "第 1 / 1 页\n共 1 条");  // 48.50
-    QCOMPARE(seen.value(4), "出库项目");
-    QCOMPARE(seen.value(5), "第 1 / 1 页\n共 0 条");  // and from the 20th: it was the 16th
+    QCOMPARE(seen.value(3), "1");                     // Ctrl+F: the search field
+    QCOMPARE(seen.value(4), "第 1 / 1 页\n共 1 条");  // 48.50
+    QCOMPARE(seen.value(5), "出库项目");
+    QCOMPARE(seen.value(6), "第 1 / 1 页\n共 0 条");  // and from the 20th: it was the 16th
     QProcess unzip;
     unzip.start("unzip", {"-p", folder.filePath("log.xlsx"), "xl/worksheets/sheet1.xml"});
     QVERIFY(unzip.waitForFinished(20000));

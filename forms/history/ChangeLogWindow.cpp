@@ -4,6 +4,7 @@
 #include "DateField.h"
 #include "ExcelExport.h"
 #include "HandlerGuard.h"
+#include "Keys.h"
 #include "ListViews.h"
 #include "PagingBox.h"
 #include "Prompter.h"
@@ -122,6 +123,7 @@ void ChangeLogWindow::build() {
     connect(m_search->exportButton(), &QPushButton::clicked, this,
             Guarded(m_prompter, "btnChangeLogExportClick", this, &ChangeLogWindow::exportChanges));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    Keys::bindKey(this, QKeySequence::Find, [this] { m_search->field()->setFocus(); });
 }
 
 HistoryQuery ChangeLogWindow::query() const {
