@@ -53,7 +53,7 @@ QString encode(const std::vector<FieldChange> &changes) {
 std::vector<FieldChange> decode(const QString &text) {
     std::vector<FieldChange> changes;
     const QJsonArray all = QJsonDocument::fromJson(text.toUtf8()).array();
-    for (const QJsonValue &one : all) {
+    for (const auto &one : all) {
         const QJsonArray c = one.toArray();
         changes.push_back({c.at(0).toString(), c.at(1).toString(), c.at(2).toString()});
     }

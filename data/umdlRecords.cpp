@@ -145,8 +145,8 @@ TCustomer UpdateCustomer(int cid, const QString &cname_full, const QString &cnam
                        ":cname_short,contact=:contact,phone=:phone,email=:email WHERE cid = :cid"));
     bindCustomerTexts(s, c);
     s.bindInt(QStringLiteral(":cid"), cid);
-    LogUpdate(HistoryKind::Customer, cid, 0, [&s] { s.execWrite(); },
-              [&c] { return VersionOf(c); });
+    LogUpdate(
+        HistoryKind::Customer, cid, 0, [&s] { s.execWrite(); }, [&c] { return VersionOf(c); });
     return c;
 }
 
@@ -201,8 +201,8 @@ TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
         ":plot_no,ppro_no = :ppro_no WHERE pid = :pid"));
     bindProductTexts(s, p);
     s.bindInt(QStringLiteral(":pid"), pid);
-    LogUpdate(HistoryKind::Product, pid, 0, [&s] { s.execWrite(); },
-              [&p] { return VersionOf(p); });
+    LogUpdate(
+        HistoryKind::Product, pid, 0, [&s] { s.execWrite(); }, [&p] { return VersionOf(p); });
     return p;
 }
 
@@ -268,8 +268,9 @@ TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
     s.bindInt(QStringLiteral(":create_time"), create_time)
         .bindInt(QStringLiteral(":cid"), cid)
         .bindInt(QStringLiteral(":owid"), owid);
-    LogUpdate(HistoryKind::Order, owid, owid, [&s] { s.execWrite(); },
-              [owid] { return VersionOf(GetOutwarehouse(owid)); });
+    LogUpdate(
+        HistoryKind::Order, owid, owid, [&s] { s.execWrite(); },
+        [owid] { return VersionOf(GetOutwarehouse(owid)); });
     return GetOutwarehouse(owid);
 }
 
