@@ -282,6 +282,10 @@ void LogUpdate(HistoryKind kind, int id, int owid, const std::function<void()> &
     }
     ForgetCheckedRecord();  // a second write of the record in this transaction reads anew
     write();
+    if (before->empty()) {
+        transaction.commit();  // no such record: the write changed nothing to tell of
+        return;
+    }
     const std::vector<FieldChange> changes = Differences(*before, after());
     if (!changes.empty()) {
         LogChange(kind, id, owid, HistoryAction::Update, changes);

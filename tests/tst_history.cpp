@@ -192,9 +192,13 @@ void TestHistory::anOrdersHistoryHoldsItsItems() {
                           "11.50",
                           "新建：客户 甲公司，出库时间 2026-12-01"}));
     QCOMPARE(RecordHistory(HistoryKind::Customer, 2).size(), size_t(1));
-    // A save that changes nothing leaves no entry.
+    // A save that changes nothing leaves no entry, nor one of a record that is not there.
     UpdateCustomer(2, "乙公司", "乙", "", "", "");
     QCOMPARE(RecordHistory(HistoryKind::Customer, 2).size(), size_t(1));
+    UpdateCustomer(99, "丙公司", "丙", "", "", "");
+    DeleteProduct(99);
+    QCOMPARE(RecordHistory(HistoryKind::Customer, 99).size(), size_t(0));
+    QCOMPARE(RecordHistory(HistoryKind::Product, 99).size(), size_t(0));
 }
 
 // Inside a write that is rolled back, the change and its entry both vanish.
