@@ -185,17 +185,7 @@ RecordVersion StoredRecord(HistoryKind kind, int id) {
             Statement s(QStringLiteral("select * from products where pid = :id"));
             s.bindInt(QStringLiteral(":id"), id);
             s.open();
-            if (!s.next()) {
-                return {};
-            }
-            TProduct p;
-            p.pid = id;
-            p.pname = s.text(QStringLiteral("pname"));
-            p.pspec = s.text(QStringLiteral("pspec"));
-            p.pcolor_type = s.text(QStringLiteral("pcolor_type"));
-            p.plot_no = s.text(QStringLiteral("plot_no"));
-            p.ppro_no = s.text(QStringLiteral("ppro_no"));
-            return VersionOf(p);
+            return s.next() ? VersionOf(ReadProductRow(s)) : RecordVersion{};
         }
         case HistoryKind::Order: {
             const TOutwareHouse order = GetOutwarehouse(id);

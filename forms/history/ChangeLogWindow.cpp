@@ -6,6 +6,7 @@
 #include "HandlerGuard.h"
 #include "Keys.h"
 #include "ListViews.h"
+#include "PageWidgets.h"
 #include "PagingBox.h"
 #include "Prompter.h"
 #include "SearchBox.h"
@@ -23,14 +24,6 @@ namespace {
 
 QString whenText(UnixTime at) {
     return DateTimeOfUnix(at).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QLabel *buddyLabel(QWidget *owner, const char *name, const char *text, QWidget *field) {
-    auto *label = new QLabel(QString::fromUtf8(text), owner);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(field);
-    field->setAccessibleName(label->text().chopped(1));
-    return label;
 }
 
 }  // namespace
@@ -60,11 +53,14 @@ QWidget *ChangeLogWindow::buildFilters() {
     }
     auto *row = new QHBoxLayout(filters);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(buddyLabel(filters, "lblChangeLogFrom", "起始日期：", edtChangeLogFrom));
+    row->addWidget(
+        PageWidgets::makeBuddyLabel(filters, "lblChangeLogFrom", "起始日期：", edtChangeLogFrom));
     row->addWidget(edtChangeLogFrom);
-    row->addWidget(buddyLabel(filters, "lblChangeLogTo", "截止日期：", edtChangeLogTo));
+    row->addWidget(
+        PageWidgets::makeBuddyLabel(filters, "lblChangeLogTo", "截止日期：", edtChangeLogTo));
     row->addWidget(edtChangeLogTo);
-    row->addWidget(buddyLabel(filters, "lblChangeLogKind", "类别：", cbChangeLogKind));
+    row->addWidget(
+        PageWidgets::makeBuddyLabel(filters, "lblChangeLogKind", "类别：", cbChangeLogKind));
     row->addWidget(cbChangeLogKind);
     return filters;
 }

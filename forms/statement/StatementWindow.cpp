@@ -7,6 +7,7 @@
 #include "HandlerGuard.h"
 #include "Keys.h"
 #include "ListViews.h"
+#include "PageWidgets.h"
 #include "Prompter.h"
 #include "StatementBatch.h"
 #include "StatementPrintWindow.h"
@@ -23,14 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *buddyLabel(QWidget *owner, const char *name, const char *text, QWidget *field) {
-    auto *label = new QLabel(QString::fromUtf8(text), owner);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(field);
-    field->setAccessibleName(label->text().chopped(1));
-    return label;
-}
 
 QPushButton *button(QWidget *owner, const char *name, const char *text) {
     auto *b = new QPushButton(QString::fromUtf8(text), owner);
@@ -61,11 +54,16 @@ void StatementWindow::build() {
     edtStatementTo = new DateField(this);
     edtStatementTo->setObjectName(QStringLiteral("edtStatementTo"));
     auto *form = new QGridLayout;
-    form->addWidget(buddyLabel(this, "lblStatementCustomer", "客户：", cbStatementCustomer), 0, 0);
+    form->addWidget(
+        PageWidgets::makeBuddyLabel(this, "lblStatementCustomer", "客户：", cbStatementCustomer), 0,
+        0);
     form->addWidget(cbStatementCustomer, 0, 1, 1, 4);
-    form->addWidget(buddyLabel(this, "lblStatementFrom", "起始日期：", edtStatementFrom), 1, 0);
+    form->addWidget(
+        PageWidgets::makeBuddyLabel(this, "lblStatementFrom", "起始日期：", edtStatementFrom), 1,
+        0);
     form->addWidget(edtStatementFrom, 1, 1);
-    form->addWidget(buddyLabel(this, "lblStatementTo", "截止日期：", edtStatementTo), 1, 2);
+    form->addWidget(
+        PageWidgets::makeBuddyLabel(this, "lblStatementTo", "截止日期：", edtStatementTo), 1, 2);
     form->addWidget(edtStatementTo, 1, 3);
     form->addLayout(buildPeriodButtons(), 1, 4);
 

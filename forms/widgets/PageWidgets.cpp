@@ -62,6 +62,14 @@ QAction *addHistoryAction(QToolBar *bar, QWidget *page, const char *name,
     return action;
 }
 
+QLabel *makeBuddyLabel(QWidget *owner, const char *name, const char *text, QWidget *field) {
+    auto *label = new QLabel(QString::fromUtf8(text), owner);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(field);
+    field->setAccessibleName(label->text().chopped(1));
+    return label;
+}
+
 QLineEdit *makeLineEdit(const char *name) {
     auto *edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(name));

@@ -37,6 +37,10 @@ QToolBar *makeToolBar(QWidget *parent, const QString &name, QAction *add, QActio
 QAction *addHistoryAction(QToolBar *bar, QWidget *page, const char *name,
                           std::function<void()> show);
 
+// A label named name for field, its buddy: Alt and the label's key reach the field, and
+// the field's accessible name is the label's text without its colon.
+QLabel *makeBuddyLabel(QWidget *owner, const char *name, const char *text, QWidget *field);
+
 // A line edit with its object name, for the rows below.
 QLineEdit *makeLineEdit(const char *name);
 
