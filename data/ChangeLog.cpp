@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -209,15 +211,39 @@ ChangeRow MakeChangeRow(HistoryKind kind, int recordId, int owid, HistoryAction 
             ThisOsUser(),
             kindWord(kind),
             recordId,
-            owid,
+            kind == HistoryKind::Order ? recordId : owid,
             QString::fromLatin1(kActions[size_t(action)]),
             encode(changes)};
 }
 
-QString ChangeRowInsert() {
-    return QStringLiteral(
+bool WriteChangeRow(QSqlDatabase &db, const ChangeRow &row, QString *error) {
+    QSqlQuery insert(db);
+    bool written = insert.prepare(QStringLiteral(
         "insert into change_log (change_time, workstation, os_user, kind, record_id, owid, "
-        "action, changes) values (?, ?, ?, ?, ?, ?, ?, ?)");
+        "action, changes) values (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &value :
+         {QVariant(qint64(row.at)), QVariant(row.workstation), QVariant(row.osUser),
+          QVariant(row.kind), QVariant(row.recordId), QVariant(row.owid), QVariant(row.action),
+          QVariant(row.changes)}) {
+        insert.addBindValue(value);
+    }
+    written = written && insert.exec();
+    if (!written && error) {
+        *error = insert.lastError().text();
+    }
+    return written;
+}
+
+HistoryKind HistoryKindOf(DeletedKind kind) {
+    switch (kind) {
+        case DeletedKind::Customer:
+            return HistoryKind::Customer;
+        case DeletedKind::Product:
+            return HistoryKind::Product;
+        case DeletedKind::Order:
+            break;
+    }
+    return HistoryKind::Order;
 }
 
 void LogChange(HistoryKind kind, int recordId, int owid, HistoryAction action,

@@ -4,6 +4,7 @@
 #include "UnixTime.h"
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
@@ -17,6 +18,8 @@
 // or not at all. Entries are never changed or removed by the program.
 
 enum class HistoryKind { Customer, Product, Order, Item, Setting, Database };
+// The kind of a record the recycle bin holds.
+HistoryKind HistoryKindOf(DeletedKind kind);
 
 enum class HistoryAction {
     Insert,         // 新建
@@ -75,10 +78,11 @@ struct ChangeRow {
 };
 ChangeRow MakeChangeRow(HistoryKind kind, int recordId, int owid, HistoryAction action,
                         const std::vector<FieldChange> &changes);
-// "insert into change_log (…) values (?, …)" in the columns' order above.
-QString ChangeRowInsert();
+// Writes the row through a connection of the caller's; false with error set on failure.
+bool WriteChangeRow(QSqlDatabase &db, const ChangeRow &row, QString *error);
 
-// Writes an entry in the write begun on this thread (or in a write of its own).
+// Writes an entry in the write begun on this thread (or in a write of its own). An
+// order's own entry is filed under the order (owid is its id, whatever is passed).
 void LogChange(HistoryKind kind, int recordId, int owid, HistoryAction action,
                const std::vector<FieldChange> &changes = {});
 // Runs write and its entry in one transaction, the entry holding what changed (nothing

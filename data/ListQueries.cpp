@@ -493,12 +493,9 @@ bool RestoreDeletedRecord(DeletedKind kind, int id) {
     Statement s(QStringLiteral("update ") + table + QStringLiteral(" set delete_time = 0 where ") +
                 key + QStringLiteral(" = :id"));
     s.bindInt(QStringLiteral(":id"), id);
-    const HistoryKind history = kind == DeletedKind::Customer  ? HistoryKind::Customer
-                                : kind == DeletedKind::Product ? HistoryKind::Product
-                                                               : HistoryKind::Order;
     WriteTransaction write;
     s.exec();
-    LogChange(history, id, kind == DeletedKind::Order ? id : 0, HistoryAction::Restore);
+    LogChange(HistoryKindOf(kind), id, 0, HistoryAction::Restore);
     write.commit();
     return true;
 }

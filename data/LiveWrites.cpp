@@ -44,15 +44,6 @@ void requireRow(const QString &select, int id, bool lock) {
     }
 }
 
-HistoryKind historyKind(std::optional<DeletedKind> kind) {
-    if (!kind) {
-        return HistoryKind::Item;
-    }
-    return *kind == DeletedKind::Customer  ? HistoryKind::Customer
-           : *kind == DeletedKind::Product ? HistoryKind::Product
-                                           : HistoryKind::Order;
-}
-
 RecordVersion storedVersion(std::optional<DeletedKind> kind, int id) {
     if (!kind) {
         const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(id);
@@ -76,7 +67,7 @@ void requireAsLoaded(std::optional<DeletedKind> kind, int id, const RecordVersio
     }
     RecordVersion current = storedVersion(kind, id);
     if (current == loaded) {
-        RememberCheckedRecord(historyKind(kind), id, current);
+        RememberCheckedRecord(kind ? HistoryKindOf(*kind) : HistoryKind::Item, id, current);
         return;
     }
     std::vector<RecordChanged::Change> changes;

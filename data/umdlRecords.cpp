@@ -73,7 +73,7 @@ bool markDeleted(const QString &statement, HistoryKind kind, int id) {
     WriteTransaction write;
     s.exec();
     if (s.rowsAffected() > 0) {
-        LogChange(kind, id, kind == HistoryKind::Order ? id : 0, HistoryAction::Delete);
+        LogChange(kind, id, 0, HistoryAction::Delete);
     }
     write.commit();
     return true;
@@ -85,8 +85,7 @@ int insertLogged(Statement &insert, HistoryKind kind, int owid,
                  const std::function<RecordVersion(int id)> &inserted) {
     WriteTransaction write;
     const int id = int(insert.execInsert());
-    LogChange(kind, id, kind == HistoryKind::Order ? id : owid, HistoryAction::Insert,
-              AllFields(inserted(id), true));
+    LogChange(kind, id, owid, HistoryAction::Insert, AllFields(inserted(id), true));
     write.commit();
     return id;
 }

@@ -345,23 +345,15 @@ void logRestore(const QString &database, const QString &backup) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(database);
         QSqlQuery create(db);
-        QSqlQuery insert(db);
         const ChangeRow row =
             MakeChangeRow(HistoryKind::Database, 0, 0, HistoryAction::RestoreBackup,
                           {{QStringLiteral("备份文件"), QString(), QFileInfo(backup).fileName()}});
-        bool written = db.open() && create.exec(Schema::FileChangeLogTable()) &&
-                       insert.prepare(ChangeRowInsert());
-        for (const QVariant &value :
-             {QVariant(qint64(row.at)), QVariant(row.workstation), QVariant(row.osUser),
-              QVariant(row.kind), QVariant(row.recordId), QVariant(row.owid), QVariant(row.action),
-              QVariant(row.changes)}) {
-            insert.addBindValue(value);
-        }
-        written = written && insert.exec();
-        if (!written) {
+        QString error;
+        if (!db.open() || !create.exec(Schema::FileChangeLogTable()) ||
+            !WriteChangeRow(db, row, &error)) {
             qCWarning(lcBackupFiles)
                 << "the restore is not in the history:" << db.lastError().text()
-                << insert.lastError().text();
+                << create.lastError().text() << error;
         }
         db.close();
     }

@@ -233,18 +233,9 @@ void copyTable(QSqlDatabase &file, QSqlDatabase &server, const Table &t, qint64 
 void logCopy(QSqlDatabase &server, const QString &path) {
     const ChangeRow row = MakeChangeRow(HistoryKind::Database, 0, 0, HistoryAction::CopyToServer,
                                         {{QStringLiteral("文件"), QString(), path}});
-    QSqlQuery insert(server);
-    if (!insert.prepare(ChangeRowInsert())) {
-        throw Failure(insert.lastError().text());
-    }
-    for (const QVariant &value :
-         {QVariant(qint64(row.at)), QVariant(row.workstation), QVariant(row.osUser),
-          QVariant(row.kind), QVariant(row.recordId), QVariant(row.owid), QVariant(row.action),
-          QVariant(row.changes)}) {
-        insert.addBindValue(value);
-    }
-    if (!insert.exec()) {
-        throw Failure(insert.lastError().text());
+    QString error;
+    if (!WriteChangeRow(server, row, &error)) {
+        throw Failure(error);
     }
 }
 

@@ -85,11 +85,12 @@ bool StatementReport::lineValue(const QString &name, Value &value) const {
     } else if (name == u"order_w") {
         value = Value::ofText(QuantityToFigure(order.kilograms));
     } else if (line.item < 0) {
-        // An order without items shows its header and a line that says so.
-        value = Value::ofText(name == u"pname" ? QStringLiteral("（无出库项目）") : QString());
-        return name == u"pname" || name == u"pspec" || name == u"pcolor_type" ||
-               name == u"plot_no" || name == u"ppro_no" || name == u"rolls" || name == u"total_m" ||
-               name == u"total_w";
+        // An order without items shows its header and a line that says so; its other
+        // item fields stay empty.
+        if (name != u"pname") {
+            return false;
+        }
+        value = Value::ofText(QStringLiteral("（无出库项目）"));
     } else {
         const TOutwareHouseItem &item = order.items[size_t(line.item)];
         const TProduct &p = item.product;
