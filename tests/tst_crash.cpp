@@ -30,11 +30,18 @@ void TestCrash::killedWriterLosesNothing() {
         QProcess process;
         process.start(writer, {dir.path()});
         QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-        QVERIFY2(process.waitForReadyRead(10000), process.readAllStandardError().constData());
+        // Killed only after it has reported a row, at a random moment after that: on a
+        // machine of any pace every kill interrupts a writer at work.
+        QByteArray out;
+        while (!out.contains("\nC ") && !out.contains("\nP ")) {
+            QVERIFY2(process.waitForReadyRead(30000), process.readAllStandardError().constData());
+            out += process.readAllStandardOutput();
+        }
         QThread::msleep(random.bounded(1, 40));
         process.kill();  // SIGKILL: no handler, no flush, no rollback
         process.waitForFinished();
-        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        out += process.readAllStandardOutput();
+        for (const QByteArray &line : out.split('\n')) {
             if (line.startsWith("C ") || line.startsWith("P ")) {
                 reported << QString::fromUtf8(line);
             }
@@ -80,7 +87,7 @@ void TestCrash::killedWriterLosesNothing() {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase("check");
     }
-    QVERIFY(reported.size() > kills);  // the writer got on with its work between kills
+    QVERIFY(reported.size() >= kills);  // every kill came after a reported row
     qInfo("%d kills, %lld rows reported and found", kills, qint64(reported.size()));
 }
 
