@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "Clock.h"
 #include "DatabaseError.h"
+#include "FileNames.h"
 #include "LongWork.h"
 #include "PrintService.h"
 #include "Prompter.h"
@@ -22,9 +23,23 @@ Q_LOGGING_CATEGORY(lcBatch, "lanting.statement")
 const QString kExportCaption = QStringLiteral("批量导出对账单");
 const QString kPrintCaption = QStringLiteral("批量打印对账单");
 
+// The statement's PDF in folder. In a deep folder the short name is shortened as far as
+// needed for every program on the PC to open the file; empty when even none fits.
 QString pdfPath(const QString &folder, const StatementBatchJob &job, const TCustomer &customer) {
-    return QDir(folder).filePath(StatementFileName(customer, job.from, job.to) +
-                                 QStringLiteral(".pdf"));
+    for (int keep = 40; keep >= 0; --keep) {
+        const QString path = QDir(folder).filePath(
+            StatementFileName(customer, job.from, job.to, keep) + QStringLiteral(".pdf"));
+        if (QFileInfo(path).absoluteFilePath().size() <= MaxOpenablePathLength) {
+            return path;
+        }
+    }
+    return {};
+}
+
+QString tooDeep(const QString &folder) {
+    return QStringLiteral(
+               "文件夹的路径太长，对账单无法保存在这里：\n%1\n\n请选择路径较短的文件夹。")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 // Runs output over every customer's prepared statement; stops at the first failure or
@@ -72,6 +87,10 @@ StatementBatchOutcome WriteStatementPdfs(const StatementBatchJob &job, const QSt
                             [&](const TCustomer &customer, const report::PreparedReport &pages,
                                 QString *error, const report::PageProgress &pageProgress) {
                                 const QString path = pdfPath(folder, job, customer);
+                                if (path.isEmpty()) {
+                                    *error = tooDeep(folder);
+                                    return false;
+                                }
                                 if (!report::ExportPdf(pages, path, error, pageProgress)) {
                                     return false;
                                 }

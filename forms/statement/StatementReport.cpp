@@ -1,9 +1,11 @@
 #include "StatementReport.h"
 
 #include "AppPaths.h"
+#include "FileNames.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -140,20 +142,13 @@ bool StatementReport::fabricValue(const QString &name, Value &value) const {
     return true;
 }
 
-QString StatementFileName(const TCustomer &customer, QDate from, QDate to) {
-    QString name =
-        QStringLiteral("对账单-%1-%2-%3-%4")
-            .arg(customer.cid)
-            // A file name holds at most 255 bytes.
-            .arg(customer.cname_short.trimmed().left(40), from.toString(QStringLiteral("yyyyMMdd")),
-                 to.toString(QStringLiteral("yyyyMMdd")));
-    for (QChar &c : name) {
-        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.category() == QChar::Other_Control ||
-            c.category() == QChar::Other_Format) {
-            c = u'_';
-        }
-    }
-    return name;
+QString StatementFileName(const TCustomer &customer, QDate from, QDate to, int shortNameLength) {
+    // A file name holds at most 255 bytes: 40 Chinese characters take 120.
+    return SafeFileName(QStringLiteral("对账单-%1-%2-%3-%4")
+                            .arg(customer.cid)
+                            .arg(customer.cname_short.trimmed().left(std::min(shortNameLength, 40)),
+                                 from.toString(QStringLiteral("yyyyMMdd")),
+                                 to.toString(QStringLiteral("yyyyMMdd"))));
 }
 
 bool PrepareStatement(StatementReport &statement, report::Report &report, QString *error) {

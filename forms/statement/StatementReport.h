@@ -43,9 +43,10 @@ private:
 };
 
 // "对账单-<cid>-<简称>-<first day>-<last day>", without the ".pdf": the number keeps apart
-// customers who share a short name or have none, and characters a file name cannot hold
-// are replaced.
-QString StatementFileName(const TCustomer &customer, QDate from, QDate to);
+// customers who share a short name or have none; the short name is cut at shortNameLength
+// characters (40 at most), and the name is one every folder takes (SafeFileName).
+QString StatementFileName(const TCustomer &customer, QDate from, QDate to,
+                          int shortNameLength = 40);
 
 // Loads the template and prepares the statement's pages into report. False with error
 // set when the template is missing or unreadable.
