@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DatabaseBackup.h"
 #include "DatabaseConfig.h"
+#include "DatabaseError.h"
 #include "Schema.h"
 #include "ServerBackup.h"
 #include "UnixTime.h"
@@ -12,8 +13,28 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QTemporaryFile>
 
 namespace {
+
+// What keeps the file's place from holding a database the program can write, said for
+// the operator; empty when nothing does. A missing folder is a drive or a share not
+// connected; a read-only place is tried, not read from attributes, since a
+// write-protected drive or a read-only share says so only when written to (and SQLite
+// writes its journal beside the file).
+QString fileLocationProblem(const QString &path) {
+    const QFileInfo file(path);
+    if (!QFileInfo(file.absolutePath()).isDir()) {
+        return QStringLiteral("数据库所在的文件夹不存在，它所在的驱动器或网络位置可能没有连接。");
+    }
+    QTemporaryFile probe(QDir(file.absolutePath()).filePath(QStringLiteral(".lanting-XXXXXX")));
+    if (!probe.open() || (file.exists() && !file.isWritable())) {
+        return QStringLiteral(
+            "数据库所在的位置是只读的，程序无法保存数据。请把数据库放到可以写入的文件夹，"
+            "或去掉文件的只读属性。");
+    }
+    return {};
+}
 
 // The SQLite file beside the program (or in the user's data place).
 class FileEngine : public DatabaseEngine {
@@ -22,7 +43,12 @@ public:
     QString location() const override { return QDir::toNativeSeparators(GetDatabasePath()); }
     bool hasLocalFolder() const override { return true; }
     bool offersCopyOfLocalFile() const override { return false; }
-    void open() const override { Connection::open(GetDatabasePath()); }
+    void open() const override {
+        if (const QString problem = fileLocationProblem(GetDatabasePath()); !problem.isEmpty()) {
+            throw DatabaseError(problem);
+        }
+        Connection::open(GetDatabasePath());
+    }
     void createSchema() const override { Schema::CreateOnFile(); }
     bool checkedAtStart() const override { return true; }
     Backup backup(const QString &folder, int keep) const override {
@@ -56,8 +82,11 @@ public:
             return lock;
         }
         if (why) {
+            const QString problem = fileLocationProblem(GetDatabasePath());
             *why = lock->error() == QLockFile::LockFailedError
                        ? QStringLiteral("数据库已在本机的另一个窗口中打开。")
+                   : !problem.isEmpty()
+                       ? openFailure(problem)
                        : QStringLiteral("无法锁定数据库文件（%1），请检查文件夹的权限。")
                              .arg(QDir::toNativeSeparators(GetDatabasePath()));
         }
