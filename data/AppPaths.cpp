@@ -36,7 +36,11 @@ QString sharedFolder() {
 }  // namespace
 
 bool IsInstalledLayout() {
-    return QFileInfo(sharedFolder()).isDir();
+    // On Windows the setup leaves its uninstaller beside the program (a per-user
+    // installation's folder is writable, yet it is no portable copy); the portable ZIP
+    // has none.
+    return QFileInfo(sharedFolder()).isDir() ||
+           QFileInfo::exists(QDir(programFolder()).filePath(QStringLiteral("uninstall.exe")));
 }
 
 QString PerUserDataDirectory() {

@@ -17,7 +17,8 @@ QString PerUserDataDirectory();
 // The lanting.ini files read, in order, a later one's values winning: beside the program
 // (an installation's settings), then the data folder when that is another one.
 QStringList InstallConfigPaths();
-// True when the program runs from an installed layout (its files under ../share/lanting).
+// True when the program runs from an installed layout: its files under ../share/lanting,
+// or (Windows) the setup's uninstall.exe beside it.
 bool IsInstalledLayout();
 
 // A report template by its relative path ("templates/label/normal.lrf"): looked up in

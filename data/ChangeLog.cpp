@@ -434,10 +434,13 @@ QString ThisWorkstation() {
 
 QString ThisOsUser() {
     static const QString name = [] {
+#ifdef Q_OS_WIN
+        // Windows names the account in USERNAME; a USER there comes from elsewhere (a
+        // Unix-like shell).
+        QString user = qEnvironmentVariable("USERNAME");
+#else
         QString user = qEnvironmentVariable("USER");
-        if (user.isEmpty()) {
-            user = qEnvironmentVariable("USERNAME");  // Windows
-        }
+#endif
 #ifdef Q_OS_UNIX
         if (user.isEmpty()) {
             if (const passwd *account = getpwuid(getuid())) {

@@ -47,6 +47,16 @@ install)
                QT_QPA_PLATFORM=offscreen "$build/bin/lanting" --paths 2>/dev/null) \
         || fail "the build's program: $portable"
     grep -qx "data: $build/bin" <<<"$portable" || fail "portable data place: $portable"
+    # A copy with the Windows setup's uninstaller beside it is an installed one, though
+    # its folder is writable (a per-user installation): its data goes to the user's place.
+    cp -a "$build/bin" "$work/setup"
+    rm -f "$work/setup/database"
+    touch "$work/setup/uninstall.exe"
+    installed=$(cd "$work/elsewhere" && env -u LANTING_HOME -u XDG_DATA_HOME HOME="$work/home" \
+                QT_QPA_PLATFORM=offscreen "$work/setup/lanting" --paths 2>/dev/null) \
+        || fail "the set-up copy: $installed"
+    grep -qx "data: $work/home/.local/share/lanting" <<<"$installed" \
+        || fail "a set-up copy's data place: $installed"
     ;;
 package)
     need dpkg-deb
