@@ -10,6 +10,7 @@
 #include "TestDatabase.h"
 
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -28,6 +29,8 @@ private slots:
     void configurationProblems_data();
     void configurationProblems();
     void oneProgramPerDatabaseFile();
+    void aPlaceThatCannotHoldTheFileIsSaid_data();
+    void aPlaceThatCannotHoldTheFileIsSaid();
     void serverFailuresInChinese_data();
     void serverFailuresInChinese();
 };
@@ -252,6 +255,58 @@ void TestDialect::oneProgramPerDatabaseFile() {
                 QSysInfo::machineHostName().toUtf8() + "\n");
     stale.close();
     QVERIFY(CurrentEngine().claim(&why));
+}
+
+// A file whose folder is gone (a drive or a share not connected) or whose place cannot be
+// written (a read-only file, a write-protected drive) is refused before anything is
+// written, and the operator reads why in Chinese.
+void TestDialect::aPlaceThatCannotHoldTheFileIsSaid_data() {
+    QTest::addColumn<QString>("folder");  // inside a temporary folder, or a whole path
+    QTest::addColumn<bool>("readOnlyFile");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("missing folder") << "不在了/数据" << false << "文件夹不存在";
+#ifdef Q_OS_WIN
+    QTest::newRow("missing drive") << "Q:/岚汀数据" << false << "文件夹不存在";
+#endif
+    QTest::newRow("read-only file") << "只读数据" << true << "只读";
+}
+
+void TestDialect::aPlaceThatCannotHoldTheFileIsSaid() {
+    if (TestDatabase::onServer()) {
+        QSKIP("a property of the file, not of a server");
+    }
+    QFETCH(QString, folder);
+    QFETCH(bool, readOnlyFile);
+    QFETCH(QString, words);
+    QTemporaryDir temp;
+    const QString dir = QDir::isAbsolutePath(folder) ? folder : temp.filePath(folder);
+    if (readOnlyFile) {
+        QVERIFY(QDir().mkpath(dir));
+        QFile file(QDir(dir).filePath("database"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadUser | QFile::ReadOther));
+        if (QFileInfo(file.fileName()).isWritable()) {
+            QSKIP("this account writes a read-only file anyway (root on Linux)");
+        }
+    }
+    const auto writable = qScopeGuard([&] {
+        QFile(QDir(dir).filePath("database")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    });
+    ScopedDataDirectory scoped(dir);
+    QString why;
+    if (!CurrentEngine().claim(&why)) {
+        QVERIFY2(why.contains(words), qPrintable(why));
+    }
+    try {
+        CurrentEngine().open();
+        QFAIL("the file was opened");
+    } catch (const DatabaseError &e) {
+        const QString said = CurrentEngine().openFailure(e.message());
+        QVERIFY2(said.contains(words) && said.contains(QDir::toNativeSeparators(dir)),
+                 qPrintable(said));
+    }
+    QVERIFY(!Connection::isOpen());
 }
 
 // The common failures of a server in the operator's words, the server's own after them.

@@ -5,6 +5,7 @@
 #include "ChangeLog.h"
 #include "Clock.h"
 #include "DateField.h"
+#include "HostTools.h"
 #include "OutboundPage.h"
 #include "RollValuesFixture.h"
 
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -179,10 +179,8 @@ void TestHistoryWindow::theWholeLog() {
     QCOMPARE(seen.value(4), "第 1 / 1 页\n共 1 条");  // 48.50
     QCOMPARE(seen.value(5), "出库项目");
     QCOMPARE(seen.value(6), "第 1 / 1 页\n共 0 条");  // and from the 20th: it was the 16th
-    QProcess unzip;
-    unzip.start("unzip", {"-p", folder.filePath("log.xlsx"), "xl/worksheets/sheet1.xml"});
-    QVERIFY(unzip.waitForFinished(20000));
-    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    const QString sheet =
+        HostTools::run("unzip", {"-p", folder.filePath("log.xlsx"), "xl/worksheets/sheet1.xml"});
     // The titles and the one entry the export's filter (48.50) finds.
     QVERIFY(sheet.contains("内容") && sheet.contains("第3匹 米数 49.80 → 48.50"));
     QVERIFY(!sheet.contains("客户24"));

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "DateField.h"
+#include "HostTools.h"
 #include "OrderSheetExport.h"
 #include "RollValuesFixture.h"
 #include "SearchBox.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -221,10 +221,7 @@ void TestListSearch::exportWritesTheFilteredList() {
     QTest::mouseClick(app.find<QPushButton>("btnOrderExport"), Qt::LeftButton);
     QVERIFY(QFile::exists(path));
     QCOMPARE(app.prompter.questions.size(), 1);
-    QProcess unzip;
-    unzip.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
-    QVERIFY(unzip.waitForFinished(20000));
-    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    const QString xml = HostTools::run("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
     // The one order of 恒丰: its number, date and sums as numbers; nothing of the others.
     QVERIFY2(xml.contains(QRegularExpression("<c r=\"A2\"[^>]*><v>2</v>")), qPrintable(xml));
     QVERIFY(xml.contains(QRegularExpression("<c r=\"D2\"[^>]*><v>200</v>")));
@@ -241,10 +238,7 @@ void TestListSearch::editorExportsTheOrderAsPrinted() {
     app.prompter.saveFiles = {path};
     app.prompter.answers = {false};
     child<QAction>(&editor, "acOhExportExcel")->trigger();
-    QProcess unzip;
-    unzip.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
-    QVERIFY(unzip.waitForFinished(20000));
-    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    const QString xml = HostTools::run("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
     const auto number = [&xml](const char *cell, const char *value) {
         return xml.contains(
             QRegularExpression(QStringLiteral("<c r=\"%1\"[^>]*><v>%2</v>")

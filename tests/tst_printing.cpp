@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "HostTools.h"
 #include "LabelNumbers.h"
 #include "ReportOutput.h"
 #include "ReportPreview.h"
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -26,10 +26,7 @@ QStringList gridRow(QTableWidget *grid, int row) {
 }
 
 QString run(const QString &program, const QStringList &args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return HostTools::run(program, args);
 }
 
 QString value(ReportWindow &window, const QString &expression) {

@@ -1,3 +1,4 @@
+#include "HostTools.h"
 #include "Report.h"
 #include "ReportOutput.h"
 #include "ReportPreview.h"
@@ -10,7 +11,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,10 +19,7 @@ using namespace report;
 namespace {
 
 QString run(const QString &program, const QStringList &args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return HostTools::run(program, args);
 }
 
 // A report whose data set is a list of texts, with a few variables and functions.

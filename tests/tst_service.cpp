@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "AppInfo.h"
+#include "HostTools.h"
 #include "QrWidget.h"
 #include "libcore.h"
 #include "uCore.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTcpServer>
@@ -281,10 +281,7 @@ QString decodeWidget(QWidget *widget) {
     if (!shot.save(dir.filePath("qr.png"))) {
         return {};
     }
-    QProcess zbar;
-    zbar.start("zbarimg", {"-q", "--raw", dir.filePath("qr.png")});
-    zbar.waitForFinished(30000);
-    QString decoded = QString::fromUtf8(zbar.readAllStandardOutput());
+    QString decoded = HostTools::run("zbarimg", {"-q", "--raw", dir.filePath("qr.png")});
     if (decoded.endsWith(u'\n')) {
         decoded.chop(1);
     }

@@ -1,8 +1,8 @@
+#include "HostTools.h"
 #include "Spreadsheet.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,10 +14,7 @@ namespace {
 // A part's XML, read back from the workbook with unzip.
 QString sheetXml(const QString &path,
                  const QString &part = QStringLiteral("xl/worksheets/sheet1.xml")) {
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, part});
-    unzip.waitForFinished(20000);
-    return QString::fromUtf8(unzip.readAllStandardOutput());
+    return HostTools::run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, part});
 }
 
 bool hasCell(const QString &xml, const QString &ref, const QString &content) {

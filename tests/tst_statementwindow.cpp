@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "AppPaths.h"
 #include "Clock.h"
+#include "HostTools.h"
 #include "OutboundPage.h"
 #include "ReportPreview.h"
 #include "RollValuesFixture.h"
@@ -15,27 +16,22 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 QString unzipped(const QString &path, const QString &part) {
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, part});
-    unzip.waitForFinished(20000);
-    return QString::fromUtf8(unzip.readAllStandardOutput());
+    return HostTools::run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, part});
 }
 
 QString pdfText(const QString &path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return HostTools::run(QStringLiteral("pdftotext"),
+                          {QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
 
 // Customers for the month-end batch, with November's deliveries: two share a short name,
@@ -78,6 +74,7 @@ private slots:
     void monthEndBatch();
     void aStoppedBatchLeavesNoHalfFile_data();
     void aStoppedBatchLeavesNoHalfFile();
+    void batchNamesEveryFolderTakes();
 
 private:
     std::optional<ScopedTemplateDirectory> m_templates;
@@ -320,6 +317,62 @@ void TestStatementWindow::aStoppedBatchLeavesNoHalfFile() {
     QCOMPARE(pdfNames(folder.path()), kNovemberFiles.mid(0, 2));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), "earlier");
+}
+
+// A folder inside the temporary one, named in Chinese and at least length characters long.
+QString deepFolder(const QTemporaryDir &temp, int length) {
+    QString folder = temp.filePath("对账单");
+    while (QFileInfo(folder).absoluteFilePath().size() < length) {
+        folder += "/十月十一月十二月";
+    }
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+// Short names that Windows would take for a device, end in a dot or a space, or fill 40
+// characters, written into a deep folder with a Chinese name: every file is there, under
+// a name whose whole path every program on the PC opens. A folder too deep for any name
+// is said, and nothing is written.
+void TestStatementWindow::batchNamesEveryFolderTakes() {
+    const TestDatabase db(true);
+    const QString longName(40, u'锦');
+    for (const QString &shortName : {QString("CON"), QString("nul."), QString("宏达 "), longName}) {
+        AddCustomer(shortName + "有限公司", shortName, "", "", "");
+    }
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+    for (int cid = 1; cid <= 4; ++cid) {
+        const int order = CreateOutwarehouse(cid, UnixTimeOfDate(QDate(2026, 11, cid)));
+        AddOutwarehouseItem(order, 1, rolls({{"49.8", "12.35"}}));
+    }
+    StatementBatchJob job{{}, QDate(2026, 11, 1), QDate(2026, 11, 30), "岚汀", QDate(2026, 12, 1)};
+    for (int cid = 1; cid <= 4; ++cid) {
+        job.customers.push_back(GetCustomer(cid));
+    }
+    QTemporaryDir temp;
+    const QString folder = deepFolder(temp, 200);
+    QVERIFY(!folder.isEmpty());
+    const StatementBatchOutcome outcome = WriteStatementPdfs(job, folder, {});
+    QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+    QCOMPARE(outcome.done, 4);
+    const QStringList names = pdfNames(folder);
+    QCOMPARE(names.size(), 4);
+    for (const QString &name : names) {
+        QVERIFY2(QFileInfo(QDir(folder).filePath(name)).absoluteFilePath().size() <= 259,
+                 qPrintable(name));
+        QVERIFY(name.startsWith("对账单-") && name.endsWith("-20261101-20261130.pdf"));
+        QVERIFY(QFileInfo(QDir(folder).filePath(name)).size() > 0);
+    }
+    QVERIFY(names.contains("对账单-1-CON-20261101-20261130.pdf"));
+    QVERIFY(names.contains("对账单-2-nul.-20261101-20261130.pdf"));
+    QVERIFY(names.contains("对账单-3-宏达-20261101-20261130.pdf"));
+    // The long short name was shortened to fit, not dropped.
+    QVERIFY(std::any_of(names.begin(), names.end(),
+                        [](const QString &name) { return name.startsWith("对账单-4-锦"); }));
+
+    const QString tooDeep = deepFolder(temp, 240);
+    const StatementBatchOutcome refused = WriteStatementPdfs(job, tooDeep, {});
+    QVERIFY2(refused.error.contains("路径太长"), qPrintable(refused.error));
+    QCOMPARE(refused.done, 0);
+    QVERIFY(pdfNames(tooDeep).isEmpty());
 }
 
 QTEST_MAIN(TestStatementWindow)

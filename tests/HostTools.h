@@ -1,0 +1,84 @@
+#pragma once
+
+// The tools of the machine that checks the program's output (pdftotext, pdftoppm, unzip,
+// zbarimg). On Linux they are on PATH. The Windows tests run under Wine on Debian: there
+// the Debian machine's own tools are started (Wine runs a Linux program by its path), and
+// the files handed to them are named as Linux names them. Where a tool is missing, the
+// test that needs it skips, saying which.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <QLibrary>
+
+namespace HostTools {
+
+// The tool's program, or empty when this machine has none.
+inline QString program(const QString &name) {
+    const QString found = QStandardPaths::findExecutable(name);
+    if (!found.isEmpty()) {
+        return found;
+    }
+#ifdef Q_OS_WIN
+    for (const QString &dir : {QStringLiteral("Z:/usr/bin"), QStringLiteral("Z:/bin")}) {
+        const QString candidate = QDir(dir).filePath(name);
+        if (QFileInfo(candidate).isFile()) {
+            return candidate;
+        }
+    }
+#endif
+    return {};
+}
+
+// A file's name as the tool reads it: under Wine, the Linux path Wine keeps it at.
+inline QString hostPath(const QString &path) {
+#ifdef Q_OS_WIN
+    // Wine's own kernel32 function; its answer lies on the process heap.
+    using ToUnix = char *(*)(const wchar_t *);
+    using ProcessHeap = void *(*)();
+    using Free = int (*)(void *, unsigned long, void *);
+    const QString kernel = QStringLiteral("kernel32");
+    const auto toUnix =
+        reinterpret_cast<ToUnix>(QLibrary::resolve(kernel, "wine_get_unix_file_name"));
+    const auto heap = reinterpret_cast<ProcessHeap>(QLibrary::resolve(kernel, "GetProcessHeap"));
+    const auto release = reinterpret_cast<Free>(QLibrary::resolve(kernel, "HeapFree"));
+    if (toUnix != nullptr && heap != nullptr && release != nullptr) {
+        const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+        if (char *unix = toUnix(native.c_str())) {
+            const QString result = QString::fromUtf8(unix);
+            release(heap(), 0, unix);
+            return result;
+        }
+    }
+#endif
+    return path;
+}
+
+// Runs the tool; every argument that is an absolute path ("C:/…") is handed over as the
+// tool reads it. Returns what it printed.
+inline QString run(const QString &name, const QStringList &args, int timeoutMs = 60000) {
+    QStringList hostArgs;
+    for (const QString &arg : args) {
+        const bool path = arg.size() > 2 && arg.at(0).isLetter() && arg.at(1) == u':';
+        hostArgs << (path ? hostPath(arg) : arg);
+    }
+    QProcess process;
+    process.start(program(name), hostArgs);
+    process.waitForFinished(timeoutMs);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace HostTools
+
+// In a test function: skips it, naming the tool, when this machine lacks the tool.
+#define REQUIRE_HOST_TOOL(name)                                                      \
+    do {                                                                             \
+        if (HostTools::program(QStringLiteral(name)).isEmpty()) {                    \
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed here").arg(name))); \
+        }                                                                            \
+    } while (false)
