@@ -1,10 +1,14 @@
 # The C libraries beside Qt, found the way each platform offers them:
 #   1. a CMake package configuration (vcpkg, MSYS2 and recent upstream releases ship one);
-#   2. pkg-config (Debian and MSYS2);
-#   3. the header and library searched by name (a hand-built copy on CMAKE_PREFIX_PATH).
+#   2. pkg-config (Debian and MSYS2), never in a cross build, where it would answer with
+#      this machine's own libraries;
+#   3. the header and library searched by name (a hand-built copy on CMAKE_PREFIX_PATH, as
+#      the Windows SDK of scripts/windows/sdk.sh).
 # Each ends as one imported target of our own, Lanting::<name>.
 
-find_package(PkgConfig QUIET)
+if(NOT CMAKE_CROSSCOMPILING)
+    find_package(PkgConfig QUIET)
+endif()
 
 # lanting_find_c_library(NAME <ours> CONFIG <package> <target> PKG <module>
 #                        HEADER <file> LIBRARY <names...>)

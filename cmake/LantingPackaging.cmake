@@ -2,7 +2,8 @@
 #   Linux:   cpack -G DEB   a Debian package whose library dependencies dpkg-shlibdeps
 #                           computes; Qt's plugins and translations are named by hand, as
 #                           no linked library reveals them.
-#   Windows: cpack -G NSIS  an installer (or -G ZIP), after windeployqt (README, "Windows").
+#   Windows: scripts/windows/make-installer.sh builds on Debian the NSIS setup (its own
+#            script, packaging/windows/lanting.nsi) and the portable ZIP.
 set(CPACK_PACKAGE_NAME lanting)
 set(CPACK_PACKAGE_VENDOR "岚汀软件")
 set(CPACK_PACKAGE_CONTACT "岚汀软件 <support@lanting-soft.com>")
@@ -51,16 +52,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-sqlite, qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-zenhei, libqt6sql6-psql")
 
-set(CPACK_NSIS_DISPLAY_NAME "岚汀纺织印染公司管理系统")
-set(CPACK_NSIS_PACKAGE_NAME "岚汀纺织印染公司管理系统")
-set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\lanting.exe")
-set(CPACK_NSIS_MUI_ICON "${CMAKE_BINARY_DIR}/icons/lanting.ico")
-set(CPACK_NSIS_MUI_UNIICON "${CMAKE_BINARY_DIR}/icons/lanting.ico")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-
-if(WIN32)
-    set(CPACK_GENERATOR NSIS ZIP)
-else()
+if(NOT WIN32)
     set(CPACK_GENERATOR DEB)
+    include(CPack)
 endif()
-include(CPack)

@@ -39,6 +39,11 @@ include(CheckPIESupported)
 check_pie_supported(LANGUAGES C CXX)
 if(NOT MSVC)
     target_compile_options(lanting_settings INTERFACE -fstack-protector-strong)
+    # MinGW keeps the stack protector's guard (and the fortified calls) in libssp, which
+    # the compiler links when told at link time too.
+    if(MINGW)
+        target_link_options(lanting_settings INTERFACE -fstack-protector-strong)
+    endif()
     target_compile_definitions(lanting_settings INTERFACE
         $<$<AND:$<NOT:$<CONFIG:Debug>>,$<NOT:$<BOOL:${LANTING_SANITIZERS}>>,$<NOT:$<BOOL:${LANTING_FUZZ}>>>:_FORTIFY_SOURCE=2>)
 endif()

@@ -16,17 +16,30 @@ LANTING_PACKAGES=(
     clang clang-format clang-tidy libclang-rt-14-dev lintian g++-mingw-w64-x86-64
 )
 
+# The Windows build (scripts/windows/): the cross compilers, Debian's source tools, NSIS,
+# Wine, and what its tests drive a window with.
+LANTING_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    dpkg-dev tcl nsis wine wine64 xvfb xauth xdotool x11-utils imagemagick poppler-utils sqlite3
+    qt6-base-dev-tools qt6-translations-l10n cmake ninja-build
+)
+
+# lanting_missing_packages [PACKAGE...]: those of the list (the project's, by default)
+# that are not installed.
 lanting_missing_packages() {
     local p status
-    for p in "${LANTING_PACKAGES[@]}"; do
+    local list=("$@")
+    [ "${#list[@]}" -gt 0 ] || list=("${LANTING_PACKAGES[@]}")
+    for p in "${list[@]}"; do
         status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)
         [ "$status" = "install ok installed" ] || printf '%s ' "$p"
     done
 }
 
+# lanting_ensure_packages [PACKAGE...]: installs those missing (the project's, by default).
 lanting_ensure_packages() {
     local missing
-    missing=$(lanting_missing_packages)
+    missing=$(lanting_missing_packages "$@")
     [ -z "$missing" ] && return 0
     echo "需要安装的软件包 / installing missing packages: $missing"
     local cmd="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $missing"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# CI's Windows step: the SDK (built when its cache is missing and the time left allows
+# it), the cross build with the installer and the portable ZIP, the dependency check, the
+# tests under Wine and the installed program's test. Each part prints its time.
+#   ci.sh SECONDS_LEFT
+# When the SDK is missing and cannot be built in the time left, the step says so on a
+# line of its own and ends there; it never passes silently.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+left="${1:-5400}"
+. "$root/scripts/deps.sh"
+lanting_ensure_packages "${LANTING_WINDOWS_PACKAGES[@]}"
+
+part() {
+    local name="$1" start=$SECONDS
+    shift
+    echo "-- windows: $name"
+    "$@"
+    echo "-- windows: $name: $((SECONDS - start)) s"
+}
+
+# Measured on two cores: the SDK from nothing takes about 75 minutes, the rest of this
+# step about 25; both shrink with more cores.
+cores="$(nproc)"
+sdk_minutes=$((150 / cores))
+rest_minutes=$((50 / cores))
+if ! "$root/scripts/windows/sdk.sh" --check 2>/dev/null; then
+    need=$(((sdk_minutes + rest_minutes) * 60))
+    if [ "$left" -lt "$need" ]; then
+        echo "Windows: skipped, the SDK is not built: it takes about $sdk_minutes minutes" \
+             "here and $((left / 60)) of CI's minutes are left (build it once with" \
+             "scripts/windows/sdk.sh; it is kept in ${LANTING_WINDOWS_CACHE:-~/.cache/lanting-windows})"
+        exit 0
+    fi
+    part "SDK" "$root/scripts/windows/sdk.sh" >/dev/null
+fi
+export LANTING_WARNINGS_AS_ERRORS=ON
+part "installer" "$root/scripts/windows/make-installer.sh"
+part "tests under Wine" "$root/scripts/windows/wine-tests.sh"
+setup="$(ls "$root"/build-windows/lanting-*-win64-setup.exe | head -n 1)"
+part "installed program" bash "$root/tests/windows/installed_check.sh" "$setup" \
+    "$root/build-windows/screenshots"

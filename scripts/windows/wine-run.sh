@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the cross build under Wine: CTest's emulator for the Windows
+# tests, and the way to start the cross-built program by hand.
+#   wine-run.sh SDK BUILD_DIR PROGRAM [ARGS...]
+# The Wine prefix is a throwaway one of the build's (BUILD_DIR/wine, or WINEPREFIX when
+# set), made at its first use; the program finds Qt, the libraries and MinGW's runtime
+# through WINEPATH, and libcore.dll in BUILD_DIR/bin.
+set -euo pipefail
+sdk="$1"
+build="$2"
+shift 2
+triplet=x86_64-w64-mingw32
+
+export WINEPREFIX="${WINEPREFIX:-$build/wine}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono or Gecko download prompt and no menu entries for the throwaway prefix.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
+export WINEARCH=win64
+
+gcc_dir="$(dirname "$("$triplet-gcc-posix" -print-libgcc-file-name)")"
+winpath=""
+for dir in "$build/bin" "$sdk/bin" "$sdk/lib" "$gcc_dir" "/usr/$triplet/lib"; do
+    winpath+="${winpath:+;}Z:${dir//\//\\}"
+done
+export WINEPATH="$winpath"
+
+# One process makes the prefix; the others wait for it.
+mkdir -p "$(dirname "$WINEPREFIX")"
+(
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        wineboot --init >/dev/null 2>&1 || true
+        wineserver --wait || true
+    fi
+) 9>"$WINEPREFIX.lock"
+
+exec wine "$@"

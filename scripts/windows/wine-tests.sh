@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The Windows build's tests under Wine: every test program cross-built (warnings are
+# errors when LANTING_WARNINGS_AS_ERRORS=ON), then run by CTest through Wine
+# (wine-run.sh, the build's CMAKE_CROSSCOMPILING_EMULATOR) in a throwaway prefix,
+# headless (QT_QPA_PLATFORM=offscreen). The PostgreSQL tests reach a throwaway server of
+# this machine over TCP on 127.0.0.1. Arguments go to ctest.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="$root/build-windows/build"
+"$root/scripts/windows/make-installer.sh" --configure-only
+cmake --build "$build" --parallel "$(nproc)"
+# A fresh prefix for every run; its server ends with the run.
+rm -rf "$build/wine" "$build/wine.lock"
+trap 'WINEPREFIX="$build/wine" wineserver -k >/dev/null 2>&1 || true' EXIT
+export QT_QPA_PLATFORM=offscreen
+cd "$build"
+ctest --output-on-failure --timeout 600 "$@"
