@@ -2,17 +2,21 @@
 
 // The tools of the machine that checks the program's output (pdftotext, pdftoppm, unzip,
 // zbarimg). On Linux they are on PATH. The Windows tests run under Wine on Debian: there
-// the Debian machine's own tools are started (Wine runs a Linux program by its path), and
-// the files handed to them are named as Linux names them. Where a tool is missing, the
-// test that needs it skips, saying which.
+// the Debian machine's own tools are started (Wine runs a Linux program by its path, on
+// its own), and the files handed to them are named as Linux names them. Where a tool is
+// missing, the test that needs it skips, saying which.
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <QLibrary>
 
@@ -59,6 +63,42 @@ inline QString hostPath(const QString &path) {
     return path;
 }
 
+#ifdef Q_OS_WIN
+inline QString shellQuoted(QString text) {
+    return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+// Wine starts a Linux program on its own, without a handle to wait on: it runs a small
+// shell script that writes the tool's output, then a mark that it has ended, which is
+// awaited.
+inline QString runUnderWine(const QString &tool, const QStringList &args, int timeoutMs) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString done = dir.filePath(QStringLiteral("done"));
+    QString command = shellQuoted(hostPath(tool));
+    for (const QString &arg : args) {
+        command += u' ' + shellQuoted(arg);
+    }
+    command += QStringLiteral(" > %1 2>/dev/null; echo end > %2.part && mv %2.part %2\n")
+                   .arg(shellQuoted(hostPath(out)), shellQuoted(hostPath(done)));
+    QFile script(dir.filePath(QStringLiteral("run.sh")));
+    if (!script.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    script.write(command.toUtf8());
+    script.close();
+    if (!QProcess::startDetached(QStringLiteral("Z:/bin/sh"), {hostPath(script.fileName())})) {
+        return {};
+    }
+    QDeadlineTimer deadline(timeoutMs);
+    while (!QFileInfo::exists(done) && !deadline.hasExpired()) {
+        QThread::msleep(20);
+    }
+    QFile output(out);
+    return output.open(QIODevice::ReadOnly) ? QString::fromUtf8(output.readAll()) : QString();
+}
+#endif
+
 // Runs the tool; every argument that is an absolute path ("C:/…") is handed over as the
 // tool reads it. Returns what it printed.
 inline QString run(const QString &name, const QStringList &args, int timeoutMs = 60000) {
@@ -67,6 +107,11 @@ inline QString run(const QString &name, const QStringList &args, int timeoutMs =
         const bool path = arg.size() > 2 && arg.at(0).isLetter() && arg.at(1) == u':';
         hostArgs << (path ? hostPath(arg) : arg);
     }
+#ifdef Q_OS_WIN
+    if (program(name).startsWith(QStringLiteral("Z:"))) {
+        return runUnderWine(program(name), hostArgs, timeoutMs);
+    }
+#endif
     QProcess process;
     process.start(program(name), hostArgs);
     process.waitForFinished(timeoutMs);

@@ -2,8 +2,10 @@
 # The Windows build's tests under Wine: every test program cross-built (warnings are
 # errors when LANTING_WARNINGS_AS_ERRORS=ON), then run by CTest through Wine
 # (wine-run.sh, the build's CMAKE_CROSSCOMPILING_EMULATOR) in a throwaway prefix,
-# headless (QT_QPA_PLATFORM=offscreen). The PostgreSQL tests reach a throwaway server of
-# this machine over TCP on 127.0.0.1. Arguments go to ctest.
+# headless (QT_QPA_PLATFORM=offscreen; Wine itself still wants an X display for the
+# hidden windows every Qt program makes, so a virtual one is started). The PostgreSQL
+# tests reach a throwaway server of this machine over TCP on 127.0.0.1. Arguments go to
+# ctest.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$root/build-windows/build"
@@ -14,4 +16,4 @@ rm -rf "$build/wine" "$build/wine.lock"
 trap 'WINEPREFIX="$build/wine" wineserver -k >/dev/null 2>&1 || true' EXIT
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure --timeout 600 "$@"
+xvfb-run -a -s "-screen 0 1366x768x24" ctest --output-on-failure --timeout 600 "$@"

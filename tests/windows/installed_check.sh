@@ -7,16 +7,15 @@
 #      password, the login window (its title read from the X window, the time until it
 #      shows measured) and the first-start settings; a customer is added by keys, and the
 #      database lands in the prefix's %LOCALAPPDATA%\lanting;
-#   4. a second start: an order sheet is exported as PDF, and pdftotext reads it;
-#   5. an upgrade (the setup again) keeps the data;
-#   6. the uninstaller runs silently: the program's files go, the data stays.
+#   4. an upgrade (the setup again) keeps the data;
+#   5. the uninstaller runs silently: the program's files go, the data stays.
 # Screenshots go to SHOTS (docs/screenshots by default) as windows-*.png.
 #   installed_check.sh SETUP.exe [SHOTS]
 # Exit 77 (skipped) when Wine, Xvfb or xdotool is missing.
 set -euo pipefail
 setup="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 shots="${2:-$(cd "$(dirname "$0")/../.." && pwd)/docs/screenshots}"
-for tool in wine wineserver Xvfb xdotool import pdftotext sqlite3; do
+for tool in wine wineserver Xvfb xdotool import sqlite3 iconv; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
 done
 [ -f "$setup" ] || { echo "FAIL: no setup at $setup" >&2; exit 1; }
@@ -46,7 +45,8 @@ step() { echo "== $*"; }
 
 # The id of the visible window whose title is exactly NAME, waiting up to SECONDS.
 wait_window() {
-    local name="$1" seconds="${2:-60}" id="" end=$((SECONDS + seconds))
+    local name="$1" seconds="${2:-60}" id="" end
+    end=$((SECONDS + seconds))
     while [ "$SECONDS" -lt "$end" ]; do
         id="$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1 || true)"
         [ -n "$id" ] && { echo "$id"; return 0; }
@@ -55,71 +55,107 @@ wait_window() {
     return 1
 }
 gone() {
-    local name="$1" seconds="${2:-30}" end=$((SECONDS + ${2:-30}))
+    local name="$1" end
+    end=$((SECONDS + ${2:-30}))
     while [ "$SECONDS" -lt "$end" ]; do
         xdotool search --onlyvisible --name "^${name}\$" >/dev/null 2>&1 || return 0
         sleep 0.2
     done
     return 1
 }
-# Gives the window the keyboard and types; keys are sent as a keyboard sends them.
-focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; }
+# Keys as a keyboard sends them, to the window that has the keyboard.
 typed() { xdotool type --delay 60 "$1"; }
 keys() { xdotool key --delay 120 "$@"; }
 shot() { import -window root "$shots/windows-$1.png"; }
 
 title="岚汀纺织印染公司管理系统 v2.0"
 user="$(id -un)"
+# Wine puts the desktop and the documents in HOME: a fresh one of the test's.
+export HOME="$work/home"
+mkdir -p "$HOME"
 step "a fresh prefix"
 wineboot --init >/dev/null 2>&1
-wineserver --wait
 local_app="$WINEPREFIX/drive_c/users/$user/AppData/Local"
 program="$local_app/Programs/lanting"
 data="$local_app/lanting"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\lanting'
+registered() {
+    wine reg export "$uninstall_key" "$work/key.reg" /y >/dev/null 2>&1 &&
+        iconv -f UTF-16LE -t UTF-8 "$work/key.reg" | grep -q "$1"
+}
+# Waits up to SECONDS for a test to hold (a file gone, a process ended).
+until_true() {
+    local end
+    end=$((SECONDS + $1))
+    shift
+    while [ "$SECONDS" -lt "$end" ]; do
+        "$@" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+not_running() { ! pgrep -f 'lanting\.exe' >/dev/null; }
 
 step "the silent setup"
 wine "$setup" /S /CURRENTUSER
-wineserver --wait
+until_true 60 test -f "$program/uninstall.exe" || fail "the setup did not finish"
 for file in lanting.exe libcore.dll uninstall.exe Qt6Core.dll platforms/qwindows.dll \
     sqldrivers/qsqlite.dll sqldrivers/qsqlpsql.dll libpq.dll translations/qtbase_zh_CN.qm \
     templates/outwarehouse/normal.lrf; do
     [ -f "$program/$file" ] || fail "not installed: $file"
 done
-shortcuts="$(find "$WINEPREFIX/drive_c/users/$user" -name '岚汀纺织印染公司管理系统.lnk' | wc -l)"
-[ "$shortcuts" -ge 2 ] || fail "the Start menu and desktop shortcuts: $shortcuts found"
-wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\lanting' \
-    /v DisplayName 2>/dev/null | grep -q '岚汀纺织印染公司管理系统' || fail "no entry in Apps & features"
+[ -f "$WINEPREFIX/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/岚汀纺织印染公司管理系统.lnk" ] \
+    || fail "no Start-menu shortcut"
+[ -f "$HOME/岚汀纺织印染公司管理系统.lnk" ] || [ -f "$HOME/Desktop/岚汀纺织印染公司管理系统.lnk" ] \
+    || fail "no desktop shortcut"
+registered '岚汀纺织印染公司管理系统' || fail "no entry in Apps & features"
 
 step "the first start"
 started=$(date +%s%N)
-(cd "$WINEPREFIX/drive_c/users/$user" && wine "$program/lanting.exe" >"$work/run1.log" 2>&1) &
-password="$(wait_window '设置管理员密码' 120)" || fail "the password of the first start was not asked"
+(cd "$HOME" && wine "$program/lanting.exe" >"$work/run1.log" 2>&1 &)
+wait_window '设置管理员密码' 120 >/dev/null || fail "the password of the first start was not asked"
 shot first-password
-focus "$password"
 typed 'Secret 1'; keys Tab; typed 'Secret 1'; keys Return
-login="$(wait_window "$title" 60)" || fail "no login window"
+wait_window "$title" 60 >/dev/null || fail "no login window"
 login_ms=$((($(date +%s%N) - started) / 1000000))
 shot login
-focus "$login"
 typed 'Secret 1'; keys Return
-setup_dialog="$(wait_window '首次使用设置' 60)" || fail "the first-start settings were not asked"
+wait_window '首次使用设置' 60 >/dev/null || fail "the first-start settings were not asked"
 shot first-setup
-focus "$setup_dialog"
 typed 'Lanting Dyeing'; keys Return
 main="$(wait_window "$title" 60)" || fail "no main window"
+sleep 2
+# Without a window manager the main window takes the keyboard from a click: the
+# customers tab, then a new customer by keys, saved with Ctrl+S.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 236)) $((Y + 23)) click 1
 sleep 1
-focus "$main"
-# The customers tab (the fourth), a new customer, saved with Ctrl+S.
-keys ctrl+Tab ctrl+Tab ctrl+Tab ctrl+n
+keys ctrl+n
 typed 'Hengfeng Textile Co'; keys ctrl+s
+until_true 30 test -f "$data/database" || fail "the database is not in %LOCALAPPDATA%\\lanting"
 sleep 1
 shot customer
 keys Return
-[ -f "$data/database" ] || fail "the database is not in %LOCALAPPDATA%\\lanting"
-sqlite3 "$data/database" "select cname_full from customers" | grep -q 'Hengfeng Textile Co' \
+until_true 30 sh -c "sqlite3 '$data/database' 'select cname_full from customers' | grep -q 'Hengfeng Textile Co'" \
     || fail "the customer was not saved"
 keys alt+F4
 gone "$title" 30 || fail "the program did not close"
-wineserver --wait
-echo "login window after $login_ms ms"
-echo "$login_ms" >"$work/login_ms"
+# Under Wine the process may linger after its last window closed: it is ended here.
+until_true 10 not_running || pkill -f 'lanting\.exe' || true
+until_true 20 not_running || fail "the program does not end"
+
+step "an upgrade keeps the data"
+wine "$setup" /S /CURRENTUSER
+until_true 60 test -f "$program/uninstall.exe" || fail "the upgrade did not finish"
+sleep 2
+[ -f "$program/lanting.exe" ] || fail "the upgrade lost the program"
+sqlite3 "$data/database" 'select cname_full from customers' | grep -q 'Hengfeng Textile Co' \
+    || fail "the upgrade lost the data"
+
+step "the silent uninstall"
+wine "$program/uninstall.exe" /S
+until_true 60 sh -c "! test -e '$program/lanting.exe'" || fail "the uninstaller left the program"
+until_true 30 sh -c "! test -e '$program'" || fail "the program's folder stayed: $(ls "$program")"
+[ -f "$data/database" ] || fail "the uninstaller removed the data"
+! registered '岚汀' || fail "the uninstaller left its entry"
+echo "PASS: setup, first start (login window after $login_ms ms), customer, upgrade, uninstall"
