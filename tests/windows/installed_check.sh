@@ -140,8 +140,9 @@ until_true 30 sh -c "sqlite3 '$data/database' 'select cname_full from customers'
     || fail "the customer was not saved"
 keys alt+F4
 gone "$title" 30 || fail "the program did not close"
-# Under Wine the process may linger after its last window closed: it is ended here.
-until_true 10 not_running || pkill -f 'lanting\.exe' || true
+until_true 20 not_running || echo "NOTE: the program had not ended 20 s after its window closed"
+# Every Wine process of the prefix ends before the setup runs again.
+wineserver -k >/dev/null 2>&1 || true
 until_true 20 not_running || fail "the program does not end"
 
 step "an upgrade keeps the data"
