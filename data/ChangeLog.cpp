@@ -426,7 +426,15 @@ QString DescribeEntry(const ChangeEntry &e) {
 
 QString ThisWorkstation() {
     static const QString name = [] {
+#ifdef Q_OS_WIN
+        // The name Windows shows as the computer's, without a name lookup.
+        QString host = qEnvironmentVariable("COMPUTERNAME");
+        if (host.isEmpty()) {
+            host = QSysInfo::machineHostName();
+        }
+#else
         const QString host = QSysInfo::machineHostName();
+#endif
         return host.isEmpty() ? QStringLiteral("未知电脑") : host;
     }();
     return name;

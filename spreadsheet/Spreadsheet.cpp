@@ -257,7 +257,12 @@ bool WriteBook(const std::vector<const Sheet *> &sheets, const QString &path, QS
     // Written beside the target first: a failed or cancelled export leaves the file that
     // was there as it was.
     const QString partial = path + QStringLiteral(".part");
+#ifdef Q_OS_WIN
+    // The library opens a name given as UTF-8 with the wide file functions.
+    const QByteArray partialName = partial.toUtf8();
+#else
     const QByteArray partialName = QFile::encodeName(partial);
+#endif
     // Rows are written in order and forgotten: 200,000 orders need little memory.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;

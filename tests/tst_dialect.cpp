@@ -251,8 +251,13 @@ void TestDialect::oneProgramPerDatabaseFile() {
     // A lock whose program is gone (no process has this number).
     QFile stale(GetDatabasePath() + ".lock");
     QVERIFY(stale.open(QIODevice::WriteOnly));
-    stale.write(QByteArray::number(std::numeric_limits<int>::max()) + "\nlanting\n" +
-                QSysInfo::machineHostName().toUtf8() + "\n");
+    // The host as the lock names it: Windows' computer name there.
+#ifdef Q_OS_WIN
+    const QByteArray host = qgetenv("COMPUTERNAME");
+#else
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+#endif
+    stale.write(QByteArray::number(std::numeric_limits<int>::max()) + "\nlanting\n" + host + "\n");
     stale.close();
     QVERIFY(CurrentEngine().claim(&why));
 }

@@ -285,7 +285,7 @@ void TestHistory::whoAndWhen() {
     seed();
     UpdateOutwarehouseItem(1, 1, 1, changedThirdRoll());
     const ChangeEntry e = RecordHistory(HistoryKind::Item, 1).at(0);
-    QCOMPARE(e.workstation, QSysInfo::machineHostName());
+    QCOMPARE(e.workstation, ThisWorkstation());
     QVERIFY(!e.osUser.isEmpty());
     QCOMPARE(DescribeEntry(e), QStringLiteral("2026-12-16 14:32 %1(%2)：出库项目1 第3匹 米数 "
                                               "49.80 → 48.50")

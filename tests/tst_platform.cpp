@@ -119,12 +119,13 @@ void TestPlatform::backupTargetUsesThePlatformsSeparator() {
 }
 
 // A change names the PC and its account as the system names them: on Windows the
-// account is USERNAME.
+// computer's name is COMPUTERNAME and the account USERNAME.
 void TestPlatform::whoMadeAChange() {
-    QCOMPARE(ThisWorkstation(), QSysInfo::machineHostName());
 #ifdef Q_OS_WIN
+    QCOMPARE(ThisWorkstation(), qEnvironmentVariable("COMPUTERNAME"));
     QCOMPARE(ThisOsUser(), qEnvironmentVariable("USERNAME"));
 #else
+    QCOMPARE(ThisWorkstation(), QSysInfo::machineHostName());
     QVERIFY(!ThisOsUser().isEmpty());
 #endif
 }

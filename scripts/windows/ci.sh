@@ -19,10 +19,10 @@ part() {
     echo "-- windows: $name: $((SECONDS - start)) s"
 }
 
-# Measured on two cores: the SDK from nothing takes about 75 minutes, the rest of this
-# step about 25; both shrink with more cores.
+# Measured on two cores: the SDK from nothing takes about an hour, the rest of this step
+# about 25 minutes; both shrink with more cores.
 cores="$(nproc)"
-sdk_minutes=$((150 / cores))
+sdk_minutes=$((130 / cores))
 rest_minutes=$((50 / cores))
 if ! "$root/scripts/windows/sdk.sh" --check 2>/dev/null; then
     need=$(((sdk_minutes + rest_minutes) * 60))
@@ -36,7 +36,19 @@ if ! "$root/scripts/windows/sdk.sh" --check 2>/dev/null; then
 fi
 export LANTING_WARNINGS_AS_ERRORS=ON
 part "installer" "$root/scripts/windows/make-installer.sh"
-part "tests under Wine" "$root/scripts/windows/wine-tests.sh"
+# The tests that do not pass under Wine yet are named, with the reason, and left out.
+excluded=()
+while IFS= read -r line; do
+    case "$line" in '#'* | '') continue ;; esac
+    echo "Windows: not run under Wine: $line"
+    excluded+=("${line%%:*}")
+done <"$root/scripts/windows/wine-excluded.txt"
+if [ "${#excluded[@]}" -gt 0 ]; then
+    pattern="^($(IFS='|'; echo "${excluded[*]}"))\$"
+    part "tests under Wine" "$root/scripts/windows/wine-tests.sh" -E "$pattern"
+else
+    part "tests under Wine" "$root/scripts/windows/wine-tests.sh"
+fi
 setup="$(ls "$root"/build-windows/lanting-*-win64-setup.exe | head -n 1)"
 part "installed program" bash "$root/tests/windows/installed_check.sh" "$setup" \
     "$root/build-windows/screenshots"

@@ -183,7 +183,12 @@ stage_qrencode() {
     cross_cmake "$src" -DBUILD_SHARED_LIBS=ON -DWITH_TOOLS=NO -DWITH_TESTS=NO
 }
 
+# MinGW is told to use the Windows paths of the library (a file name as UTF-8, opened
+# with _wfopen; the zip through Win32's own file functions), which it leaves to MSVC:
+# through fopen a Chinese name works only where the system's code page has it.
 stage_xlsxwriter() {
+    sed -i '/^#ifdef __MINGW32__$/,/^#endif$/d' "$src/src/utility.c" "$src/src/packager.c"
+    sed -i 's|^    if(MSVC)$|    if(WIN32)|' "$src/CMakeLists.txt"
     cross_cmake "$src" -DBUILD_SHARED_LIBS=ON -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
         -DUSE_SYSTEM_MINIZIP=OFF -DUSE_STANDARD_TMPFILE=OFF
 }
