@@ -27,6 +27,8 @@ function(lanting_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     # The screen of an office laptop, 1366×768 less a task bar; per-user settings of a
     # window's size never reach the account running the tests.
+    # (The screen's file has no drive letter: the platform's options are split at ":".
+    # Under Wine the tests start on drive Z:, where it is found.)
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${LANTING_RUNTIME_SOURCE_DIR}/tests/screen-1366x728.json;XDG_CONFIG_HOME=${LANTING_RUNTIME_BINARY_DIR}/tests/config")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/screen-1366x728.json;XDG_CONFIG_HOME=${LANTING_RUNTIME_BINARY_DIR}/tests/config")
 endfunction()

@@ -16,6 +16,11 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko download prompt and no menu entries for the throwaway prefix.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
 export WINEARCH=win64
+# Wine keeps the Unix side's QT_* variables from Windows programs (they would mislead a
+# Windows Qt); a WINEQT_* variable reaches them as QT_*.
+for var in $(compgen -e | grep '^QT_' || true); do
+    export "WINE$var=${!var}"
+done
 
 gcc_dir="$(dirname "$("$triplet-gcc-posix" -print-libgcc-file-name)")"
 winpath=""
