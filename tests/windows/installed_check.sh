@@ -19,6 +19,7 @@ for tool in wine wineserver Xvfb xdotool import sqlite3 iconv; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
 done
 [ -f "$setup" ] || { echo "FAIL: no setup at $setup" >&2; exit 1; }
+mkdir -p "$shots"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/lanting-setup.XXXXXX")"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64
