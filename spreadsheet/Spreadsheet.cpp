@@ -235,6 +235,16 @@ bool replaceWith(const QString &partial, const QString &path) {
     return !renamed;
 }
 
+// A file's name as the library opens it: on Windows UTF-8, which it opens with the wide
+// file functions; elsewhere the system's own encoding.
+QByteArray libraryFileName(const QString &path) {
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
 }  // namespace
 
 bool Write(const Sheet &sheet, const QString &path, QString *error, const Progress &progress) {
@@ -257,12 +267,7 @@ bool WriteBook(const std::vector<const Sheet *> &sheets, const QString &path, QS
     // Written beside the target first: a failed or cancelled export leaves the file that
     // was there as it was.
     const QString partial = path + QStringLiteral(".part");
-#ifdef Q_OS_WIN
-    // The library opens a name given as UTF-8 with the wide file functions.
-    const QByteArray partialName = partial.toUtf8();
-#else
-    const QByteArray partialName = QFile::encodeName(partial);
-#endif
+    const QByteArray partialName = libraryFileName(partial);
     // Rows are written in order and forgotten: 200,000 orders need little memory.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;

@@ -107,13 +107,14 @@ inline QString run(const QString &name, const QStringList &args, int timeoutMs =
         const bool path = arg.size() > 2 && arg.at(0).isLetter() && arg.at(1) == u':';
         hostArgs << (path ? hostPath(arg) : arg);
     }
+    const QString tool = program(name);
 #ifdef Q_OS_WIN
-    if (program(name).startsWith(QStringLiteral("Z:"))) {
-        return runUnderWine(program(name), hostArgs, timeoutMs);
+    if (tool.startsWith(QStringLiteral("Z:"))) {
+        return runUnderWine(tool, hostArgs, timeoutMs);
     }
 #endif
     QProcess process;
-    process.start(program(name), hostArgs);
+    process.start(tool, hostArgs);
     process.waitForFinished(timeoutMs);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
