@@ -65,6 +65,13 @@ public:
 
     QString dir() const { return m_dir.path(); }
 
+    // Closes raw()'s connection: Windows replaces no file that is open.
+    void closeRaw() const {
+        if (QSqlDatabase::contains(QStringLiteral("raw"))) {
+            QSqlDatabase::database(QStringLiteral("raw"), false).close();
+        }
+    }
+
     // Runs SQL on a separate connection to the same file; returns the first column of
     // every row as text.
     QStringList raw(const QString &sql) const {

@@ -336,6 +336,7 @@ void TestBackup::damagedFileCaughtAtStart() {
         damage(GetDatabasePath());
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("database file is damaged"));
     }
+    db.closeRaw();  // the program starts with the file closed
     const QByteArray before = digestOf(GetDatabasePath());
 
     ScriptedPrompter prompter;
@@ -368,7 +369,7 @@ void TestBackup::damagedFileCaughtAtStart() {
         QVERIFY(prompter.notices.last().contains(QDir::toNativeSeparators(GetDatabasePath())));
         return;
     }
-    QVERIFY(!gate.ended());
+    QVERIFY2(!gate.ended(), qUtf8Printable(prompter.notices.join(u" | ")));
     QVERIFY(IsDatabaseOpen());
     QCOMPARE(CountCustomers(QString()), 1500);  // the plain copy, as it was
     child<QLineEdit>(&login, "edtPassword")->setText(TestDatabase::Password);

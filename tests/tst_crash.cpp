@@ -41,7 +41,9 @@ void TestCrash::killedWriterLosesNothing() {
         process.kill();  // SIGKILL: no handler, no flush, no rollback
         process.waitForFinished();
         out += process.readAllStandardOutput();
-        for (const QByteArray &line : out.split('\n')) {
+        // Windows writes a standard output line ending as "\r\n".
+        for (const QByteArray &raw : out.split('\n')) {
+            const QByteArray line = raw.trimmed();
             if (line.startsWith("C ") || line.startsWith("P ")) {
                 reported << QString::fromUtf8(line);
             }

@@ -400,7 +400,8 @@ void TestService::updateCheck() {
         qputenv("LIBCORE_UPDATE_URL", feed.url().toUtf8());
     }
     if (logLines != 0) {
-        QTest::ignoreMessage(QtInfoMsg, qPrintable("Ping reponse data=" + QString::fromUtf8(body)));
+        QTest::ignoreMessage(QtInfoMsg,
+                             qUtf8Printable("Ping reponse data=" + QString::fromUtf8(body)));
     }
     if (logLines < 0) {
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^Ping version ignored"));

@@ -167,10 +167,10 @@ void TestSettings::manualBackup() {
     App app([] { AddCustomer("甲", "", "", "", ""); });
     app.find<QLineEdit>("dedtDBTo")->setText(folder.path());
     const QDateTime modified = QFileInfo(GetDatabasePath()).lastModified();
-    QTest::ignoreMessage(QtInfoMsg, qPrintable("TfrmMain.btnDBExportClick from:" +
-                                               QDir::toNativeSeparators(GetDatabasePath())));
-    QTest::ignoreMessage(QtInfoMsg, qPrintable("TfrmMain.btnDBExportClick to:" +
-                                               BackupTargetPath(folder.path(), kNow.date())));
+    QTest::ignoreMessage(QtInfoMsg, qUtf8Printable("TfrmMain.btnDBExportClick from:" +
+                                                   QDir::toNativeSeparators(GetDatabasePath())));
+    QTest::ignoreMessage(QtInfoMsg, qUtf8Printable("TfrmMain.btnDBExportClick to:" +
+                                                   BackupTargetPath(folder.path(), kNow.date())));
     clickBackup(app);
     // The message names the file written.
     QCOMPARE(app.prompter.messages, QStringList{"成功备份数据库\n备份文件：" +

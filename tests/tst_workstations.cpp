@@ -71,7 +71,9 @@ void TestWorkstations::twoWritersAtOnce() {
     for (QProcess *p : processes) {
         QVERIFY(p->waitForFinished(120000));
         QCOMPARE(p->exitCode(), 0);
-        for (const QByteArray &line : p->readAllStandardOutput().split('\n')) {
+        // Windows writes a standard output line ending as "\r\n".
+        for (const QByteArray &raw : p->readAllStandardOutput().split('\n')) {
+            const QByteArray line = raw.trimmed();
             if (line.startsWith("C ") || line.startsWith("P ")) {
                 reported << QString::fromUtf8(line);
             }
