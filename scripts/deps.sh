@@ -21,7 +21,7 @@ LANTING_PACKAGES=(
 LANTING_WINDOWS_PACKAGES=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     dpkg-dev tcl nsis wine wine64 xvfb xauth xdotool x11-utils imagemagick poppler-utils sqlite3
-    qt6-base-dev-tools qt6-translations-l10n cmake ninja-build
+    qt6-base-dev-tools qt6-translations-l10n cmake ninja-build locales
 )
 
 # lanting_missing_packages [PACKAGE...]: those of the list (the project's, by default)

@@ -29,6 +29,7 @@ public:
         };
         static const Text texts[] = {
             {"QAbstractFileIconProvider", "Folder", "文件夹"},
+            {"QAbstractFileIconProvider", "File Folder", "文件夹"},  // Windows' word
             {"QAbstractFileIconProvider", "Drive", "驱动器"},
             {"QAbstractFileIconProvider", "File", "文件"},
             {"QAbstractFileIconProvider", "%1 File", "%1 文件"},

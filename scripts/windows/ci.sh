@@ -36,19 +36,13 @@ if ! "$root/scripts/windows/sdk.sh" --check 2>/dev/null; then
 fi
 export LANTING_WARNINGS_AS_ERRORS=ON
 part "installer" "$root/scripts/windows/make-installer.sh"
-# The tests that do not pass under Wine yet are named, with the reason, and left out.
-excluded=()
+# The tests that cannot run under Wine are named, with the reason; CTest reports them
+# as not run.
 while IFS= read -r line; do
     case "$line" in '#'* | '') continue ;; esac
     echo "Windows: not run under Wine: $line"
-    excluded+=("${line%%:*}")
 done <"$root/scripts/windows/wine-excluded.txt"
-if [ "${#excluded[@]}" -gt 0 ]; then
-    pattern="^($(IFS='|'; echo "${excluded[*]}"))\$"
-    part "tests under Wine" "$root/scripts/windows/wine-tests.sh" -E "$pattern"
-else
-    part "tests under Wine" "$root/scripts/windows/wine-tests.sh"
-fi
+part "tests under Wine" "$root/scripts/windows/wine-tests.sh"
 setup="$(ls "$root"/build-windows/lanting-*-win64-setup.exe | head -n 1)"
 part "installed program" bash "$root/tests/windows/installed_check.sh" "$setup" \
     "$root/build-windows/screenshots"

@@ -15,5 +15,12 @@ cmake --build "$build" --parallel "$(nproc)"
 rm -rf "$build/wine" "$build/wine.lock"
 trap 'WINEPREFIX="$build/wine" wineserver -k >/dev/null 2>&1 || true' EXIT
 export QT_QPA_PLATFORM=offscreen
+# The operators' Windows is a Chinese one: Wine takes its locale (dates, the shell's
+# words) from the Unix one, made here for this run when the machine has none.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    mkdir -p "$build/locale"
+    [[ -d "$build/locale/zh_CN.UTF-8" ]] || localedef -i zh_CN -f UTF-8 "$build/locale/zh_CN.UTF-8"
+    export LOCPATH="$build/locale"
+fi
 cd "$build"
-xvfb-run -a -s "-screen 0 1366x768x24" ctest --output-on-failure --timeout 600 "$@"
+env LC_ALL=zh_CN.UTF-8 xvfb-run -a -s "-screen 0 1366x768x24" ctest --output-on-failure --timeout 600 "$@"
