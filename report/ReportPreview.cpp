@@ -24,15 +24,19 @@ constexpr double kScreenDpi = 96.0;
 ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent) {
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
-    auto *out = new QToolButton(this);
-    out->setObjectName(QStringLiteral("btnZoomOut"));
-    out->setText(QStringLiteral("缩小"));
-    auto *in = new QToolButton(this);
-    in->setObjectName(QStringLiteral("btnZoomIn"));
-    in->setText(QStringLiteral("放大"));
-    auto *fit = new QToolButton(this);
-    fit->setObjectName(QStringLiteral("btnZoomFit"));
-    fit->setText(QStringLiteral("适合宽度"));
+    // Each with the keys every viewer has; the tooltip says which.
+    const auto tool = [this](const char *name, const char *text, const QKeySequence &key) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(QString::fromUtf8(text));
+        button->setShortcut(key);
+        button->setToolTip(
+            QStringLiteral("%1（%2）").arg(button->text(), key.toString(QKeySequence::NativeText)));
+        return button;
+    };
+    auto *out = tool("btnZoomOut", "缩小", QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    auto *in = tool("btnZoomIn", "放大", QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    auto *fit = tool("btnZoomFit", "适合宽度", QKeySequence(Qt::CTRL | Qt::Key_0));
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("lblPreviewInfo"));
     bar->addWidget(out);
@@ -103,6 +107,7 @@ double ReportPreview::zoom() const {
 }
 
 void ReportPreview::setZoom(double zoom) {
+    m_fitWidth = false;  // a zoom chosen by hand stays when the window is resized
     m_pages->setZoom(std::clamp(zoom, 0.25, 4.0));
     updateInfo();
 }

@@ -1,8 +1,12 @@
 #include "AppFixture.h"
+#include "AppPaths.h"
 #include "Clock.h"
 #include "DateField.h"
 #include "IndexPage.h"
 #include "ProductPicker.h"
+#include "ReportPreview.h"
+#include "RollValuesFixture.h"
+#include "StatementWindow.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -59,6 +63,10 @@ private slots:
     void editorKeys();
     void escapeClosesDialogs();
     void tooltipsShowTheKeys();
+    void everyButtonOfThePrintAndStatementWindowsHasAKey();
+    void printWindowKeys();
+    void statementPeriodKeys_data();
+    void statementPeriodKeys();
 };
 
 // Enter in each form does what its save button does: the message of a save (or of the
@@ -257,6 +265,86 @@ void TestKeyboard::tooltipsShowTheKeys() {
     QCOMPARE(app.action("acPrintOh")->toolTip(), "打印出库单（Ctrl+P）");
     QCOMPARE(app.action("acPrintLabel")->toolTip(), "打印标签贴（Ctrl+L）");
     QCOMPARE(app.find<QPushButton>("btnCustomerSave")->toolTip(), "保存（Enter 或 Ctrl+S）");
+}
+
+// A button says its key in its text (a mnemonic) or in its tooltip.
+void TestKeyboard::everyButtonOfThePrintAndStatementWindowsHasAKey() {
+    App app(seed);
+    StatementWindow statement(app.prompter, app.printer, &app.main());
+    const QList<QWidget *> windows{&app.windows->frmOwPrint, &app.windows->frmLabelPrint,
+                                   &statement};
+    for (QWidget *window : windows) {
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (!button->isVisibleTo(window)) {
+                continue;  // a hidden table's corner, a closed list's arrows
+            }
+            const bool mnemonic = button->text().contains(QRegularExpression("\\(&[A-Z]\\)$"));
+            const bool told = button->toolTip().contains(QRegularExpression("（.+）$"));
+            QVERIFY2(mnemonic || told,
+                     qPrintable(window->objectName() + ": " + button->objectName()));
+        }
+    }
+}
+
+// The order sheet's window by keys: the zoom, Alt+E for the PDF, Ctrl+P to print.
+void TestKeyboard::printWindowKeys() {
+    const ScopedTemplateDirectory templates(QStringLiteral(LANTING_SOURCE_DIR));
+    App app([] {
+        seed();
+        AddOutwarehouseItem(1, 1, rolls({{"12.5", "3"}}));
+    });
+    TfrmOwPrint &sheet = app.windows->frmOwPrint;
+    sheet.LoadReport(1);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    auto *preview = sheet.findChild<report::ReportPreview *>();
+    const double zoom = preview->zoom();
+    // The keys work wherever the focus is in the window: here, on its first button.
+    QWidget *first = sheet.findChild<QWidget *>("btnZoomOut");
+    // A button's key clicks it as the mouse does, with the press shown for a moment.
+    press(first, QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    QTRY_VERIFY(preview->zoom() > zoom);
+    press(first, QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QTRY_VERIFY(preview->zoom() < zoom * 1.01);
+    press(first, QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QTRY_VERIFY(preview->zoom() < zoom);
+    app.prompter.saveFiles << QString();  // the file dialog, cancelled
+    press(first, QKeySequence(Qt::ALT | Qt::Key_E));
+    QTRY_COMPARE(app.prompter.dialogStarts.size(), 1);
+    QVERIFY(app.printer.jobs.isEmpty());
+    press(first, QKeySequence(Qt::CTRL | Qt::Key_P));
+    QCOMPARE(app.printer.jobs.size(), 1);
+    sheet.close();
+}
+
+void TestKeyboard::statementPeriodKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("Alt+L last month")
+        << int(Qt::Key_L) << QDate(2026, 11, 1) << QDate(2026, 11, 30);
+    QTest::newRow("Alt+M this month")
+        << int(Qt::Key_M) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
+    QTest::newRow("Alt+Y this year") << int(Qt::Key_Y) << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+}
+
+void TestKeyboard::statementPeriodKeys() {
+    QFETCH(int, key);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    const ScopedClock clock(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    App app(seed);
+    StatementWindow statement(app.prompter, app.printer, &app.main());
+    statement.showFor(1);
+    statement.findChild<DateField *>("edtStatementFrom")->setDate(QDate(2020, 1, 1));
+    statement.findChild<DateField *>("edtStatementTo")->setDate(QDate(2020, 1, 2));
+    statement.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&statement));
+    press(statement.findChild<QWidget *>("edtStatementFrom"), QKeySequence(Qt::ALT | key));
+    // A button's key clicks it as the mouse does, with the press shown for a moment.
+    QTRY_COMPARE(statement.findChild<DateField *>("edtStatementFrom")->date(), from);
+    QCOMPARE(statement.findChild<DateField *>("edtStatementTo")->date(), to);
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "HandlerGuard.h"
+#include "Keys.h"
 #include "LongWork.h"
 #include "MainImages.h"
 #include "PrintService.h"
@@ -46,17 +47,21 @@ ReportWindow::ReportWindow(const Setup &setup, Prompter &prompter, PrintService 
     auto *pnControl = new QWidget(this);
     pnControl->setObjectName(QStringLiteral("pnControl"));
     pnControl->setFixedHeight(setup.panelHeight);
-    auto *btnExportPdf = new QPushButton(QStringLiteral("导出PDF"), pnControl);
+    // Each button has its key: Alt+E, Esc (a dialog's own), Enter and Ctrl+P.
+    auto *btnExportPdf = new QPushButton(QStringLiteral("导出PDF(&E)"), pnControl);
     btnExportPdf->setObjectName(QStringLiteral("btnExportPdf"));
-    btnExportPdf->setFixedSize(90, 31);
+    btnExportPdf->setMinimumSize(90, 31);
     auto *btnCancel = new QPushButton(QStringLiteral("取消"), pnControl);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setToolTip(QStringLiteral("取消（Esc）"));
     btnCancel->setFixedSize(54, 31);
     auto *btnPrint =
         new QPushButton(MainImages::icon(MainImages::PrintSheet), setup.printCaption, pnControl);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setToolTip(setup.printCaption + QStringLiteral("（Enter 或 Ctrl+P）"));
     btnPrint->setMinimumSize(90, 31);
     btnPrint->setDefault(true);
+    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [btnPrint] { btnPrint->click(); });
     m_panel = new QHBoxLayout(pnControl);
     m_panel->setContentsMargins(0, 0, 0, 0);
     m_panel->addStretch(1);

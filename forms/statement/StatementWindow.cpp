@@ -90,11 +90,13 @@ QLayout *StatementWindow::buildButtons() {
     lblStatementTotal->setObjectName(QStringLiteral("lblStatementTotal"));
     btnShowStatement = button(this, "btnShowStatement", "显示");
     btnShowStatement->setDefault(true);
+    btnShowStatement->setToolTip(QStringLiteral("显示（Enter）"));
     btnStatementPreview = button(this, "btnStatementPreview", "打印预览(&P)");
-    btnStatementExcel = button(this, "btnStatementExcel", "导出Excel");
-    btnStatementBatchPdf = button(this, "btnStatementBatchPdf", "批量导出对账单");
-    btnStatementBatchPrint = button(this, "btnStatementBatchPrint", "批量打印对账单");
+    btnStatementExcel = button(this, "btnStatementExcel", "导出Excel(&X)");
+    btnStatementBatchPdf = button(this, "btnStatementBatchPdf", "批量导出对账单(&B)");
+    btnStatementBatchPrint = button(this, "btnStatementBatchPrint", "批量打印对账单(&R)");
     QPushButton *close = button(this, "btnClose", "关闭");
+    close->setToolTip(QStringLiteral("关闭（Esc）"));
     auto *buttons = new QGridLayout;
     buttons->addWidget(lblStatementTotal, 0, 0, 1, 4);
     buttons->addWidget(btnStatementBatchPdf, 1, 0);
@@ -134,9 +136,9 @@ QLayout *StatementWindow::buildPeriodButtons() {
         const char *name;
         const char *caption;
         Period period;
-    } quick[] = {{"btnLastMonth", "上月", Period::LastMonth},
-                 {"btnThisMonth", "本月", Period::ThisMonth},
-                 {"btnThisYear", "本年", Period::ThisYear}};
+    } quick[] = {{"btnLastMonth", "上月(&L)", Period::LastMonth},
+                 {"btnThisMonth", "本月(&M)", Period::ThisMonth},
+                 {"btnThisYear", "本年(&Y)", Period::ThisYear}};
     for (const auto &q : quick) {
         QPushButton *b = button(this, q.name, q.caption);
         connect(b, &QPushButton::clicked, this, [this, period = q.period] {
