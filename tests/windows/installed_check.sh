@@ -139,6 +139,52 @@ shot customer
 keys Return
 until_true 30 sh -c "sqlite3 '$data/database' 'select cname_full from customers' | grep -q 'Hengfeng Textile Co'" \
     || fail "the customer was not saved"
+
+step "an order sheet printed to PDF"
+# A fabric, an order for the customer with one item, then the sheet's print window and
+# its PDF, all by keys; the native save dialog takes its offered name with Enter.
+keys ctrl+shift+Tab
+sleep 1
+keys ctrl+n
+typed 'Poplin'; keys ctrl+s
+sleep 1
+keys Return
+keys ctrl+shift+Tab
+sleep 1
+keys ctrl+n
+typed 'Hengfeng Textile Co'; keys Tab; typed '12/16'; keys Return
+sleep 1
+keys Return
+editor="$(wait_window "出库单编辑 - 岚汀纺织印染公司管理系统" 30)" || fail "the order editor did not open"
+sleep 1
+keys ctrl+n
+typed 'Poplin'; sleep 1; keys Down Return Tab
+typed '100.5'; keys Tab; typed '20.25'; keys Return
+sleep 1
+keys Return
+shot editor
+keys ctrl+p
+wait_window "出库单打印 - 岚汀纺织印染公司管理系统" 30 >/dev/null || fail "the print window did not open"
+sleep 2
+shot print
+keys alt+e
+sleep 3
+shot save-dialog
+keys Return
+until_true 30 sh -c "find '$HOME' '$WINEPREFIX/drive_c/users' -name '*.pdf' | grep -q ." \
+    || fail "no PDF was written"
+sleep 1
+keys Escape
+pdf="$(find "$HOME" "$WINEPREFIX/drive_c/users" -name '*.pdf' | head -n 1)"
+pdftotext -layout "$pdf" "$work/sheet.txt" || fail "pdftotext cannot read $pdf"
+grep -q 'Hengfeng Textile Co' "$work/sheet.txt" && grep -q 'Poplin' "$work/sheet.txt" &&
+    grep -q '100.5' "$work/sheet.txt" || fail "the sheet lacks the order: $(cat "$work/sheet.txt")"
+echo "the order sheet: $pdf"
+keys Escape
+gone "出库单打印 - 岚汀纺织印染公司管理系统" 20 || fail "the print window did not close"
+keys Escape
+gone "出库单编辑 - 岚汀纺织印染公司管理系统" 20 || fail "the editor did not close"
+
 keys alt+F4
 gone "$title" 30 || fail "the program did not close"
 until_true 20 not_running || echo "NOTE: the program had not ended 20 s after its window closed"
