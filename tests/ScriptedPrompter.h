@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Notice.h"
 #include "Prompter.h"
 
 #include <QDialog>
@@ -31,6 +32,12 @@ public:
         noticeIcons << icon;
     }
     QStringList notices;  // "caption|text" of every message
+    // Successes are said at the foot of the window, as the program does, and recorded.
+    void success(QWidget *where, const QString &text) override {
+        successes << text;
+        Notice::show(where, text);
+    }
+    QStringList successes;
     QList<Icon> noticeIcons;
     bool confirm(const QString &caption, const QString &text, Icon icon = Icon::Warning) override {
         confirmations << caption + u'|' + text;
@@ -83,6 +90,7 @@ public:
 
     void clear() {
         messages.clear();
+        successes.clear();
         notices.clear();
         noticeIcons.clear();
         confirmations.clear();

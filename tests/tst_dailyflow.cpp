@@ -345,7 +345,7 @@ void TestDailyFlow::productPickedByKeys() {
     key(Qt::Key_Tab);
     type("12");
     key(Qt::Key_Return);
-    QCOMPARE(app.prompter.messages, QStringList{"成功添加一个出库项目"});
+    QCOMPARE(app.prompter.successes, QStringList{"成功添加一个出库项目"});
     const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
     QCOMPARE(items.size(), size_t(1));
     QCOMPARE(items[0].pid, 1);
@@ -398,7 +398,7 @@ void TestDailyFlow::wholeOrderByKeys() {
                 type(QString::fromLatin1(value));
             }
             key(Qt::Key_Return);
-            QCOMPARE(app.prompter.messages, QStringList{"成功添加一个出库项目"});
+            QCOMPARE(app.prompter.successes, QStringList{"成功添加一个出库项目"});
             key(Qt::Key_P, Qt::ControlModifier);
             QCOMPARE(app.prompter.shown.last(), &app.windows->frmOwPrint);
             editorDone = true;
@@ -488,7 +488,7 @@ void TestDailyFlow::focusReturnsToTheFirstField() {
     last->setFocus();
     type("x");
     key(Qt::Key_Return);
-    QCOMPARE(app.prompter.messages.size(), 1);
+    QCOMPARE(app.prompter.successes.size(), 1);
     QVERIFY(first->text().isEmpty());
     QVERIFY(focused(first));
 }

@@ -210,7 +210,7 @@ void TestEditor::saveAddsExactly() {
     editor.type(1, 'w', "30.25");
     editor.type(2, 'w', "");  // an empty text counts as 0
     editor.save();
-    QCOMPARE(app.prompter.messages, QStringList{"成功添加一个出库项目"});
+    QCOMPARE(app.prompter.successes, QStringList{"成功添加一个出库项目"});
     const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
     QCOMPARE(items.size(), size_t(1));
     QCOMPARE(items[0].pid, 23);
@@ -255,7 +255,7 @@ void TestEditor::updateThroughSelectedRow() {
     editor.clickRow(0);
     editor.type(1, 'm', "13");
     editor.save();
-    QCOMPARE(app.prompter.messages, QStringList{"成功添加一个出库项目"});
+    QCOMPARE(app.prompter.successes, QStringList{"成功修改出库项目"});
     QCOMPARE(GetOutwarehouseItems(1).size(), size_t(1));
     QCOMPARE(GetOutwarehouseItem(1)->addrow1_m, q("13"));
     QCOMPARE(GetOutwarehouseItem(1)->addrow1_w, q("3"));
@@ -305,7 +305,7 @@ void TestEditor::deleteItem() {
     app.action("acOhitemDel")->trigger();
     QCOMPARE(app.prompter.confirmations.last(),
              "是否删除|是否删除当前选中的出库项目[2]加工编号:？");
-    QCOMPARE(app.prompter.messages.last(), "成功删除选中的出库项目");
+    QCOMPARE(app.prompter.successes.last(), "成功删除选中的出库项目");
     QCOMPARE(editor.list()->rowCount(), 2);
     QCOMPARE(rowTexts(editor.list(), 0).first(), "1");
     QCOMPARE(editor.total(), "12.5米/3公斤/1匹");

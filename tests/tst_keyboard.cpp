@@ -101,7 +101,9 @@ void TestKeyboard::enterSavesEachForm() {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         app.prompter.clear();
         press(app.find<QWidget>(qPrintable(field)), QKeySequence(key));
-        QCOMPARE(app.prompter.messages, QStringList{message});
+        // A success is a notice; a refusal stays a message box.
+        QCOMPARE(message.startsWith("成功") ? app.prompter.successes : app.prompter.messages,
+                 QStringList{message});
     }
 }
 
@@ -110,7 +112,7 @@ void TestKeyboard::ctrlSSavesFromAnywhereInTheTab() {
     app.showTab("tsCustomer");
     app.find<QLineEdit>("edtCnameFull")->setText("乙公司");
     press(app.find<QListWidget>("lvCustomers"), QKeySequence::Save);
-    QCOMPARE(app.prompter.messages, QStringList{"保存客户成功"});
+    QCOMPARE(app.prompter.successes, QStringList{"保存客户成功"});
     QCOMPARE(GetCustomers(1, 20).size(), size_t(2));
 }
 
@@ -223,7 +225,7 @@ void TestKeyboard::editorKeys() {
     metres->findChild<QLineEdit *>()->setText("12.5");
     // Enter in a roll's field saves the item; the picker takes the focus for the next.
     press(metres, QKeySequence(Qt::Key_Return));
-    QCOMPARE(app.prompter.messages, QStringList{"成功添加一个出库项目"});
+    QCOMPARE(app.prompter.successes, QStringList{"成功添加一个出库项目"});
     QCOMPARE(GetOutwarehouseItems(1).size(), size_t(1));
     QVERIFY(focused(picker));
     // In the picker Enter opens the list of matching products; it saves nothing.

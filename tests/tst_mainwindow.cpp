@@ -1,9 +1,11 @@
 #include "AppFixture.h"
 #include "AppInfo.h"
 #include "CustomerPage.h"
+#include "Notice.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -68,6 +70,7 @@ private slots:
     void firstShow();
     void frame();
     void customerSaveRefused();
+    void successIsANoticeThatFades();
     void customerAddUpdateAndNew();
     void customerNewAction();
     void customerDelete();
@@ -167,7 +170,37 @@ void TestMainWindow::customerSaveRefused() {
     // A name of blanks is a name.
     app.find<QLineEdit>("edtCnameFull")->setText("  ");
     QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
-    QCOMPARE(app.prompter.messages.last(), "保存客户成功");
+    QCOMPARE(app.prompter.successes.last(), "保存客户成功");
+}
+
+// A save that worked says so at the foot of the window, without a box to close: the work
+// goes on at once, a screen reader hears it, and the notice fades by itself.
+void TestMainWindow::successIsANoticeThatFades() {
+    App app;
+    app.showTab("tsCustomer");
+    auto *name = app.find<QLineEdit>("edtCnameFull");
+    name->setFocus();
+    TypeIntoFocus("江南印染");
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(app.prompter.messages.isEmpty());  // no box to close
+    QLabel *notice = Notice::of(&app.main());
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), "保存客户成功");
+    // What a screen reader reads of it (its alert cannot be heard without one).
+    QCOMPARE(QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name),
+             "保存客户成功");
+    // At the foot, inside the window, over its contents; the keyboard stays where it was.
+    const QRect box = notice->geometry();
+    QVERIFY(app.main().rect().contains(box));
+    QVERIFY(box.bottom() > app.main().height() * 9 / 10);
+    QVERIFY(name->hasFocus());
+    // The next record is typed at once; its save replaces the notice.
+    TypeIntoFocus("苏州丝绸");
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(app.prompter.successes, (QStringList{"保存客户成功", "保存客户成功"}));
+    QCOMPARE(app.main().findChildren<QLabel *>("lblNotice").size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), Notice::ShownMilliseconds + 10000);
 }
 
 void TestMainWindow::customerAddUpdateAndNew() {
@@ -178,7 +211,7 @@ void TestMainWindow::customerAddUpdateAndNew() {
 
     setFields(app, {"江南印染", "", "张三", "138", "a@b.c"});
     QTest::mouseClick(save, Qt::LeftButton);
-    QCOMPARE(app.prompter.messages, QStringList{"保存客户成功"});
+    QCOMPARE(app.prompter.successes, QStringList{"保存客户成功"});
     QCOMPARE(fields(app), QStringList(5, ""));
     QCOMPARE(iconTexts(list), QStringList{"江南印染"});
     QCOMPARE(choiceTexts(choice), QStringList{"江南印染"});
@@ -196,7 +229,7 @@ void TestMainWindow::customerAddUpdateAndNew() {
 
     app.find<QLineEdit>("edtCnameFull")->setText("江南印染集团");
     QTest::mouseClick(save, Qt::LeftButton);
-    QCOMPARE(app.prompter.messages.last(), "修改客户成功");
+    QCOMPARE(app.prompter.successes.last(), "修改客户成功");
     QCOMPARE(GetCustomer(1).cname_full, "江南印染集团");
     QCOMPARE(fields(app), QStringList(5, ""));
     QCOMPARE(choice->currentIndex(), -1);  // the orders tab's choice was refilled
@@ -205,7 +238,7 @@ void TestMainWindow::customerAddUpdateAndNew() {
     QCOMPARE(app.main().CurrentCustomerId(), 0);
     setFields(app, {"宁波华美", "", "", "", ""});
     QTest::mouseClick(save, Qt::LeftButton);
-    QCOMPARE(app.prompter.messages.last(), "保存客户成功");
+    QCOMPARE(app.prompter.successes.last(), "保存客户成功");
     QCOMPARE(GetCustomer(1).cname_full, "江南印染集团");
     QCOMPARE(iconTexts(list), (QStringList{"宁波华美", "苏州丝绸", "江南印染集团"}));
     QCOMPARE(choiceTexts(choice), iconTexts(list));
@@ -224,7 +257,7 @@ void TestMainWindow::customerNewAction() {
     QCOMPARE(QApplication::focusWidget(), app.find<QLineEdit>("edtCnameFull"));
     setFields(app, {"乙", "", "", "", ""});
     QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
-    QCOMPARE(app.prompter.messages.last(), "保存客户成功");
+    QCOMPARE(app.prompter.successes.last(), "保存客户成功");
     QCOMPARE(GetCustomers(1, 999).size(), size_t(2));
 }
 
@@ -251,7 +284,7 @@ void TestMainWindow::customerDelete() {
     app.prompter.answers = {true};
     choice->setCurrentIndex(0);
     app.action("acCustomerDel")->trigger();
-    QCOMPARE(app.prompter.messages.last(), "成功删除选中的客户");
+    QCOMPARE(app.prompter.successes.last(), "成功删除选中的客户");
     QCOMPARE(iconTexts(list), QStringList{"乙公司"});
     QCOMPARE(choiceTexts(choice), QStringList{"乙公司"});
     QCOMPARE(choice->currentIndex(), -1);
@@ -267,7 +300,7 @@ void TestMainWindow::customerDelete() {
     QCOMPARE(app.prompter.messages.last(), "公司全名不能为空");
     app.find<QLineEdit>("edtCnameFull")->setText("丙公司");
     QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
-    QCOMPARE(app.prompter.messages.last(), "保存客户成功");
+    QCOMPARE(app.prompter.successes.last(), "保存客户成功");
     QCOMPARE(GetCustomer(3), (TCustomer{3, "丙公司", "丙公司", "", "", ""}));
 }
 
@@ -292,7 +325,7 @@ void TestMainWindow::customerFocusLossKeepsRecord() {
     QCOMPARE(app.main().CurrentCustomerId(), 1);
     full->setText("甲公司（新）");
     QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
-    QCOMPARE(app.prompter.messages.last(), "修改客户成功");
+    QCOMPARE(app.prompter.successes.last(), "修改客户成功");
     QCOMPARE(GetCustomer(1).cname_full, "甲公司（新）");
 
     // Back into the list and its popup menu: the state follows the selection.
@@ -326,7 +359,7 @@ void TestMainWindow::databaseErrorIsReportedAndProgramGoesOn() {
     app.showTab("tsProduct");
     app.find<QLineEdit>("edtPname")->setText("府绸");
     QTest::mouseClick(app.find<QPushButton>("btnProductSave"), Qt::LeftButton);
-    QCOMPARE(app.prompter.messages.last(), "保存产品成功");
+    QCOMPARE(app.prompter.successes.last(), "保存产品成功");
     QCOMPARE(GetProductCount(), 1);
     QCOMPARE(app.find<QTreeWidget>("lvProducts")->topLevelItemCount(), 1);
 

@@ -205,7 +205,7 @@ void TestPages::productStates() {
     QVERIFY(!app.action("acProductDel")->isEnabled());
     setProductFields(app, {"布五", "40x40", "红", "G5", "HT5"});
     QTest::mouseClick(save, Qt::LeftButton);
-    QCOMPARE(app.prompter.messages.last(), "修改产品成功");
+    QCOMPARE(app.prompter.successes.last(), "修改产品成功");
     QCOMPARE(GetProduct(5).pname, "布五");
     QCOMPARE(productFields(app), QStringList(5, ""));
     QCOMPARE(app.main().CurrentProductId(), 0);
@@ -213,7 +213,7 @@ void TestPages::productStates() {
     QCOMPARE(app.find<QLineEdit>("edtPlPage")->text(), "1");
     setProductFields(app, {"新布", "", "", "", ""});
     QTest::mouseClick(save, Qt::LeftButton);
-    QCOMPARE(app.prompter.messages.last(), "保存产品成功");
+    QCOMPARE(app.prompter.successes.last(), "保存产品成功");
     QCOMPARE(column(list, 1).first(), "新布");
     QCOMPARE(GetProductCount(), 46);
 

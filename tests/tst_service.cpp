@@ -425,7 +425,7 @@ void TestService::updateCheck() {
     }
     app.find<QLineEdit>("edtCnameFull")->setText("甲");
     QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
-    QCOMPARE(app.prompter.messages, QStringList{"保存客户成功"});
+    QCOMPARE(app.prompter.successes, QStringList{"保存客户成功"});
     QVERIFY(!app.main().pingFuture().isFinished() || !feed.hold);
     feed.release();
     // The end handler runs on the GUI thread once the worker is done.
@@ -438,7 +438,7 @@ void TestService::updateCheck() {
                      .arg(version));
     }
     QVERIFY(app.prompter.openedUrls.isEmpty());  // answered No (the default of the script)
-    QCOMPARE(app.prompter.messages.size(), 1);   // nothing else was said
+    QVERIFY(app.prompter.messages.isEmpty());    // nothing else was said
 }
 
 void TestService::updateCheckYesOpensThePage() {

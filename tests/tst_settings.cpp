@@ -92,7 +92,7 @@ void TestSettings::loadAndSaveBasics() {
     app.find<QLineEdit>("edtSetEmail")->setText("");
     app.find<QLineEdit>("edtSetPhone")->setText("0571-1234");
     QTest::mouseClick(app.find<QPushButton>("btnBaseSave"), Qt::LeftButton);
-    QCOMPARE(app.prompter.messages, QStringList{"成功保存基本设置"});
+    QCOMPARE(app.prompter.successes, QStringList{"成功保存基本设置"});
     QCOMPARE(GetSetting("company_name").value, "岚汀纺织");
     QCOMPARE(GetSetting("phone").value, "0571-1234");
     // The chart keeps the name read at start-up.
@@ -141,8 +141,9 @@ void TestSettings::password() {
     app.find<QLineEdit>("edtSetRePwd")->setText(again);
     QCOMPARE(app.find<QLineEdit>("edtSetNewPwd")->echoMode(), QLineEdit::Password);
     QTest::mouseClick(app.find<QPushButton>("btnPwdSave"), Qt::LeftButton);
-    QCOMPARE(app.prompter.messages, QStringList{message});
     const bool changed = message == "成功设置管理密码";
+    // A success is a notice; a refusal stays a message box.
+    QCOMPARE(changed ? app.prompter.successes : app.prompter.messages, QStringList{message});
     QCOMPARE(GetSetting("admin_pwd").value,
              Md5Text(changed ? fresh : QString::fromLatin1(TestDatabase::Password)));
     QCOMPARE(app.find<QLineEdit>("edtSetOldPwd")->text(), old);  // the fields keep their text

@@ -374,7 +374,7 @@ void TestWorkstations::theOperatorChoosesAfterAChange() {
     // Saving again goes through without a question.
     QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(app.prompter.choices.size(), 1);
-    QCOMPARE(app.prompter.messages, QStringList{"修改客户成功"});
+    QCOMPARE(app.prompter.successes, QStringList{"修改客户成功"});
     QCOMPARE(app.db.raw("select cname_full from customers"), QStringList{stored});
 }
 
@@ -397,7 +397,7 @@ void TestWorkstations::aDeletionSeesTheChangeFirst() {
     app.prompter.clear();
     app.prompter.answers << true;
     app.action("acCustomerDel")->trigger();
-    QCOMPARE(app.prompter.messages, QStringList{"成功删除选中的客户"});
+    QCOMPARE(app.prompter.successes, QStringList{"成功删除选中的客户"});
     QVERIFY(app.db.rawInt("select delete_time from customers where cid = 1") > 0);
 }
 
@@ -430,7 +430,7 @@ void TestWorkstations::rollValuesChangedElsewhere() {
     QCOMPARE(child<QDoubleSpinBox>(&editor, "edtAddrow1_m")->cleanText(), "49.80");
     // Saved again, the typed values knowingly replace the stored ones.
     QTest::mouseClick(child<QPushButton>(&editor, "btnOHSave"), Qt::LeftButton);
-    QCOMPARE(app.prompter.messages, QStringList{"成功添加一个出库项目"});
+    QCOMPARE(app.prompter.successes, QStringList{"成功修改出库项目"});
     const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(1);
     QCOMPARE(item->metres(1), Quantity::fromText(QStringLiteral("49.8")));
     QCOMPARE(item->metres(2), Quantity::fromText(QStringLiteral("51")));
@@ -595,7 +595,7 @@ void TestWorkstations::theOperatorMayStopWaiting() {
     QCOMPARE(name->text(), "乙公司");  // kept for the next try
     app.prompter.clear();
     QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(app.prompter.messages, QStringList{"保存客户成功"});
+    QCOMPARE(app.prompter.successes, QStringList{"保存客户成功"});
     QCOMPARE(app.db.rawInt("select count(*) from customers"), 2);
 }
 

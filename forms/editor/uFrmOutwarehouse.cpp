@@ -341,7 +341,8 @@ void TfrmOutwarehouse::btnOHSaveClick() {
     LoadOutwarehouseItems(m_editingOutwarehouseId);
     ResetDataForm();
     emit orderChanged(m_editingOutwarehouseId);
-    m_prompter.message(QStringLiteral("成功添加一个出库项目"));
+    m_prompter.success(this, owi_id != 0 ? QStringLiteral("成功修改出库项目")
+                                         : QStringLiteral("成功添加一个出库项目"));
     m_productPicker->setFocus();  // the next item starts with its product
 }
 
@@ -433,7 +434,7 @@ void TfrmOutwarehouse::acOhitemDelExecute() {
     ResetDataForm();
     lvOhitem->clearSelection();
     emit orderChanged(m_editingOutwarehouseId);
-    m_prompter.message(QStringLiteral("成功删除选中的出库项目"));
+    m_prompter.success(this, QStringLiteral("成功删除选中的出库项目"));
     m_editingOutwarehouseItemId = 0;
     m_loadedItem = {};
     m_productPicker->setFocus();

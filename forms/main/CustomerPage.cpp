@@ -312,7 +312,7 @@ void CustomerPage::btnCustomerSaveClick() {
         AddCustomer(edtCnameFull->text(), edtCnameShort->text(), edtCustomerContact->text(),
                     edtCustomerPhone->text(), edtCustomerEmail->text());
         LoadCustomers();
-        m_prompter.message(QStringLiteral("保存客户成功"));
+        m_prompter.success(this, QStringLiteral("保存客户成功"));
     } else {
         // Checked and written in one: a deletion or change elsewhere cannot land in between.
         const int cid = m_currentCustomerId;
@@ -324,7 +324,7 @@ void CustomerPage::btnCustomerSaveClick() {
             return;
         }
         LoadCustomers();
-        m_prompter.message(QStringLiteral("修改客户成功"));
+        m_prompter.success(this, QStringLiteral("修改客户成功"));
     }
     // The emptied fields stand for a new customer: the next save must not overwrite the
     // one just saved. The next customer is typed from its first field.
@@ -362,7 +362,7 @@ void CustomerPage::acCustomerDelExecute() {
     // The customer in the form is deleted only as the operator saw it.
     const RecordVersion seen = cid == m_currentCustomerId ? m_loaded : RecordVersion{};
     DeleteLoaded(loadedCustomer(cid), seen, [cid] { DeleteCustomer(cid); });
-    m_prompter.message(QStringLiteral("成功删除选中的客户"));
+    m_prompter.success(this, QStringLiteral("成功删除选中的客户"));
     LoadCustomers();  // the form starts a new customer
 }
 

@@ -273,7 +273,7 @@ void ProductPage::btnProductSaveClick() {
     if (m_currentProductId == 0) {
         AddProduct(edtPname->text(), edtPspec->text(), edtPcolorType->text(), edtPlotNO->text(),
                    edtPproNO->text());
-        m_prompter.message(QStringLiteral("保存产品成功"));
+        m_prompter.success(this, QStringLiteral("保存产品成功"));
     } else {
         // Checked and written in one: a deletion or change elsewhere cannot land in between.
         const int pid = m_currentProductId;
@@ -283,7 +283,7 @@ void ProductPage::btnProductSaveClick() {
             })) {
             return;
         }
-        m_prompter.message(QStringLiteral("修改产品成功"));
+        m_prompter.success(this, QStringLiteral("修改产品成功"));
     }
     gbProductList->first();
     LoadProducts();        // the fields empty, a new product

@@ -376,7 +376,7 @@ void SettingPage::btnBaseSaveClick() {
     UpdateSetting(QStringLiteral("contact"), edtSetContact->text());
     UpdateSetting(QStringLiteral("phone"), edtSetPhone->text());
     UpdateSetting(QStringLiteral("email"), edtSetEmail->text());
-    m_prompter.message(QStringLiteral("成功保存基本设置"));
+    m_prompter.success(this, QStringLiteral("成功保存基本设置"));
     if (GetSetting(QStringLiteral("auto_backup")).value != u"0") {
         autoBackup();
     }
@@ -396,7 +396,7 @@ void SettingPage::btnPwdSaveClick() {
         return;
     }
     SetAdminPassword(edtSetNewPwd->text());
-    m_prompter.message(QStringLiteral("成功设置管理密码"));
+    m_prompter.success(this, QStringLiteral("成功设置管理密码"));
 }
 
 QString SettingPage::backupTo(const QString &folder, bool manual, QString *error) {

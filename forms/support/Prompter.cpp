@@ -1,5 +1,7 @@
 #include "Prompter.h"
 
+#include "Notice.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -73,6 +75,10 @@ int WidgetPrompter::choose(const QString &caption, const QString &text, const QS
     }
     box.exec();
     return int(buttons.indexOf(box.clickedButton()));
+}
+
+void WidgetPrompter::success(QWidget *where, const QString &text) {
+    Notice::show(where, text);
 }
 
 bool WidgetPrompter::openUrl(const QString &url) {

@@ -20,6 +20,9 @@ public:
     void message(const QString &text);
     // The same with a caption and an icon of its own (the start-up messages).
     virtual void notify(const QString &caption, const QString &text, Icon icon) = 0;
+    // A success, said without stopping the work: a notice at the foot of where's window
+    // that fades (Notice). Errors, warnings and questions stay modal.
+    virtual void success(QWidget *where, const QString &text) = 0;
     // A modal Yes/No confirmation, No by default so Enter never deletes; true for Yes.
     virtual bool confirm(const QString &caption, const QString &text,
                          Icon icon = Icon::Warning) = 0;
@@ -44,6 +47,7 @@ public:
 class WidgetPrompter : public Prompter {
 public:
     void notify(const QString &caption, const QString &text, Icon icon) override;
+    void success(QWidget *where, const QString &text) override;
     bool confirm(const QString &caption, const QString &text, Icon icon = Icon::Warning) override;
     bool question(const QString &caption, const QString &text) override;
     int choose(const QString &caption, const QString &text, const QStringList &choices,

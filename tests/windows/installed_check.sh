@@ -136,7 +136,7 @@ typed 'Hengfeng Textile Co'; keys ctrl+s
 until_true 30 test -f "$data/database" || fail "the database is not in %LOCALAPPDATA%\\lanting"
 sleep 1
 shot customer
-keys Return
+# A save that worked says so in a notice at the foot of the window: no box to close.
 until_true 30 sh -c "sqlite3 '$data/database' 'select cname_full from customers' | grep -q 'Hengfeng Textile Co'" \
     || fail "the customer was not saved"
 
@@ -148,7 +148,6 @@ sleep 1
 keys ctrl+n
 typed 'Poplin'; keys ctrl+s
 sleep 1
-keys Return
 keys ctrl+shift+Tab
 sleep 1
 keys ctrl+n
@@ -161,7 +160,6 @@ keys ctrl+n
 typed 'Poplin'; sleep 1; keys Down Return Tab
 typed '100.5'; keys Tab; typed '20.25'; keys Return
 sleep 1
-keys Return
 shot editor
 keys ctrl+p
 wait_window "出库单打印 - 岚汀纺织印染公司管理系统" 30 >/dev/null || fail "the print window did not open"
