@@ -174,8 +174,19 @@ namespace {
 // code (the operator has been told why).
 std::optional<int> logIn(Prompter &prompter, DatabaseGate &gate) {
     bool loggedIn = false;
+    // The administrator password typed twice on the first start is not asked a third
+    // time; a password the installation set (lanting.ini) is.
+    // (The provider outlives this function: a database made later asks again.)
+    const auto chosenNow = std::make_shared<bool>(false);
+    SetInitialPasswordProvider([&prompter, chosenNow] {
+        return InitialAdminPassword([&prompter, chosenNow] {
+            std::optional<QString> chosen = FirstRunPasswordDialog::ask(prompter);
+            *chosenNow = chosen.has_value();
+            return chosen;
+        });
+    });
     try {
-        loggedIn = ShowLoginDialog(prompter, &gate);
+        loggedIn = ShowLoginDialog(prompter, &gate, [chosenNow] { return *chosenNow; });
     } catch (const MissingInitialPassword &) {
         qInfo() << "start-up ended: no administrator password was chosen";
         prompter.notify(
@@ -232,9 +243,6 @@ int main(int argc, char *argv[]) {
     if (!mayStart(prompter, claim)) {
         return 1;
     }
-    SetInitialPasswordProvider([&prompter] {
-        return InitialAdminPassword([&prompter] { return FirstRunPasswordDialog::ask(prompter); });
-    });
     // The file is looked at while the login window waits; nothing writes to it before.
     DatabaseGate gate;
     if (const std::optional<int> ended = logIn(prompter, gate)) {

@@ -24,6 +24,7 @@ private slots:
     void firstStartWithoutPasswordAsks();
     void firstRunDialogGoesThroughThePrompter();
     void installationPasswordComesFirst();
+    void firstStartGoesOnAfterThePasswordIsChosen();
     void layout();
     void unopenableDatabaseEscapes();
 };
@@ -202,6 +203,33 @@ void TestLogin::installationPasswordComesFirst() {
     ini.close();
     QCOMPARE(InitialAdminPassword(ask), std::optional<QString>(QStringLiteral("configured")));
     QCOMPARE(asked, 1);
+}
+
+// The password typed twice on the first start lets the operator in; the login window is
+// not shown until the next start.
+void TestLogin::firstStartGoesOnAfterThePasswordIsChosen() {
+    TestDatabase db(false);
+    bool chosen = false;
+    SetInitialPasswordProvider([&chosen] {
+        chosen = true;  // as the first-start dialog does when the operator confirms
+        return std::optional<QString>(QStringLiteral("织染 3"));
+    });
+    ScriptedPrompter prompter;
+    const auto justChosen = [&chosen] { return chosen; };
+    QVERIFY(ShowLoginDialog(prompter, nullptr, justChosen));
+    QVERIFY(prompter.shown.isEmpty());  // no login window
+    QVERIFY(IsAdminPassword(QStringLiteral("织染 3")));
+    CloseDatabase();
+
+    chosen = false;
+    prompter.onShowModal = [](QDialog &login) {
+        child<QLineEdit>(&login, "edtPassword")->setText(QStringLiteral("织染 3"));
+        QTest::mouseClick(child<QPushButton>(&login, "btnLogin"), Qt::LeftButton);
+        return login.result();
+    };
+    QVERIFY(ShowLoginDialog(prompter, nullptr, justChosen));
+    QCOMPARE(prompter.shown.size(), 1);  // the next start asks
+    QVERIFY(!chosen);
 }
 
 void TestLogin::layout() {

@@ -207,7 +207,11 @@ void TResourcelessLoginForm::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
-bool ShowLoginDialog(Prompter &prompter, DatabaseGate *gate) {
-    TResourcelessLoginForm form(&prompter, nullptr, gate);
+bool ShowLoginDialog(Prompter &prompter, DatabaseGate *gate,
+                     const std::function<bool()> &passwordJustChosen) {
+    TResourcelessLoginForm form(&prompter, nullptr, gate);  // a new database opens here
+    if (passwordJustChosen && passwordJustChosen()) {
+        return true;
+    }
     return prompter.showModal(form) == QDialog::Accepted;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 
 class DatabaseGate;
@@ -50,5 +52,8 @@ private:
 };
 
 // Shows the login window modally; true exactly when the right password was given.
-// A database that cannot be opened escapes as DatabaseError.
-bool ShowLoginDialog(Prompter &prompter, DatabaseGate *gate = nullptr);
+// A database that cannot be opened escapes as DatabaseError. When opening a new
+// database had the operator choose its administrator password just now (typed twice),
+// passwordJustChosen says so and the login is not asked again: the operator goes on.
+bool ShowLoginDialog(Prompter &prompter, DatabaseGate *gate = nullptr,
+                     const std::function<bool()> &passwordJustChosen = {});

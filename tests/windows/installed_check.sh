@@ -95,6 +95,15 @@ until_true() {
     done
     return 1
 }
+# A visible window of the program's title wider than the login window: the main window.
+main_window_shown() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        [ "$WIDTH" -gt 700 ] && { main_id="$id"; return 0; }
+    done
+    return 1
+}
 not_running() { ! pgrep -f 'lanting\.exe' >/dev/null; }
 
 step "the silent setup"
@@ -115,12 +124,10 @@ step "the first start"
 started=$(date +%s%N)
 (cd "$HOME" && wine "$program/lanting.exe" >"$work/run1.log" 2>&1 &)
 wait_window '设置管理员密码' 120 >/dev/null || fail "the password of the first start was not asked"
+first_ms=$((($(date +%s%N) - started) / 1000000))
 shot first-password
+# The password typed twice lets the operator in: no login this time.
 typed 'Secret 1'; keys Tab; typed 'Secret 1'; keys Return
-wait_window "$title" 60 >/dev/null || fail "no login window"
-login_ms=$((($(date +%s%N) - started) / 1000000))
-shot login
-typed 'Secret 1'; keys Return
 wait_window '首次使用设置' 60 >/dev/null || fail "the first-start settings were not asked"
 shot first-setup
 typed 'Lanting Dyeing'; keys Return
@@ -198,10 +205,29 @@ sleep 2
 sqlite3 "$data/database" 'select cname_full from customers' | grep -q 'Hengfeng Textile Co' \
     || fail "the upgrade lost the data"
 
+step "a later start asks the login"
+started=$(date +%s%N)
+(cd "$HOME" && wine "$program/lanting.exe" >"$work/run2.log" 2>&1 &)
+wait_window "$title" 120 >/dev/null || fail "no login window"
+login_ms=$((($(date +%s%N) - started) / 1000000))
+shot login
+typed 'Secret 1'; keys Return
+# The main window has the login's title: it is told by its size.
+until_true 60 main_window_shown || fail "no main window after the login"
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$main_id")"
+xdotool mousemove $((X + 236)) $((Y + 23)) click 1
+sleep 1
+keys alt+F4
+gone "$title" 30 || fail "the program did not close after the login"
+wineserver -k >/dev/null 2>&1 || true
+until_true 20 not_running || fail "the program does not end"
+
 step "the silent uninstall"
 wine "$program/uninstall.exe" /S
 until_true 60 sh -c "! test -e '$program/lanting.exe'" || fail "the uninstaller left the program"
 until_true 30 sh -c "! test -e '$program'" || fail "the program's folder stayed: $(ls "$program")"
 [ -f "$data/database" ] || fail "the uninstaller removed the data"
 ! registered '岚汀' || fail "the uninstaller left its entry"
-echo "PASS: setup, first start (login window after $login_ms ms), customer, upgrade, uninstall"
+echo "PASS: setup, first start (its password asked after $first_ms ms), customer, order sheet" \
+    "PDF, upgrade, a later start (login window after $login_ms ms), uninstall"
