@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -497,20 +498,43 @@ void TestDailyFlow::focusReturnsToTheFirstField() {
 // then in the folder last chosen for that kind of file, remembered across starts.
 void TestDailyFlow::fileDialogsOpenWhereTheLastOneEnded_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("proposed");  // the file name offered; empty for a folder
+    QTest::addColumn<QString>("proposed");      // the file name offered; empty for a folder
+    QTest::addColumn<bool>("documentsFolder");  // the account has one
     QTest::newRow("Excel") << "excel"
-                           << "客户列表.xlsx";
+                           << "客户列表.xlsx" << true;
     QTest::newRow("PDF") << "pdf"
-                         << "出库单-NO.1.pdf";
+                         << "出库单-NO.1.pdf" << true;
     QTest::newRow("backup folder") << "backup"
-                                   << "";
+                                   << "" << true;
+    // Without a documents folder the first dialog opens in the home folder, never in the
+    // program's or the working folder.
+    QTest::newRow("PDF, no documents folder") << "pdf"
+                                              << "出库单-NO.1.pdf" << false;
+    QTest::newRow("backup folder, no documents folder") << "backup"
+                                                        << "" << false;
 }
 
 void TestDailyFlow::fileDialogsOpenWhereTheLastOneEnded() {
     QFETCH(QString, kind);
     QFETCH(QString, proposed);
+    QFETCH(bool, documentsFolder);
     QTemporaryDir chosen;
+#ifdef Q_OS_WIN
+    if (!documentsFolder) {
+        QSKIP("Windows gives every account its documents folder");
+    }
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const auto restoreHome = qScopeGuard([&previousHome] { qputenv("HOME", previousHome); });
+    if (documentsFolder) {
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    }
+    const QString documents =
+        documentsFolder ? home.filePath(QStringLiteral("Documents")) : home.path();
+#endif
     const auto open = [&kind](App &app) {
         if (kind == u"excel") {
             app.showTab("tsCustomer");

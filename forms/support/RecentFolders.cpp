@@ -22,9 +22,11 @@ QString folderFor(const QString &kind) {
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) {
         return remembered;
     }
-    // A folder that is gone (a USB stick taken out) gives way to the documents folder.
+    // A folder that is gone (a USB stick taken out) gives way to the documents folder,
+    // and where there is none, to the home folder: a dialog asked for a folder that does
+    // not exist would open in the working folder instead.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString pathFor(const QString &kind, const QString &fileName) {
