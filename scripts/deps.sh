@@ -60,6 +60,57 @@ lanting_ensure_packages() {
 # icon and its templates; the tests, benchmarks and fuzz replays are ./test's.
 LANTING_RUN_TARGETS=(lanting)
 
+# lanting_build_progress LOG: reads a build's output (Ninja's "[n/m] …" lines) from
+# standard input, keeps all of it in LOG, and shows only its progress on one line (on a
+# terminal, rewritten in place; elsewhere a line at every quarter).
+lanting_build_progress() {
+    local log="$1" line done total percent shown=-1 tty=0
+    [ -t 1 ] && tty=1
+    : >"$log"
+    while IFS= read -r line; do
+        printf '%s\n' "$line" >>"$log"
+        [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
+        done="${BASH_REMATCH[1]}"
+        total="${BASH_REMATCH[2]}"
+        percent=$((done * 100 / total))
+        if [ "$tty" -eq 1 ]; then
+            printf '\r  %d%%  (%d/%d)' "$percent" "$done" "$total"
+            shown=0
+        elif [ $((percent / 25)) -ne "$shown" ]; then
+            shown=$((percent / 25))
+            printf '  %d%%  (%d/%d)\n' "$percent" "$done" "$total"
+        fi
+    done
+    if [ "$tty" -eq 1 ] && [ "$shown" -eq 0 ]; then
+        printf '\n'
+    fi
+    return 0
+}
+
+# lanting_build_quietly ROOT [TARGET...]: lanting_build, saying what it does in Chinese and
+# English and showing the build's progress on one line; the whole output goes to
+# build/build.log, whose end is shown when the build fails.
+lanting_build_quietly() {
+    local root="$1" log status
+    mkdir -p "$root/build"
+    log="$root/build/build.log"
+    if [ -f "$root/build/CMakeCache.txt" ]; then
+        echo "正在编译 / building…"
+    else
+        echo "正在编译（首次约 2–20 分钟）/ building (the first time takes 2–20 minutes)…"
+    fi
+    set +e
+    lanting_build "$@" 2>&1 | lanting_build_progress "$log"
+    status=${PIPESTATUS[0]}
+    set -e
+    if [ "$status" -ne 0 ]; then
+        echo "编译失败 / the build failed; the end of $log:" >&2
+        tail -n 40 "$log" >&2
+        return "$status"
+    fi
+    echo "编译完成 / built."
+}
+
 # lanting_build ROOT [TARGET...]: configures build/ once and builds the targets (all
 # when none is named).
 lanting_build() {
