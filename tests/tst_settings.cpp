@@ -382,9 +382,9 @@ void TestSettings::changeOf_data() {
     QTest::newRow("7 against 6") << qint64(7) << qint64(6) << "↑16%" << true;
     QTest::newRow("13 against 10, no rounding error") << qint64(13) << qint64(10) << "↑30%" << true;
     QTest::newRow("0 against 4") << qint64(0) << qint64(4) << "↓100%" << false;
-    QTest::newRow("5 against 0") << qint64(5) << qint64(0) << "↑0%" << true;
-    QTest::newRow("equal") << qint64(3) << qint64(3) << "↓0%" << false;
-    QTest::newRow("both 0") << qint64(0) << qint64(0) << "↓0%" << false;
+    QTest::newRow("5 against 0: new") << qint64(5) << qint64(0) << "新增" << true;
+    QTest::newRow("equal") << qint64(3) << qint64(3) << "持平" << false;
+    QTest::newRow("both 0") << qint64(0) << qint64(0) << "持平" << false;
     QTest::newRow("decimal 1.13 against 1.00") << qint64(11300) << qint64(10000) << "↑13%" << true;
 }
 
@@ -403,13 +403,13 @@ void TestSettings::dashboardOrders_data() {
     QTest::addColumn<int>("earlier");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("empty") << 0 << 0 << "↓0%" << QColor(0, 128, 0);
+    QTest::newRow("empty") << 0 << 0 << "持平" << QColor(128, 128, 128);
     QTest::newRow("7 vs 6") << 7 << 6 << "↑16%" << QColor(255, 0, 0);
     QTest::newRow("13 vs 10") << 13 << 10 << "↑30%" << QColor(255, 0, 0);
     QTest::newRow("0 vs 4") << 0 << 4 << "↓100%" << QColor(0, 128, 0);
-    QTest::newRow("5 vs 0") << 5 << 0 << "↑0%" << QColor(255, 0, 0);
-    QTest::newRow("equal") << 4 << 4 << "↓0%" << QColor(0, 128, 0);
-    QTest::newRow("the same every day") << 7 << 7 << "↓0%" << QColor(0, 128, 0);
+    QTest::newRow("5 vs 0") << 5 << 0 << "新增" << QColor(255, 0, 0);
+    QTest::newRow("equal") << 4 << 4 << "持平" << QColor(128, 128, 128);
+    QTest::newRow("the same every day") << 7 << 7 << "持平" << QColor(128, 128, 128);
 }
 
 void TestSettings::dashboardOrders() {
@@ -419,15 +419,16 @@ void TestSettings::dashboardOrders() {
     QFETCH(QColor, colour);
     ScopedClock clock(kNow);
     App app([&] {
-        // Current week: 12-08 .. 12-14; the week before: 12-01 .. 12-07, seven days too.
+        // Today is 12-15. The current week: 12-09 .. 12-15, today first; the week before:
+        // 12-02 .. 12-08, seven days too.
         for (int i = 0; i < current; ++i) {
-            AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 8 + i % 7)));
+            AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 15).addDays(-(i % 7))));
         }
         for (int i = 0; i < earlier; ++i) {
-            AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1).addDays(i % 7)));
+            AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 8).addDays(-(i % 7))));
         }
-        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 30)));  // an eighth day: not compared
-        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 15)));  // today: never counted
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1)));   // a fifteenth day: not compared
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 16)));  // tomorrow: not yet counted
     });
     auto *percent = app.find<QLabel>("lblOhiPercent");
     QCOMPARE(app.find<QLabel>("lblOhiValue")->text(), QString::number(current));
@@ -460,7 +461,8 @@ void TestSettings::dashboardOtherFigures() {
         before.metres[0] = *Quantity::parse(u"100");
         before.kilograms[0] = *Quantity::parse(u"20");
         AddOutwarehouseItem(1, 1, before);
-        // Customers 3 against 2, products 1 against 4; one of each added today.
+        // Customers 3 against 2, products 2 against 3, one of each added today and
+        // counted; the earlier half month is days 15 to 29 before today.
         for (int d : {2, 5, 15}) {
             at(d);
             AddCustomer("新", "", "", "", "");
@@ -489,18 +491,18 @@ void TestSettings::dashboardOtherFigures() {
              QColor(255, 0, 0));
     QCOMPARE(app.find<QLabel>("lblOhiValue3")->text(), "3");
     QCOMPARE(app.find<QLabel>("lblOhiPercent3")->text(), "↑50%");
-    QCOMPARE(app.find<QLabel>("lblOhiValue4")->text(), "1");
-    QCOMPARE(app.find<QLabel>("lblOhiPercent4")->text(), "↓75%");
+    QCOMPARE(app.find<QLabel>("lblOhiValue4")->text(), "2");
+    QCOMPARE(app.find<QLabel>("lblOhiPercent4")->text(), "↓33%");
     QVERIFY(app.find<QLabel>("lblOhiValue")->font().pixelSize() == 29);
 }
 
 void TestSettings::dashboardChart() {
     ScopedClock clock(kNow);
     App app([] {
-        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 14)));  // yesterday: last point
-        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 14)));
-        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 29)));  // first point
-        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 15)));  // today: not shown
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 15)));  // today: the last point
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 15)));
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 30)));  // the first point
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 29)));  // before the chart
     });
     QLineSeries *series = app.main().indexPage()->chtILSOw();
     QCOMPARE(series->name(), "订单增长");
@@ -518,9 +520,9 @@ void TestSettings::dashboardChart() {
     QCOMPARE(chart->axes(Qt::Vertical).value(0)->titleText(), "数量");
     const QStringList labels = axis->categoriesLabels();
     QCOMPARE(labels.size(), 16);
-    QCOMPARE(labels.first(), "11-29");
-    QCOMPARE(labels.last(), "12-14");
-    QCOMPARE(axis->endValue("12-14"), 150.0);
+    QCOMPARE(labels.first(), "11-30");
+    QCOMPARE(labels.last(), "12-15");
+    QCOMPARE(axis->endValue("12-15"), 150.0);
     QVERIFY(chart->legend()->isVisible());
     QCOMPARE(app.find<QLabel>("lblOhiValue")->text(), "2");
 }

@@ -21,11 +21,12 @@ namespace {
 
 const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 128, 0);
+const QColor kGrey(128, 128, 128);
 
 void showChange(QLabel *label, const FigureChange &change) {
     label->setText(change.text);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, change.rose ? kRed : kGreen);
+    palette.setColor(QPalette::WindowText, change.flat ? kGrey : change.rose ? kRed : kGreen);
     label->setPalette(palette);
 }
 
@@ -49,8 +50,14 @@ QLabel *greyNote(const QString &name, const QString &text, QWidget *parent) {
 
 FigureChange ChangeOf(qint64 current, qint64 earlier) {
     const qint64 difference = current - earlier;
-    const qint64 percentage = earlier == 0 ? 0 : std::llabs(difference) * 100 / std::llabs(earlier);
+    if (difference == 0) {
+        return {QStringLiteral("持平"), false, true};
+    }
     const bool rose = difference > 0;
+    if (earlier == 0) {
+        return {QStringLiteral("新增"), rose};  // no percentage of nothing
+    }
+    const qint64 percentage = std::llabs(difference) * 100 / std::llabs(earlier);
     return {(rose ? QStringLiteral("↑") : QStringLiteral("↓")) + QString::number(percentage) +
                 QStringLiteral("%"),
             rose};
@@ -61,10 +68,10 @@ IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {
     auto *gbOhi = new QGroupBox(QStringLiteral("订单出库统计"), this);
     gbOhi->setObjectName(QStringLiteral("gbOhi"));
     auto *ohi = new QVBoxLayout(gbOhi);
-    ohi->addLayout(figureRow(
-        gbOhi, {{m_orders, "pnOhi1", "订单数量", "lblOhiValue", "lblOhiPercent", false},
-                {m_metres, "pnOhi3", "米数", "lblOhiValue2", "lblOhiPercent2", false},
-                {m_kilograms, "pnOhi2", "公斤数", "lblOhiValue1", "lblOhiPercent1", true}}));
+    ohi->addLayout(
+        figureRow(gbOhi, {{m_orders, "pnOhi1", "订单数量", "lblOhiValue", "lblOhiPercent"},
+                          {m_metres, "pnOhi3", "米数", "lblOhiValue2", "lblOhiPercent2"},
+                          {m_kilograms, "pnOhi2", "公斤数", "lblOhiValue1", "lblOhiPercent1"}}));
     ohi->addWidget(greyNote(QStringLiteral("lblOhiInfo"), QStringLiteral("与过去7天相比"), gbOhi));
     ohi->addWidget(buildChart(gbOhi));
 
@@ -72,9 +79,9 @@ IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {
     auto *gbAddon = new QGroupBox(QStringLiteral("系统统计"), this);
     gbAddon->setObjectName(QStringLiteral("gbAddon"));
     auto *addon = new QVBoxLayout(gbAddon);
-    QHBoxLayout *addonFigures = figureRow(
-        gbAddon, {{m_customers, "pnOhi4", "客户数量", "lblOhiValue3", "lblOhiPercent3", false},
-                  {m_products, "pnOhi5", "产品数量", "lblOhiValue4", "lblOhiPercent4", false}});
+    QHBoxLayout *addonFigures =
+        figureRow(gbAddon, {{m_customers, "pnOhi4", "客户数量", "lblOhiValue3", "lblOhiPercent3"},
+                            {m_products, "pnOhi5", "产品数量", "lblOhiValue4", "lblOhiPercent4"}});
     addonFigures->addStretch(1);
     addon->addLayout(addonFigures);
     addon->addWidget(
@@ -160,8 +167,7 @@ QWidget *IndexPage::figurePanel(const FigureEntry &entry) {
     value->setAccessibleDescription(caption);
     auto *percent = new QLabel(panel);
     percent->setObjectName(QString::fromLatin1(entry.percentName));
-    showChange(percent, entry.startsFalling ? FigureChange{QStringLiteral("↓0%"), false}
-                                            : FigureChange{QStringLiteral("↑0%"), true});
+    showChange(percent, ChangeOf(0, 0));
     column->addWidget(title);
     column->addWidget(value);
     column->addWidget(percent);
@@ -174,14 +180,16 @@ void IndexPage::setChartTitle(const QString &title) {
 }
 
 void IndexPage::LoadTongji() {
-    const UnixTime now = UnixNow();
-    // Equal periods, each second counted once: the 7 days before the last 24 hours
-    // against the 7 days before those, and 15 against 15. Unequal ones made a business
-    // with the same orders every day read as falling.
-    const UnixTime weekFrom = now - 8 * SecondsPerDay + 1, weekTo = now - SecondsPerDay;
-    const UnixTime beforeFrom = now - 15 * SecondsPerDay + 1, beforeTo = now - 8 * SecondsPerDay;
-    const UnixTime halfFrom = now - 16 * SecondsPerDay + 1, halfTo = now - SecondsPerDay;
-    const UnixTime earlierFrom = now - 31 * SecondsPerDay + 1, earlierTo = now - 16 * SecondsPerDay;
+    // Equal periods of whole days that end with today, each day counted once: the 7 days
+    // up to and including today against the 7 before them, and 15 against 15. Unequal
+    // ones made a business with the same orders every day read as falling; ending with
+    // yesterday hid the day's work.
+    const UnixTime today = UnixTimeOfDate(DateOfUnix(UnixNow()));
+    const auto daysBack = [today](int days) { return today - days * SecondsPerDay; };
+    const UnixTime weekFrom = daysBack(6), weekTo = daysBack(-1) - 1;
+    const UnixTime beforeFrom = daysBack(13), beforeTo = weekFrom - 1;
+    const UnixTime halfFrom = daysBack(14), halfTo = weekTo;
+    const UnixTime earlierFrom = daysBack(29), earlierTo = halfFrom - 1;
 
     const int orders = CountOutwarehousesBetween(weekFrom, weekTo);
     showChange(m_orders.percent, ChangeOf(orders, CountOutwarehousesBetween(beforeFrom, beforeTo)));
@@ -204,13 +212,12 @@ void IndexPage::LoadTongji() {
     m_customers.value->setText(QString::number(customers));
     m_products.value->setText(QString::number(products));
 
-    // The chart: the 16 calendar days before today, drawn anew on every load.
+    // The chart: the 16 calendar days up to and including today, drawn anew on every load.
     m_series->clear();
     for (const QString &label : m_axisX->categoriesLabels()) {
         m_axisX->remove(label);
     }
-    const std::vector<TOhResult> points =
-        GetDailyOutwarehouseCounts(now - 16 * SecondsPerDay, halfTo);
+    const std::vector<TOhResult> points = GetDailyOutwarehouseCounts(daysBack(15), halfTo);
     int highest = 0;
     for (int i = 0; i < int(points.size()); ++i) {
         m_series->append(10 * i, points[size_t(i)].Count);

@@ -38,7 +38,6 @@ private:
         const char *caption;  // UTF-8
         const char *valueName;
         const char *percentName;
-        bool startsFalling;
     };
     QHBoxLayout *figureRow(QWidget *group, std::initializer_list<FigureEntry> figures);
     QWidget *figurePanel(const FigureEntry &entry);
@@ -56,11 +55,12 @@ private:
     QLineSeries *m_series = nullptr;
 };
 
-// The change of a figure: "↑30%" when it rose, "↓…%" otherwise; the percentage is
-// |current − earlier| × 100 / earlier rounded down, computed in integers (0 when the
-// earlier figure is 0).
+// The change of a figure: "↑30%" when it rose, "↓…%" when it fell, the percentage
+// |current − earlier| × 100 / earlier rounded down, computed in integers; "新增" when it
+// rose from nothing (no percentage of 0), "持平" when it stayed.
 struct FigureChange {
     QString text;
-    bool rose = false;
+    bool rose = false;  // red; a fall is green
+    bool flat = false;  // no change: grey
 };
 FigureChange ChangeOf(qint64 current, qint64 earlier);
