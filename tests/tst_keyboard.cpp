@@ -7,6 +7,7 @@
 #include "ReportPreview.h"
 #include "RollValuesFixture.h"
 #include "StatementWindow.h"
+#include "uFrmOutwarehouse.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -16,6 +17,7 @@
 #include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -61,6 +63,9 @@ private slots:
     void tabsTurnWithCtrlTab();
     void enterOpensTheSelectedOrder();
     void editorKeys();
+    void editorItemTableByKeys();
+    void undoDeleteFromAnyField();
+    void iconListTakesTheArrowsAtOnce();
     void escapeClosesDialogs();
     void tooltipsShowTheKeys();
     void everyButtonOfThePrintAndStatementWindowsHasAKey();
@@ -245,6 +250,95 @@ void TestKeyboard::editorKeys() {
     QCOMPARE(metres->text(), "0.00");
     QVERIFY(focused(picker));
     editor.close();
+}
+
+// The item table by keys: F6 reaches it, the arrows choose an item, Enter takes it into
+// the form, and the correction is saved as a change; Tab after 保存 reaches it too.
+void TestKeyboard::editorItemTableByKeys() {
+    App app([] {
+        seed();
+        AddOutwarehouseItem(1, 1, rolls({{"12.5", "3"}}));
+        AddOutwarehouseItem(1, 2, rolls({{"20", "4"}}));
+    });
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    editor.LoadOutwarehouse(1);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto *picker = child<ProductPicker>(&editor, "cbCustomers");
+    auto *table = child<QTableWidget>(&editor, "lvOhitem");
+    auto *metres = child<QDoubleSpinBox>(&editor, "edtAddrow1_m");
+    press(picker, QKeySequence(Qt::Key_F6));
+    QVERIFY(focused(table));
+    const int first = table->item(0, 0)->text().toInt();
+    // Two rows an item (metres, kilograms): two steps down is the second item.
+    for (int step = 0; step < 3; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    }
+    const int second = table->item(2, 0)->text().toInt();
+    QVERIFY(second != first);
+    QCOMPARE(metres->value(), second == 2 ? 20.0 : 12.5);  // loaded as a click loads it
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(focused(metres));
+    QVERIFY(app.prompter.successes.isEmpty());  // Enter in the table saves nothing
+    QTest::keyClicks(QApplication::focusWidget(), "33");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(app.prompter.successes, QStringList{"成功修改出库项目"});
+    QCOMPARE(GetOutwarehouseItem(second)->metres(1), Quantity::fromText(QStringLiteral("33")));
+    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(2));
+    // Tab from 保存 goes on to the table, and on out of it.
+    child<QPushButton>(&editor, "btnOHSave")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(focused(table));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!focused(table));
+    editor.close();
+}
+
+// Ctrl+Z brings back the item deleted last wherever the focus is in the editor.
+void TestKeyboard::undoDeleteFromAnyField() {
+    App app([] {
+        seed();
+        AddOutwarehouseItem(1, 1, rolls({{"12.5", "3"}}));
+    });
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    editor.LoadOutwarehouse(1);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto *table = child<QTableWidget>(&editor, "lvOhitem");
+    press(table, QKeySequence(Qt::Key_Down));
+    app.prompter.answers = {true};  // yes, delete it
+    press(table, QKeySequence(Qt::Key_Delete));
+    QVERIFY(GetOutwarehouseItems(1).empty());
+    for (const char *field : {"edtAddrow3_w", "cbCustomers"}) {
+        QWidget *where = child<QWidget>(&editor, field);
+        press(where, QKeySequence::Undo);
+        QCOMPARE(GetOutwarehouseItems(1).size(), size_t(1));
+        app.prompter.answers = {true};
+        press(table, QKeySequence(Qt::Key_Down));
+        press(table, QKeySequence(Qt::Key_Delete));
+        QVERIFY2(GetOutwarehouseItems(1).empty(), field);
+    }
+    editor.close();
+}
+
+// The customers' icon list: the first arrow key already moves, from the first customer.
+void TestKeyboard::iconListTakesTheArrowsAtOnce() {
+    App app([] {
+        AddCustomer("甲公司", "甲", "", "", "");
+        AddCustomer("乙公司", "乙", "", "", "");
+        AddCustomer("丙公司", "丙", "", "", "");
+    });
+    app.showTab("tsCustomer");
+    auto *list = app.find<QListWidget>("lvCustomers");
+    const QString firstShown = list->item(0)->text();
+    const QString secondShown = list->item(1)->text();
+    press(list, QKeySequence(Qt::Key_Right));
+    QCOMPARE(list->currentItem()->text(), secondShown);
+    QCOMPARE(app.find<QLineEdit>("edtCnameFull")->text(), secondShown);
+    press(list, QKeySequence(Qt::Key_Left));
+    QCOMPARE(app.find<QLineEdit>("edtCnameFull")->text(), firstShown);
 }
 
 void TestKeyboard::escapeClosesDialogs() {

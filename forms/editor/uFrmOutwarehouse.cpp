@@ -110,6 +110,7 @@ void TfrmOutwarehouse::bindKeys() {
     Keys::bindAction(this, m_rollCheck, {QKeySequence(Qt::CTRL | Qt::Key_K)});
     OnRowSelection(lvOhitem, m_prompter, "lvOhitemSelectItem",
                    [this](int row, bool selected) { lvOhitemSelectItem(row, selected); });
+    bindItemTableKeys();
     new ListFocus(
         lvOhitem, [this] { lvOhitemClick(); }, [this] { lvOhitemEnter(); },
         [this] { lvOhitemExit(); });

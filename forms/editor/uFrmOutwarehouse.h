@@ -54,6 +54,7 @@ public:
     void btnOHSaveClick();
     void cbCustomersDropDown();
     void lvOhitemSelectItem(int row, bool selected);
+    void bindItemTableKeys();
     void lvOhitemClick();
     void lvOhitemEnter();
     void lvOhitemExit();
@@ -77,6 +78,7 @@ public:
     bool changedBarShown() const;
 
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // An item of the order was saved, deleted or brought back, or its rolls checked.

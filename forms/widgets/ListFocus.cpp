@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QItemSelectionModel>
+#include <QTableView>
 
 ListFocus::ListFocus(QAbstractItemView *list, std::function<void()> onClick,
                      std::function<void()> onEnter, std::function<void()> onExit,
@@ -25,6 +27,19 @@ bool ListFocus::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_list &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // The arrows work at once: the first row is current (not chosen) when none was.
+        QAbstractItemModel *model = m_list->model();
+        if (event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() && model &&
+            model->rowCount(m_list->rootIndex()) > 0) {
+            int column = 0;
+            if (const auto *table = qobject_cast<QTableView *>(m_list)) {
+                while (column + 1 < model->columnCount() && table->isColumnHidden(column)) {
+                    ++column;
+                }
+            }
+            m_list->selectionModel()->setCurrentIndex(model->index(0, column, m_list->rootIndex()),
+                                                      QItemSelectionModel::NoUpdate);
+        }
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             (event->type() == QEvent::FocusIn ? m_onEnter : m_onExit)();
         }
