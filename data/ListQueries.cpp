@@ -245,6 +245,30 @@ std::vector<TCustomer> FindCustomers(const QString &typed, int page, int pageSiz
     return list;
 }
 
+QSet<QString> SharedCustomerFullNames() {
+    EnsureDatabaseOpen();
+    Statement s(
+        QStringLiteral("select cname_full from customers where delete_time=0 "
+                       "group by cname_full having count(*) > 1"));
+    s.open();
+    QSet<QString> shared;
+    while (s.next()) {
+        shared.insert(s.text(QStringLiteral("cname_full")));
+    }
+    return shared;
+}
+
+QString DistinctCustomerName(const TCustomer &customer, const QSet<QString> &sharedFullNames) {
+    if (!sharedFullNames.contains(customer.cname_full)) {
+        return customer.cname_full;
+    }
+    const QString own =
+        customer.cname_short.trimmed().isEmpty() || customer.cname_short == customer.cname_full
+            ? QStringLiteral("编号%1").arg(customer.cid)
+            : customer.cname_short;
+    return customer.cname_full + QStringLiteral("（") + own + QStringLiteral("）");
+}
+
 int CountCustomers(const QString &typed) {
     const QString text = SearchText(typed);
     EnsureDatabaseOpen();

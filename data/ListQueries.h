@@ -7,6 +7,7 @@
 #include "UnixTime.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -29,6 +30,12 @@ QString LiteralContainsPattern(const QString &text);
 // live customer for an empty text. Newest first.
 std::vector<TCustomer> FindCustomers(const QString &text, int page, int pageSize);
 int CountCustomers(const QString &text);
+// The full names two or more customers share (of those not deleted).
+QSet<QString> SharedCustomerFullNames();
+// How a customer is named where names alone must tell customers apart: the full name,
+// and where another customer has the same one, its short name in brackets
+// ("恒丰纺织有限公司（恒丰二厂）"; its number when it has no short name of its own).
+QString DistinctCustomerName(const TCustomer &customer, const QSet<QString> &sharedFullNames);
 // Live customers whose full or short name contains text, by full name: the order
 // form's completion. At most limit of them.
 std::vector<TCustomer> CompleteCustomers(const QString &text, int limit = 50);

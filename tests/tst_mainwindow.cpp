@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -71,6 +72,7 @@ private slots:
     void frame();
     void customerSaveRefused();
     void successIsANoticeThatFades();
+    void sharedFullNamesAreToldApart();
     void customerAddUpdateAndNew();
     void customerNewAction();
     void customerDelete();
@@ -201,6 +203,41 @@ void TestMainWindow::successIsANoticeThatFades() {
     QCOMPARE(app.prompter.successes, (QStringList{"保存客户成功", "保存客户成功"}));
     QCOMPARE(app.main().findChildren<QLabel *>("lblNotice").size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), Notice::ShownMilliseconds + 10000);
+}
+
+// Two customers of one full name: the short name follows it in brackets wherever the
+// lists name a customer; a full name of its own stands alone.
+void TestMainWindow::sharedFullNamesAreToldApart() {
+    App app([] {
+        AddCustomer("恒丰纺织有限公司", "恒丰一厂", "", "", "");
+        AddCustomer("恒丰纺织有限公司", "恒丰二厂", "", "", "");
+        AddCustomer("江南印染", "江南", "", "", "");
+        AddCustomer("华美布业", "", "", "", "");
+        AddCustomer("华美布业", "", "", "", "");
+        for (int cid = 1; cid <= 5; ++cid) {
+            AddOutwarehouse(cid, UnixTimeOfDate(QDate(2026, 12, cid)));
+        }
+    });
+    const QStringList expected{"恒丰纺织有限公司（恒丰一厂）", "恒丰纺织有限公司（恒丰二厂）",
+                               "江南印染", "华美布业（编号4）", "华美布业（编号5）"};
+    app.showTab("tsCustomer");
+    QStringList shown = iconTexts(app.find<QListWidget>("lvCustomers"));
+    std::sort(shown.begin(), shown.end());
+    QStringList sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(shown, sorted);
+    app.showTab("tsOutbound");
+    auto *orders = app.find<QTreeWidget>("lvOutwarehouses");
+    QStringList named;
+    for (int i = 0; i < orders->topLevelItemCount(); ++i) {
+        named << orders->topLevelItem(i)->text(2);
+    }
+    std::sort(named.begin(), named.end());
+    QCOMPARE(named, sorted);
+    // Deleted, the second 恒丰 leaves the first one's name alone.
+    DeleteCustomer(2);
+    app.main().LoadCustomers();
+    QVERIFY(iconTexts(app.find<QListWidget>("lvCustomers")).contains("恒丰纺织有限公司"));
 }
 
 void TestMainWindow::customerAddUpdateAndNew() {

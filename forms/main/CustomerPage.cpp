@@ -217,10 +217,12 @@ void CustomerPage::loadNextPage() {
 
 void CustomerPage::addCustomerItems(const std::vector<TCustomer> &customers) {
     const QIcon icon = MainImages::icon(MainImages::Customer);
+    const QSet<QString> sharedNames = SharedCustomerFullNames();
     for (const TCustomer &c : customers) {
-        auto *item = new QListWidgetItem(icon, c.cname_full, lvCustomers);
+        const QString name = DistinctCustomerName(c, sharedNames);
+        auto *item = new QListWidgetItem(icon, name, lvCustomers);
         item->setData(Qt::UserRole, c.cid);
-        item->setToolTip(c.cname_full);
+        item->setToolTip(name);
     }
 }
 

@@ -45,10 +45,11 @@ QString checkState(const TOrderRow &row) {
                                 : QString();
 }
 
-QStringList rowTexts(const TOrderRow &row) {
+// sharedNames: the full names customers share, which the short name then follows.
+QStringList rowTexts(const TOrderRow &row, const QSet<QString> &sharedNames) {
     return {QString::number(row.order.owid),
             DateText(DateOfUnix(row.order.create_time)),
-            row.order.customer.cname_full,
+            DistinctCustomerName(row.order.customer, sharedNames),
             QuantityToText(row.metres),
             QuantityToText(row.kilograms),
             QString::number(row.rolls),
@@ -271,8 +272,9 @@ void OutboundPage::LoadOutwarehouses() {
 }
 
 void OutboundPage::addRows(const std::vector<TOrderRow> &rows) {
+    const QSet<QString> sharedNames = SharedCustomerFullNames();
     for (const TOrderRow &row : rows) {
-        QTreeWidgetItem *item = AddReportRow(lvOutwarehouses, rowTexts(row));
+        QTreeWidgetItem *item = AddReportRow(lvOutwarehouses, rowTexts(row, sharedNames));
         for (const int c : {ColMetres, ColKilograms, ColRolls}) {
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);  // figures line up
         }
@@ -290,9 +292,10 @@ bool OutboundPage::refreshShownRows() {
             lvOutwarehouses->topLevelItem(int(i))->text(ColNumber).toInt() == rows[i].order.owid;
     }
     if (sameRows) {
+        const QSet<QString> sharedNames = SharedCustomerFullNames();
         for (size_t i = 0; i < rows.size(); ++i) {
             QTreeWidgetItem *item = lvOutwarehouses->topLevelItem(int(i));
-            const QStringList texts = rowTexts(rows[i]);
+            const QStringList texts = rowTexts(rows[i], sharedNames);
             for (int c = 0; c < texts.size(); ++c) {
                 item->setText(c, texts[c]);
             }
@@ -509,10 +512,11 @@ void OutboundPage::exportOrders() {
         // Written while they are read: ten years of orders never sit in memory at once.
         sheet.moreRows = CountOrders(query);
         sheet.more = [query](const Spreadsheet::RowWriter &write) {
-            ForEachOrder(query, [&write](const TOrderRow &row) {
+            const QSet<QString> sharedNames = SharedCustomerFullNames();
+            ForEachOrder(query, [&write, &sharedNames](const TOrderRow &row) {
                 return write({qint64(row.order.owid), DateOfUnix(row.order.create_time),
-                              row.order.customer.cname_full, row.metres, row.kilograms,
-                              qint64(row.rolls), checkState(row)});
+                              DistinctCustomerName(row.order.customer, sharedNames), row.metres,
+                              row.kilograms, qint64(row.rolls), checkState(row)});
             });
         };
         return sheet;
