@@ -137,8 +137,29 @@ FittedText TextMeasurer::fit(const QString &text, const FontSpec &font, double m
         });
     };
     minSize = std::min(minSize, font.size);
+    if (widthUm <= 0 || heightUm <= 0) {
+        return layoutAt(font.size, wrap);
+    }
+    // A text that can stand on one line does, shrunk if need be: a code such as
+    // "HT-2026-1210" broken over two lines reads as two. Only a text that cannot is
+    // wrapped, at its word boundaries where it has them.
+    if (wrap && !text.contains(u'\n') && !text.contains(u'\r')) {
+        // Glyph widths scale with the size: start near the answer, then step down.
+        const double width = std::max(1, lineWidthUm(text, font));
+        double size = std::floor(font.size * std::min(1.0, widthUm / width) * 4) / 4;
+        // Shrunk to the last quarter point, a glyph's ink (an italic J, a slash) may
+        // stand a little beyond its advance: a line keeps a fifth of a millimetre spare.
+        constexpr int kInkSpareUm = 200;
+        for (size = std::min(size, font.size); size >= minSize; size -= 0.25) {
+            FittedText single = layoutAt(size, false);
+            if (fits(single) &&
+                lineWidthUm(single.lines.value(0), single.font) <= widthUm - kInkSpareUm) {
+                return single;
+            }
+        }
+    }
     FittedText fitted = layoutAt(font.size, wrap);
-    if (fits(fitted) || widthUm <= 0 || heightUm <= 0) {
+    if (fits(fitted)) {
         return fitted;
     }
     // Glyph widths scale with the size: start near the answer, then step down.

@@ -170,6 +170,8 @@ private slots:
     void labelNumbers();
     void onlyChosenLabels();
     void everyFigureFitsItsCell();
+    void codesStayOnOneLine_data();
+    void codesStayOnOneLine();
     void realOutput();
 
 private:
@@ -559,13 +561,50 @@ void TestPrinting::everyFigureFitsItsCell() {
     const QString text = run("pdftotext", {dir.filePath("sheet.pdf"), "-"}).remove(u' ');
     QCOMPARE(text.count("9999.99"), 2 * 2 * TOutwareHouseItem::RollCount);
     QCOMPARE(text.count("99999.9") - text.count("99999.99"), 4);  // the subtotals
-    // pdftotext drops a hyphen that ends a line, taking it for a hyphenation.
-    QVERIFY2(QString(text).remove(u'\n').contains("HT-2026-10987BUYER-LONG"), qPrintable(text));
+    // Even a contract number of 24 characters stands on one line, shrunk.
+    QVERIFY2(text.contains("HT-2026-10987-BUYER-LONG"), qPrintable(text));
 
     // The labels: a long specification or contract number stays left of the QR symbol.
     TfrmLabelPrint &labels = app.windows->frmLabelPrint;
     labels.LoadReport(1);
     verifyTextsInsideTheirBoxes(labels.frptMain().prepared(), 0);
+}
+
+// A code of up to 20 characters in a column of the sheet stays on one line: the text is
+// shrunk before it is wrapped. Read back as words with their boxes from the PDF.
+void TestPrinting::codesStayOnOneLine_data() {
+    QTest::addColumn<QString>("contract");
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("lot");
+    QTest::newRow("12 characters") << "HT-2026-1210"
+                                   << "40x40/133x72"
+                                   << "G2409-0815-A";
+    QTest::newRow("20 characters") << "HT-2026-1210-A-B2345"
+                                   << "JC100x100/2-200x120A"
+                                   << "G2409-0815-A-1234567";
+}
+
+void TestPrinting::codesStayOnOneLine() {
+    QFETCH(QString, contract);
+    QFETCH(QString, spec);
+    QFETCH(QString, lot);
+    App app([&] {
+        seedCustomerAndOrders();
+        AddProduct("府绸", spec, "藏青", lot, contract);
+        AddOutwarehouseItem(1, 4, rolls({{"100.5", "20"}}));
+    });
+    TfrmOwPrint &sheet = app.windows->frmOwPrint;
+    sheet.LoadReport(1);
+    const report::PreparedReport &prepared = sheet.frptMain().prepared();
+    verifyTextsInsideTheirBoxes(prepared, 0);
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(report::ExportPdf(prepared, dir.filePath("sheet.pdf"), &error));
+    const QString words = run("pdftotext", {"-r", "300", "-bbox", dir.filePath("sheet.pdf"), "-"});
+    for (const QString &code : {contract, spec, lot}) {
+        QVERIFY2(words.contains(">" + code + "</word>"),
+                 qPrintable(code + " is broken:\n" + words));
+    }
 }
 
 void TestPrinting::realOutput() {
