@@ -234,6 +234,22 @@ void TestMainWindow::sharedFullNamesAreToldApart() {
     }
     std::sort(named.begin(), named.end());
     QCOMPARE(named, sorted);
+    // So does the history of one of them.
+    app.showTab("tsCustomer");
+    auto *customers = app.find<QListWidget>("lvCustomers");
+    const QList<QListWidgetItem *> second =
+        customers->findItems("恒丰纺织有限公司（恒丰二厂）", Qt::MatchExactly);
+    QCOMPARE(second.size(), 1);
+    QTest::mouseClick(customers->viewport(), Qt::LeftButton, {},
+                      customers->visualItemRect(second.first()).center());
+    QString heading;
+    app.prompter.onShowModal = [&heading](QDialog &window) {
+        heading = child<QLabel>(&window, "lblHistoryRecord")->text();
+        return int(QDialog::Rejected);
+    };
+    app.action("acCustomerHistory")->trigger();
+    QVERIFY2(heading.startsWith("客户 恒丰纺织有限公司（恒丰二厂） 的修改记录"),
+             qPrintable(heading));
     // Deleted, the second 恒丰 leaves the first one's name alone.
     DeleteCustomer(2);
     app.main().LoadCustomers();

@@ -64,8 +64,12 @@ void CustomerPage::buildForm() {
     });
     addHistoryAction(tbCustomer, this, "acCustomerHistory", [this] {
         RunHandler(m_prompter, "acCustomerHistoryExecute", [this] {
+            TCustomer shown;
+            shown.cid = m_currentCustomerId;
+            shown.cname_full = edtCnameFull->text();
+            shown.cname_short = edtCnameShort->text();
             ShowRecordHistory(this, m_prompter, HistoryKind::Customer, m_currentCustomerId,
-                              edtCnameFull->text());
+                              DistinctCustomerName(shown, SharedCustomerFullNames()));
         });
     });
 
