@@ -22,9 +22,10 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);  // never in the way of a click
         setFocusPolicy(Qt::NoFocus);                     // nor of the keyboard
         setWordWrap(false);
-        setStyleSheet(QStringLiteral("QLabel#lblNotice { background: #e8f5e9; color: #1b5e20;"
-                                     " border: 1px solid #81c784; border-radius: 4px;"
-                                     " padding: 6px 16px; }"));
+        setStyleSheet(
+            QStringLiteral("QLabel#lblNotice { background: #e8f5e9; color: #1b5e20;"
+                           " border: 1px solid #81c784; border-radius: 4px;"
+                           " padding: 6px 16px; }"));
         m_opacity = new QGraphicsOpacityEffect(this);
         setGraphicsEffect(m_opacity);
         m_fade = new QPropertyAnimation(m_opacity, "opacity", this);
