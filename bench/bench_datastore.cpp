@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "CopyToServer.h"
 #include "DatabaseEngine.h"
+#include "DelayProxy.h"
 #include "Statement.h"
 #include "StatementTexts.h"
 #include "umdlMain.h"
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -22,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -202,6 +207,10 @@ struct Row {
 
 }  // namespace
 
+namespace {
+std::unique_ptr<DelayProxy> g_proxy;  // --delay-ms: the server through the delaying proxy
+}  // namespace
+
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     const BenchArgs args(argc, argv, 30);
@@ -256,8 +265,47 @@ int main(int argc, char *argv[]) {
             std::printf("not copied (%s): the server's rows are used\n", qPrintable(copied.error));
         }
         qputenv("LANTING_DATABASE_URL", serverUrl);
+        {
+            // The planner's statistics of the copied rows. VACUUM runs outside any
+            // transaction and unprepared, so on a connection of the benchmark's own.
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), "vacuum");
+            db.setHostName(server.host);
+            db.setPort(server.port ? server.port : 5432);
+            db.setDatabaseName(server.dbname);
+            db.setUserName(server.user);
+            if (!db.open() || !QSqlQuery(db).exec(QStringLiteral("vacuum analyze"))) {
+                std::fprintf(stderr, "vacuum analyze: %s\n", qPrintable(db.lastError().text()));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("vacuum");
+        // --delay-ms D: through a proxy that holds every chunk back D ms each way, which
+        // counts the round trips of each operation.
+        const int delayAt =
+            int(QCoreApplication::arguments().indexOf(QStringLiteral("--delay-ms")));
+        if (delayAt > 0 && delayAt + 1 < QCoreApplication::arguments().size()) {
+            const int delayMs = QCoreApplication::arguments().at(delayAt + 1).toInt();
+            if (server.host.isEmpty() || server.host.startsWith(u'/')) {
+                std::fprintf(stderr,
+                             "--delay-ms needs a server on TCP "
+                             "(tests/pg_server.sh start DIR tcp)\n");
+                return 2;
+            }
+            g_proxy = std::make_unique<DelayProxy>(
+                server.host, quint16(server.port ? server.port : 5432), delayMs);
+            QString url = QStringLiteral("host=127.0.0.1 port=%1 dbname=%2")
+                              .arg(g_proxy->port())
+                              .arg(server.dbname);
+            if (!server.user.isEmpty()) {
+                url += QStringLiteral(" user=") + server.user;
+            }
+            if (!server.options.isEmpty()) {
+                url += u' ' + server.options;
+            }
+            qputenv("LANTING_DATABASE_URL", url.toUtf8());
+            std::printf("through a proxy holding each chunk back %d ms each way\n", delayMs);
+        }
         OpenDatabase();
-        Statement(QStringLiteral("vacuum analyze")).exec();
     }
     ScopedClock clock(QDateTime(kToday, QTime(12, 0)));
     sqlite3 *raw = openRaw(GetDatabasePath());
@@ -457,10 +505,18 @@ int main(int argc, char *argv[]) {
         std::printf("(on the %s)\n", qPrintable(CurrentEngine().description()));
         bool met = true;
         for (const Row &row : rows) {
+            if (g_proxy) {
+                g_proxy->resetRoundTrips();
+            }
             const Stats ours = TimeRuns(row.ours, runs);
             met = met && ours.p95 < row.goal;
-            std::printf("%-40s %10.2f %10.2f %10s %10s  %s\n", row.name, ours.median, ours.p95, "-",
-                        "-", ours.p95 < row.goal ? "met" : "too slow");
+            // Round trips of one run (the warm-up run counted with the others).
+            const QString trips =
+                g_proxy ? QStringLiteral("%1 round trips")
+                              .arg(double(g_proxy->roundTrips()) / (runs + 1), 0, 'f', 1)
+                        : QString();
+            std::printf("%-40s %10.2f %10.2f %10s %10s  %s %s\n", row.name, ours.median, ours.p95,
+                        "-", "-", ours.p95 < row.goal ? "met" : "too slow", qPrintable(trips));
         }
         sqlite3_close(raw);
         CloseDatabase();
