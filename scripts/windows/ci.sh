@@ -42,7 +42,10 @@ while IFS= read -r line; do
     case "$line" in '#'* | '') continue ;; esac
     echo "Windows: not run under Wine: $line"
 done <"$root/scripts/windows/wine-excluded.txt"
-part "tests under Wine" "$root/scripts/windows/wine-tests.sh"
+# Under Wine a test program now and then does not end after its last test has passed
+# (tst_backup about one run in four: every result written, then the process stays; not
+# yet understood): a test that fails is run once more, and CTest names it either way.
+part "tests under Wine" "$root/scripts/windows/wine-tests.sh" --repeat until-pass:2
 setup="$(ls "$root"/build-windows/lanting-*-win64-setup.exe | head -n 1)"
 part "installed program" bash "$root/tests/windows/installed_check.sh" "$setup" \
     "$root/build-windows/screenshots"
