@@ -23,4 +23,6 @@ if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
     export LOCPATH="$build/locale"
 fi
 cd "$build"
-env LC_ALL=zh_CN.UTF-8 xvfb-run -a -s "-screen 0 1366x768x24" ctest --output-on-failure --timeout 600 "$@"
+# Five minutes a test program (tst_pages, the longest, takes about two on a busy machine):
+# a program that does not end after its last test (see ci.sh) costs no more than that.
+env LC_ALL=zh_CN.UTF-8 xvfb-run -a -s "-screen 0 1366x768x24" ctest --output-on-failure --timeout 300 "$@"
