@@ -44,8 +44,8 @@ while IFS= read -r line; do
 done <"$root/scripts/windows/wine-excluded.txt"
 # Under Wine a test program now and then does not end after its last test has passed
 # (tst_backup about one run in four: every result written, then the process stays; not
-# yet understood): a test that fails is run once more, and CTest names it either way.
-part "tests under Wine" "$root/scripts/windows/wine-tests.sh" --repeat until-pass:2
+# yet understood): a test that fails is run up to twice more, and CTest names it either way.
+part "tests under Wine" "$root/scripts/windows/wine-tests.sh" --repeat until-pass:3
 setup="$(ls "$root"/build-windows/lanting-*-win64-setup.exe | head -n 1)"
 part "installed program" bash "$root/tests/windows/installed_check.sh" "$setup" \
     "$root/build-windows/screenshots"
