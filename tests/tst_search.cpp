@@ -50,6 +50,7 @@ void seedOrders() {
 class TestSearch : public QObject {
     Q_OBJECT
 private slots:
+    void aServerAfterTheFileSearchesItsOwnWay();
     void customersBeyondTheFirst999();
     void customerSearch_data();
     void customerSearch();
@@ -65,6 +66,32 @@ private slots:
 };
 
 // Every customer can be listed and counted, however old: no cap at 999.
+// A process that opened the file and then the server (the copy to the server does)
+// searches and counts on the server with the server's own means, not the file's index.
+void TestSearch::aServerAfterTheFileSearchesItsOwnWay() {
+    if (!TestDatabase::onServer()) {
+        QSKIP("needs the test server (the tst_search_pg run)");
+    }
+    const QByteArray server = qgetenv("LANTING_TEST_SERVER");
+    const QByteArray url = qgetenv("LANTING_DATABASE_URL");
+    {
+        qunsetenv("LANTING_TEST_SERVER");
+        qunsetenv("LANTING_DATABASE_URL");
+        TestDatabase onFile;  // a file of its own
+        AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+        QCOMPARE(GetProducts(1, 20, QStringLiteral("府绸")).size(), size_t(1));
+        QCOMPARE(CountProducts(ProductQuery{}), 1);
+    }
+    qputenv("LANTING_TEST_SERVER", server);
+    qputenv("LANTING_DATABASE_URL", url);
+    TestDatabase db;
+    AddProduct("涤棉平布", "45x45", "米白", "G2", "HT-2");
+    AddProduct("全棉贡缎", "50x50", "浅灰", "G3", "HT-3");
+    QCOMPARE(GetProducts(1, 20, QStringLiteral("涤棉平布")).size(), size_t(1));
+    QCOMPARE(CountProducts(ProductQuery{}), 2);
+    QCOMPARE(CountCustomers(QString()), 0);
+}
+
 void TestSearch::customersBeyondTheFirst999() {
     TestDatabase db;
     db.raw(

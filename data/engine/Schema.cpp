@@ -244,6 +244,10 @@ void CreateOnServer() {
     }
     createServerIndexes(indexStatements());
     createServerNotices();
+    // A file opened earlier in this process (the copy to the server) left its search
+    // index and kept counts marked ready: on the server there are none.
+    TextIndex::Prepare();
+    LiveCounts::Prepare();
 }
 
 }  // namespace Schema
