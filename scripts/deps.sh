@@ -64,21 +64,21 @@ LANTING_RUN_TARGETS=(lanting)
 # standard input, keeps all of it in LOG, and shows only its progress on one line (on a
 # terminal, rewritten in place; elsewhere a line at every quarter).
 lanting_build_progress() {
-    local log="$1" line done total percent shown=-1 tty=0
+    local log="$1" line step total percent shown=-1 tty=0
     [ -t 1 ] && tty=1
     : >"$log"
     while IFS= read -r line; do
         printf '%s\n' "$line" >>"$log"
         [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
-        done="${BASH_REMATCH[1]}"
+        step="${BASH_REMATCH[1]}"
         total="${BASH_REMATCH[2]}"
-        percent=$((done * 100 / total))
+        percent=$((step * 100 / total))
         if [ "$tty" -eq 1 ]; then
-            printf '\r  %d%%  (%d/%d)' "$percent" "$done" "$total"
+            printf '\r  %d%%  (%d/%d)' "$percent" "$step" "$total"
             shown=0
         elif [ $((percent / 25)) -ne "$shown" ]; then
             shown=$((percent / 25))
-            printf '  %d%%  (%d/%d)\n' "$percent" "$done" "$total"
+            printf '  %d%%  (%d/%d)\n' "$percent" "$step" "$total"
         fi
     done
     if [ "$tty" -eq 1 ] && [ "$shown" -eq 0 ]; then

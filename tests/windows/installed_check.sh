@@ -161,7 +161,7 @@ keys ctrl+n
 typed 'Hengfeng Textile Co'; keys Tab; typed '12/16'; keys Return
 sleep 1
 keys Return
-editor="$(wait_window "出库单编辑 - 岚汀纺织印染公司管理系统" 30)" || fail "the order editor did not open"
+wait_window "出库单编辑 - 岚汀纺织印染公司管理系统" 30 >/dev/null || fail "the order editor did not open"
 sleep 1
 keys ctrl+n
 typed 'Poplin'; sleep 1; keys Down Return Tab
