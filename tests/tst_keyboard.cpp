@@ -47,6 +47,15 @@ bool focused(const QWidget *control) {
     return focus && (focus == control || control->isAncestorOf(focus));
 }
 
+// The order editor on order 1, shown and active, as Enter in the orders list leaves it.
+TfrmOutwarehouse &openEditor(App &app) {
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    editor.LoadOutwarehouse(1);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    return editor;
+}
+
 }  // namespace
 
 class TestKeyboard : public QObject {
@@ -220,10 +229,7 @@ void TestKeyboard::enterOpensTheSelectedOrder() {
 
 void TestKeyboard::editorKeys() {
     App app(seed);
-    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
-    editor.LoadOutwarehouse(1);
-    editor.show();
-    QApplication::setActiveWindow(&editor);
+    TfrmOutwarehouse &editor = openEditor(app);
     auto *picker = child<ProductPicker>(&editor, "cbCustomers");
     auto *metres = child<QDoubleSpinBox>(&editor, "edtAddrow1_m");
     picker->setCurrentIndex(0);
@@ -260,10 +266,7 @@ void TestKeyboard::editorItemTableByKeys() {
         AddOutwarehouseItem(1, 1, rolls({{"12.5", "3"}}));
         AddOutwarehouseItem(1, 2, rolls({{"20", "4"}}));
     });
-    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
-    editor.LoadOutwarehouse(1);
-    editor.show();
-    QApplication::setActiveWindow(&editor);
+    TfrmOutwarehouse &editor = openEditor(app);
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     auto *picker = child<ProductPicker>(&editor, "cbCustomers");
     auto *table = child<QTableWidget>(&editor, "lvOhitem");
@@ -301,10 +304,7 @@ void TestKeyboard::undoDeleteFromAnyField() {
         seed();
         AddOutwarehouseItem(1, 1, rolls({{"12.5", "3"}}));
     });
-    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
-    editor.LoadOutwarehouse(1);
-    editor.show();
-    QApplication::setActiveWindow(&editor);
+    TfrmOutwarehouse &editor = openEditor(app);
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     auto *table = child<QTableWidget>(&editor, "lvOhitem");
     press(table, QKeySequence(Qt::Key_Down));

@@ -44,6 +44,24 @@ ReportWindow::ReportWindow(const Setup &setup, Prompter &prompter, PrintService 
     m_grid->setHorizontalHeaderLabels(setup.columns);
     m_grid->setVisible(false);
 
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 0);
+    layout->addWidget(m_preview, 1);
+    layout->addWidget(buildControlPanel(setup));
+
+    m_report.host().getValue = [this](const QString &name, report::Value &value) {
+        frptMainGetValue(name, value);
+    };
+    m_report.host().userFunction = [this](const QString &name, const QStringList &args,
+                                          report::Value &value) {
+        frptMainUserFunction(name, args, value);
+    };
+    m_report.setDataSet(QStringLiteral("frudMain"),
+                        report::DataSet{[this] { frudMainFirst(); }, [this] { frudMainNext(); },
+                                        [this] { return frudMainCheckEOF(); }});
+}
+
+QWidget *ReportWindow::buildControlPanel(const Setup &setup) {
     auto *pnControl = new QWidget(this);
     pnControl->setObjectName(QStringLiteral("pnControl"));
     pnControl->setFixedHeight(setup.panelHeight);
@@ -69,27 +87,12 @@ ReportWindow::ReportWindow(const Setup &setup, Prompter &prompter, PrintService 
     m_panel->addWidget(btnCancel);
     m_panel->addWidget(btnPrint);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 0);
-    layout->addWidget(m_preview, 1);
-    layout->addWidget(pnControl);
-
     connect(btnPrint, &QPushButton::clicked, this,
-            Guarded(prompter, "btnPrintClick", this, &ReportWindow::btnPrintClick));
+            Guarded(m_prompter, "btnPrintClick", this, &ReportWindow::btnPrintClick));
     connect(btnCancel, &QPushButton::clicked, this, &ReportWindow::btnCancelClick);
     connect(btnExportPdf, &QPushButton::clicked, this,
-            Guarded(prompter, "btnExportPdfClick", this, &ReportWindow::btnExportPdfClick));
-
-    m_report.host().getValue = [this](const QString &name, report::Value &value) {
-        frptMainGetValue(name, value);
-    };
-    m_report.host().userFunction = [this](const QString &name, const QStringList &args,
-                                          report::Value &value) {
-        frptMainUserFunction(name, args, value);
-    };
-    m_report.setDataSet(QStringLiteral("frudMain"),
-                        report::DataSet{[this] { frudMainFirst(); }, [this] { frudMainNext(); },
-                                        [this] { return frudMainCheckEOF(); }});
+            Guarded(m_prompter, "btnExportPdfClick", this, &ReportWindow::btnExportPdfClick));
+    return pnControl;
 }
 
 void ReportWindow::frptMainUserFunction(const QString &, const QStringList &, report::Value &) {}

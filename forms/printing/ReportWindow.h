@@ -68,6 +68,8 @@ protected:
     Prompter &prompter() const { return m_prompter; }
 
 private:
+    // The buttons below the preview: 导出PDF, 取消 and print, each with its key.
+    QWidget *buildControlPanel(const Setup &setup);
     Prompter &m_prompter;
     PrintService &m_printer;
     report::Report m_report;
