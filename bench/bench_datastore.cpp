@@ -8,7 +8,7 @@
 #include "CopyToServer.h"
 #include "DatabaseEngine.h"
 #include "DelayProxy.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 #include "StatementTexts.h"
 #include "umdlMain.h"
 

@@ -10,7 +10,7 @@
 #include "Connection.h"
 #include "LiveWrites.h"
 #include "SqlDialect.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 #include "UnixTime.h"
 #include "umdlMain.h"
 
@@ -37,7 +37,7 @@ RollValues rollsOf(int round) {
 
 // The same writes without their entries: what a save cost before the history.
 void customerWithoutHistory(int round) {
-    Statement s(QStringLiteral("UPDATE customers SET cname_short = :s WHERE cid = 1"));
+    SqlStatement s(QStringLiteral("UPDATE customers SET cname_short = :s WHERE cid = 1"));
     s.bindText(QStringLiteral(":s"), QStringLiteral("简称%1").arg(round));
     s.execWrite();
 }
@@ -47,8 +47,8 @@ void itemWithoutHistory(int round) {
     // cleared, and read back.
     const RollValues rolls = rollsOf(round);
     const std::optional<TOutwareHouseItem> before = GetOutwarehouseItem(1);
-    Statement s(QStringLiteral("UPDATE outwarehouses_items SET owid = :owid, pid = :pid, ") +
-                RollSql::Assignments() + QStringLiteral(" WHERE owi_id = :owi_id"));
+    SqlStatement s(QStringLiteral("UPDATE outwarehouses_items SET owid = :owid, pid = :pid, ") +
+                   RollSql::Assignments() + QStringLiteral(" WHERE owi_id = :owi_id"));
     s.bindInt(QStringLiteral(":owid"), 1).bindInt(QStringLiteral(":pid"), 1);
     for (int r = 1; r <= 10; ++r) {
         s.bindQuantity(u':' + RollSql::Column(r, true), rolls.metres[size_t(r - 1)])
@@ -61,7 +61,7 @@ void itemWithoutHistory(int round) {
         const bool same = before && before->metres(r) == rolls.metres[size_t(r - 1)] &&
                           before->kilograms(r) == rolls.kilograms[size_t(r - 1)];
         if (!same) {
-            Statement clear(
+            SqlStatement clear(
                 QStringLiteral("delete from roll_checks where owi_id = 1 and roll = :roll"));
             clear.bindInt(QStringLiteral(":roll"), r);
             clear.exec();
@@ -139,7 +139,7 @@ void savesTable(int runs) {
             "an item read with its version: %.3f ms\n",
             entry.median, version.median);
     }
-    Statement sizes(
+    SqlStatement sizes(
         QStringLiteral("select cast(avg(length(changes)) as integer) as a from change_log"));
     sizes.open();
     sizes.next();

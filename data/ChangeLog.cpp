@@ -4,7 +4,7 @@
 #include "Connection.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 #include "umdlMain.h"
 
 #include <QJsonArray>
@@ -66,7 +66,7 @@ const QString kColumns = QStringLiteral(
     "select id, change_time, workstation, os_user, kind, record_id, owid, action, changes "
     "from change_log");
 
-ChangeEntry readEntry(const Statement &s) {
+ChangeEntry readEntry(const SqlStatement &s) {
     ChangeEntry e;
     e.id = s.integer(QStringLiteral("id"));
     e.at = s.integer(QStringLiteral("change_time"));
@@ -85,7 +85,7 @@ struct Filter {
     QString where;
     std::vector<std::pair<QString, QVariant>> values;
 
-    void bind(Statement &s) const {
+    void bind(SqlStatement &s) const {
         for (const auto &[name, value] : values) {
             s.bind(name, value);
         }
@@ -178,13 +178,13 @@ std::vector<FieldChange> AllFields(const RecordVersion &record, bool asNew) {
 RecordVersion StoredRecord(HistoryKind kind, int id) {
     switch (kind) {
         case HistoryKind::Customer: {
-            Statement s(QStringLiteral("select * from customers where cid = :id"));
+            SqlStatement s(QStringLiteral("select * from customers where cid = :id"));
             s.bindInt(QStringLiteral(":id"), id);
             s.open();
             return s.next() ? VersionOf(ReadCustomerTexts(s, id)) : RecordVersion{};
         }
         case HistoryKind::Product: {
-            Statement s(QStringLiteral("select * from products where pid = :id"));
+            SqlStatement s(QStringLiteral("select * from products where pid = :id"));
             s.bindInt(QStringLiteral(":id"), id);
             s.open();
             return s.next() ? VersionOf(ReadProductRow(s)) : RecordVersion{};
@@ -249,7 +249,7 @@ HistoryKind HistoryKindOf(DeletedKind kind) {
 void LogChange(HistoryKind kind, int recordId, int owid, HistoryAction action,
                const std::vector<FieldChange> &changes) {
     const ChangeRow row = MakeChangeRow(kind, recordId, owid, action, changes);
-    Statement s(QStringLiteral(
+    SqlStatement s(QStringLiteral(
         "insert into change_log (change_time, workstation, os_user, kind, record_id, owid, "
         "action, changes) values (:at, :workstation, :os_user, :kind, :record_id, :owid, "
         ":action, :changes)"));
@@ -312,10 +312,10 @@ void LogUpdate(HistoryKind kind, int id, int owid, const std::function<void()> &
 std::vector<ChangeEntry> RecordHistory(HistoryKind kind, int id) {
     EnsureDatabaseOpen();
     const bool order = kind == HistoryKind::Order;
-    Statement s(kColumns +
-                (order ? QStringLiteral(" where owid = :id and owid > 0")
-                       : QStringLiteral(" where kind = :kind and record_id = :id")) +
-                QStringLiteral(" order by id desc"));
+    SqlStatement s(kColumns +
+                   (order ? QStringLiteral(" where owid = :id and owid > 0")
+                          : QStringLiteral(" where kind = :kind and record_id = :id")) +
+                   QStringLiteral(" order by id desc"));
     s.bindInt(QStringLiteral(":id"), id);
     if (!order) {
         s.bindText(QStringLiteral(":kind"), kindWord(kind));
@@ -334,8 +334,8 @@ std::vector<ChangeEntry> FindChanges(const HistoryQuery &query, int page, int pa
     const qint64 start = qint64(std::max(page, 1) - 1) * size;
     EnsureDatabaseOpen();
     const Filter f = filterOf(query);
-    Statement s(kColumns + f.where +
-                QStringLiteral(" order by id desc limit :pagesize offset :start"));
+    SqlStatement s(kColumns + f.where +
+                   QStringLiteral(" order by id desc limit :pagesize offset :start"));
     f.bind(s);
     s.bindInt(QStringLiteral(":pagesize"), size).bindInt(QStringLiteral(":start"), start);
     s.open();
@@ -348,7 +348,7 @@ std::vector<ChangeEntry> FindChanges(const HistoryQuery &query, int page, int pa
 int CountChanges(const HistoryQuery &query) {
     EnsureDatabaseOpen();
     const Filter f = filterOf(query);
-    Statement s(QStringLiteral("select count(*) as n from change_log") + f.where);
+    SqlStatement s(QStringLiteral("select count(*) as n from change_log") + f.where);
     f.bind(s);
     s.open();
     s.next();
@@ -359,7 +359,7 @@ void ForEachChange(const HistoryQuery &query,
                    const std::function<bool(const ChangeEntry &)> &each) {
     EnsureDatabaseOpen();
     const Filter f = filterOf(query);
-    Statement s(kColumns + f.where + QStringLiteral(" order by id desc"));
+    SqlStatement s(kColumns + f.where + QStringLiteral(" order by id desc"));
     f.bind(s);
     s.open();
     while (s.next()) {

@@ -6,7 +6,7 @@
 #include "LiveCounts.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 #include "TOutwareHouseItem.h"
 #include "TextIndex.h"
 #include "UnixTime.h"
@@ -28,7 +28,7 @@ QString limitClause(int pageSize) {
     return pageSize > 0 ? QStringLiteral(" limit :pagesize offset :start") : QString();
 }
 
-void bindLimit(Statement &s, int page, int pageSize) {
+void bindLimit(SqlStatement &s, int page, int pageSize) {
     if (pageSize <= 0) {
         return;
     }
@@ -48,7 +48,7 @@ QString anyContains(const QStringList &columns, int first = 1) {
     return u'(' + parts.join(QStringLiteral(" or ")) + u')';
 }
 
-void bindAll(Statement &s, int count, const QString &text) {
+void bindAll(SqlStatement &s, int count, const QString &text) {
     const QString pattern = containsPattern(text);
     for (int i = 1; i <= count; ++i) {
         s.bindText(QStringLiteral(":t%1").arg(i), pattern);
@@ -80,7 +80,7 @@ QString productIdsMatching(const QString &text, const QString &parameter) {
            QStringLiteral(" escape '\\'");
 }
 
-void bindProductText(Statement &s, const QString &text, const QString &parameter) {
+void bindProductText(SqlStatement &s, const QString &text, const QString &parameter) {
     s.bindText(parameter,
                TextIndex::CanFind(text) ? TextIndex::MatchText(text) : containsPattern(text));
 }
@@ -94,7 +94,7 @@ QString productWhere(const ProductQuery &q) {
     return where;
 }
 
-void bindProductFilter(Statement &s, const ProductQuery &q) {
+void bindProductFilter(SqlStatement &s, const ProductQuery &q) {
     if (!q.text.isEmpty()) {
         bindProductText(s, q.text, QStringLiteral(":product"));
     }
@@ -158,7 +158,7 @@ QString orderWhere(const OrderQuery &q) {
     return where;
 }
 
-void bindOrderFilter(Statement &s, const OrderQuery &q) {
+void bindOrderFilter(SqlStatement &s, const OrderQuery &q) {
     if (!q.text.isEmpty()) {
         bool isNumber = false;
         const qint64 number = q.text.trimmed().toLongLong(&isNumber);
@@ -221,7 +221,7 @@ QString sumsColumns() {
            QStringLiteral(" as kilograms, ") + rollCount() + QStringLiteral(" as rolls");
 }
 
-ItemSums readSums(const Statement &s) {
+ItemSums readSums(const SqlStatement &s) {
     return {s.quantity(QStringLiteral("metres")), s.quantity(QStringLiteral("kilograms")),
             s.int32(QStringLiteral("rolls"))};
 }
@@ -231,8 +231,8 @@ ItemSums readSums(const Statement &s) {
 std::vector<TCustomer> FindCustomers(const QString &typed, int page, int pageSize) {
     const QString text = SearchText(typed);
     EnsureDatabaseOpen();
-    Statement s(QStringLiteral("select * from customers") + customerWhere(text) +
-                QStringLiteral(" order by cid desc") + limitClause(pageSize));
+    SqlStatement s(QStringLiteral("select * from customers") + customerWhere(text) +
+                   QStringLiteral(" order by cid desc") + limitClause(pageSize));
     if (!text.isEmpty()) {
         bindAll(s, int(kCustomerColumns.size()), text);
     }
@@ -247,7 +247,7 @@ std::vector<TCustomer> FindCustomers(const QString &typed, int page, int pageSiz
 
 QSet<QString> SharedCustomerFullNames() {
     EnsureDatabaseOpen();
-    Statement s(
+    SqlStatement s(
         QStringLiteral("select cname_full from customers where delete_time=0 "
                        "group by cname_full having count(*) > 1"));
     s.open();
@@ -277,7 +277,7 @@ int CountCustomers(const QString &typed) {
             return *kept;
         }
     }
-    Statement s(QStringLiteral("select count(*) as n from customers") + customerWhere(text));
+    SqlStatement s(QStringLiteral("select count(*) as n from customers") + customerWhere(text));
     if (!text.isEmpty()) {
         bindAll(s, int(kCustomerColumns.size()), text);
     }
@@ -289,9 +289,9 @@ int CountCustomers(const QString &typed) {
 std::vector<TCustomer> CompleteCustomers(const QString &typed, int limit) {
     const QString text = SearchText(typed);
     EnsureDatabaseOpen();
-    Statement s(QStringLiteral("select * from customers where delete_time=0 and ") +
-                anyContains({QStringLiteral("cname_full"), QStringLiteral("cname_short")}) +
-                QStringLiteral(" order by cname_full, cid limit :limit"));
+    SqlStatement s(QStringLiteral("select * from customers where delete_time=0 and ") +
+                   anyContains({QStringLiteral("cname_full"), QStringLiteral("cname_short")}) +
+                   QStringLiteral(" order by cname_full, cid limit :limit"));
     bindAll(s, 2, text);
     s.bindInt(QStringLiteral(":limit"), limit);
     s.open();
@@ -306,8 +306,8 @@ std::vector<TProduct> FindProducts(const ProductQuery &asked, int page, int page
     ProductQuery query = asked;
     query.text = SearchText(asked.text);
     EnsureDatabaseOpen();
-    Statement s(QStringLiteral("select * from products") + productWhere(query) +
-                productOrder(query) + limitClause(pageSize));
+    SqlStatement s(QStringLiteral("select * from products") + productWhere(query) +
+                   productOrder(query) + limitClause(pageSize));
     bindProductFilter(s, query);
     bindLimit(s, page, pageSize);
     s.open();
@@ -327,7 +327,7 @@ int CountProducts(const ProductQuery &asked) {
             return *kept;
         }
     }
-    Statement s(QStringLiteral("select count(*) as n from products") + productWhere(query));
+    SqlStatement s(QStringLiteral("select count(*) as n from products") + productWhere(query));
     bindProductFilter(s, query);
     s.open();
     s.next();
@@ -338,10 +338,10 @@ namespace {
 
 // One order's sums and checked rolls, looked up by its number (a page's few orders).
 void lookUpSums(TOrderRow &row) {
-    Statement sums(QStringLiteral("select ") + sumsColumns() +
-                   QStringLiteral(", (select count(*) from roll_checks where owid = "
-                                  ":checked) as checked from outwarehouses_items where "
-                                  "owid = :owid"));
+    SqlStatement sums(QStringLiteral("select ") + sumsColumns() +
+                      QStringLiteral(", (select count(*) from roll_checks where owid = "
+                                     ":checked) as checked from outwarehouses_items where "
+                                     "owid = :owid"));
     sums.bindInt(QStringLiteral(":owid"), row.order.owid)
         .bindInt(QStringLiteral(":checked"), row.order.owid);
     sums.open();
@@ -357,7 +357,7 @@ void lookUpSums(TOrderRow &row) {
 
 namespace {
 
-TOrderRow readOrderRow(const Statement &s) {
+TOrderRow readOrderRow(const SqlStatement &s) {
     TOrderRow row;
     row.order.owid = s.int32(QStringLiteral("owid"));
     row.order.create_time = s.integer(QStringLiteral("create_time"));
@@ -396,8 +396,8 @@ void readOrders(const OrderQuery &asked, int page, int pageSize,
                     " S on S.owid = O.owid left join (select owid, count(*) as "
                     "checked from roll_checks group by owid) K on K.owid = O.owid");
     }
-    Statement s(columns + u' ' + from + orderWhere(query) + orderOrder(query) +
-                limitClause(pageSize));
+    SqlStatement s(columns + u' ' + from + orderWhere(query) + orderOrder(query) +
+                   limitClause(pageSize));
     bindOrderFilter(s, query);
     bindLimit(s, page, pageSize);
     s.open();
@@ -447,7 +447,7 @@ int CountOrders(const OrderQuery &asked) {
         }
     }
     // The filter reads the orders alone (customers only inside its own look-up).
-    Statement s(QStringLiteral("select count(*) as n from outwarehouses O") + orderWhere(query));
+    SqlStatement s(QStringLiteral("select count(*) as n from outwarehouses O") + orderWhere(query));
     bindOrderFilter(s, query);
     s.open();
     s.next();
@@ -458,7 +458,7 @@ std::vector<TDeletedRecord> FindDeletedRecords(const QString &typed, int limit) 
     const QString text = SearchText(typed);
     EnsureDatabaseOpen();
     const QString match = text.isEmpty() ? QString() : QStringLiteral(" and ");
-    Statement s(
+    SqlStatement s(
         QStringLiteral("select 0 as kind, cid as id, cname_full as name, delete_time from "
                        "customers where delete_time > 0") +
         (text.isEmpty()
@@ -506,16 +506,17 @@ bool RestoreDeletedRecord(DeletedKind kind, int id) {
         table = QStringLiteral("outwarehouses");
         key = QStringLiteral("owid");
     }
-    Statement count(QStringLiteral("select count(*) as n from ") + table +
-                    QStringLiteral(" where ") + key + QStringLiteral(" = :id and delete_time > 0"));
+    SqlStatement count(QStringLiteral("select count(*) as n from ") + table +
+                       QStringLiteral(" where ") + key +
+                       QStringLiteral(" = :id and delete_time > 0"));
     count.bindInt(QStringLiteral(":id"), id);
     count.open();
     count.next();
     if (count.integer(QStringLiteral("n")) == 0) {
         return false;
     }
-    Statement s(QStringLiteral("update ") + table + QStringLiteral(" set delete_time = 0 where ") +
-                key + QStringLiteral(" = :id"));
+    SqlStatement s(QStringLiteral("update ") + table +
+                   QStringLiteral(" set delete_time = 0 where ") + key + QStringLiteral(" = :id"));
     s.bindInt(QStringLiteral(":id"), id);
     WriteTransaction write;
     s.exec();

@@ -3,7 +3,7 @@
 #include "ChangeLog.h"
 #include "Connection.h"
 #include "SqlDialect.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 #include "UnixTime.h"
 #include "umdlMain.h"
 
@@ -36,7 +36,7 @@ QString rowOf(std::optional<DeletedKind> kind) {
 // RecordGone unless the row is there; with lock, it stays locked to the write's end.
 void requireRow(const QString &select, int id, bool lock) {
     EnsureDatabaseOpen();
-    Statement s(lock ? select + SqlDialect::LockRows() : select);
+    SqlStatement s(lock ? select + SqlDialect::LockRows() : select);
     s.bindInt(QStringLiteral(":id"), id);
     s.open();
     if (!s.next()) {

@@ -1,7 +1,7 @@
 #include "RecordRows.h"
 
 #include "SqlDialect.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 
 #include <QLoggingCategory>
 
@@ -11,7 +11,7 @@ Q_LOGGING_CATEGORY(lcRows, "lanting.datastore.records")
 
 }  // namespace
 
-TCustomer ReadCustomerTexts(const Statement &s, int cid) {
+TCustomer ReadCustomerTexts(const SqlStatement &s, int cid) {
     return TCustomer{cid,
                      s.text(QStringLiteral("cname_full")),
                      s.text(QStringLiteral("cname_short")),
@@ -20,11 +20,11 @@ TCustomer ReadCustomerTexts(const Statement &s, int cid) {
                      s.text(QStringLiteral("email"))};
 }
 
-TCustomer ReadCustomerRow(const Statement &s) {
+TCustomer ReadCustomerRow(const SqlStatement &s) {
     return ReadCustomerTexts(s, s.int32(QStringLiteral("cid")));
 }
 
-TProduct ReadProductRow(const Statement &s) {
+TProduct ReadProductRow(const SqlStatement &s) {
     TProduct p;
     p.pid = s.int32(QStringLiteral("pid"));
     p.pname = s.text(QStringLiteral("pname"));
@@ -39,7 +39,7 @@ TProduct ReadProductRow(const Statement &s) {
 }
 
 // The item's row; owid is left to the caller, which knows it for a list.
-TOutwareHouseItem ReadItemRow(const Statement &s) {
+TOutwareHouseItem ReadItemRow(const SqlStatement &s) {
     TOutwareHouseItem item;
     item.owi_id = s.int32(QStringLiteral("owi_id"));
     item.pid = s.int32(QStringLiteral("pid"));

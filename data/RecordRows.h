@@ -4,15 +4,15 @@
 #include "TOutwareHouseItem.h"
 #include "TProduct.h"
 
-class Statement;
+class SqlStatement;
 
 // The current row of a statement over customers or products (select *), as a record:
 // read the same way by every list of the data store.
-TCustomer ReadCustomerRow(const Statement &s);
+TCustomer ReadCustomerRow(const SqlStatement &s);
 // The same, for a row whose cid is known (and may be absent from the row).
-TCustomer ReadCustomerTexts(const Statement &s, int cid);
-TProduct ReadProductRow(const Statement &s);
+TCustomer ReadCustomerTexts(const SqlStatement &s, int cid);
+TProduct ReadProductRow(const SqlStatement &s);
 // An item's row of StatementTexts::ItemSelect (or one with its columns): its rolls, which
 // of them are damaged (logged, naming the item), its sums and time. owid and the product
 // are left to the caller.
-TOutwareHouseItem ReadItemRow(const Statement &s);
+TOutwareHouseItem ReadItemRow(const SqlStatement &s);

@@ -3,13 +3,13 @@
 
 #include "Connection.h"
 #include "RecordRows.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 #include "umdlMain.h"
 
 namespace {
 
 std::optional<UnixTime> checkTime(int owid, const RollCode &code) {
-    Statement s(
+    SqlStatement s(
         QStringLiteral("select check_time from roll_checks where owid = :owid and "
                        "owi_id = :owi_id and roll = :roll"));
     s.bindInt(QStringLiteral(":owid"), owid)
@@ -26,7 +26,7 @@ std::optional<UnixTime> checkTime(int owid, const RollCode &code) {
 
 std::vector<TRollCheck> GetRollChecks(int owid) {
     EnsureDatabaseOpen();
-    Statement s(
+    SqlStatement s(
         QStringLiteral("select owi_id, roll, check_time from roll_checks where owid = "
                        ":owid order by owi_id desc, roll"));
     s.bindInt(QStringLiteral(":owid"), owid);
@@ -66,7 +66,7 @@ TScanResult CheckScannedRoll(int owid, const QString &scanned) {
     }
     // Another workstation may check the same roll at the same moment: the first check
     // stays, and both read it back.
-    Statement insert(
+    SqlStatement insert(
         QStringLiteral("insert into roll_checks (owid, owi_id, roll, check_time) values "
                        "(:owid, :owi_id, :roll, :check_time) on conflict do nothing"));
     insert.bindInt(QStringLiteral(":owid"), owid)
@@ -87,7 +87,7 @@ std::optional<TEarlierLot> FindEarlierDyeLot(int owid, int owi_id, int pid) {
     }
     // From the contract's products (idx_products_contract) to their items and orders:
     // a handful of rows, however many orders the customer has.
-    Statement s(QStringLiteral(
+    SqlStatement s(QStringLiteral(
         "select P.plot_no, O.owid from products P join outwarehouses_items I on I.pid = P.pid "
         "join outwarehouses O on O.owid = I.owid join outwarehouses T on T.owid = :owid "
         "where P.ppro_no = :contract and P.plot_no <> :lot and trim(P.plot_no) <> '' and "

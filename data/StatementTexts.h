@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// Statement texts that a program outside the data store must run exactly as the store
+// SqlStatement texts that a program outside the data store must run exactly as the store
 // does: the benchmark measures the store against SQLite's own interface with them.
 namespace StatementTexts {
 

@@ -2,7 +2,7 @@
 
 #include "RecordRows.h"
 #include "SqlDialect.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 #include "UnixTime.h"
 #include "umdlMain.h"
 
@@ -39,7 +39,7 @@ QString statementSelect() {
 
 TCustomer customerOf(int cid) {
     // A customer deleted since still heads the statement of what was delivered to it.
-    Statement s(QStringLiteral("select * from customers where cid = :cid"));
+    SqlStatement s(QStringLiteral("select * from customers where cid = :cid"));
     s.bindInt(QStringLiteral(":cid"), cid);
     s.open();
     return s.next() ? ReadCustomerRow(s) : TCustomer{cid, {}, {}, {}, {}, {}};
@@ -73,7 +73,7 @@ TStatement GetStatement(int cid, QDate from, QDate to) {
     statement.customer = customerOf(cid);
     statement.from = from;
     statement.to = to;
-    Statement s(statementSelect());
+    SqlStatement s(statementSelect());
     s.bindInt(QStringLiteral(":cid"), cid)
         .bindInt(QStringLiteral(":from"), UnixTimeOfDate(from))
         .bindInt(QStringLiteral(":to"), UnixTimeOfDate(to) + SecondsPerDay - 1);
@@ -109,7 +109,7 @@ TStatement GetStatement(int cid, QDate from, QDate to) {
 
 std::vector<int> CustomersWithDeliveriesBetween(QDate from, QDate to) {
     EnsureDatabaseOpen();
-    Statement s(QStringLiteral(
+    SqlStatement s(QStringLiteral(
         "select distinct O.cid from outwarehouses O where O.delete_time = 0 and O.create_time "
         "between :from and :to and exists (select 1 from outwarehouses_items I where I.owid = "
         "O.owid) order by O.cid"));

@@ -9,7 +9,7 @@
 #include "InstallConfig.h"
 #include "Md5Text.h"
 #include "RecordRows.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 #include "StatementTexts.h"
 
 #include <QCoreApplication>
@@ -54,7 +54,7 @@ const std::array<Seed, 8> kSeeds = {{
     {"backup_at", "0", "最近备份时间"},
 }};
 
-TSetting readSetting(const Statement &s) {
+TSetting readSetting(const SqlStatement &s) {
     return TSetting{s.text(QStringLiteral("key")), s.text(QStringLiteral("value")),
                     s.text(QStringLiteral("label"))};
 }
@@ -108,7 +108,7 @@ void CreateTables() {
             throw MissingInitialPassword(QCoreApplication::translate(
                 "umdlMain", "没有设置管理员初始密码，数据库未能初始化。"));
         }
-        Statement insert(QStringLiteral(
+        SqlStatement insert(QStringLiteral(
             "INSERT INTO settings ( \"key\", value, label ) VALUES ( :key, :value, :label );"));
         databaseCreated() = true;
         for (const Seed &seed : kSeeds) {
@@ -126,7 +126,7 @@ std::vector<TSetting> GetSettings() {
     if (!Connection::isOpen()) {
         OpenDatabase();
     }
-    Statement s(QStringLiteral("select * from settings"));
+    SqlStatement s(QStringLiteral("select * from settings"));
     s.open();
     std::vector<TSetting> list;
     while (s.next()) {
@@ -136,7 +136,7 @@ std::vector<TSetting> GetSettings() {
 }
 
 TSetting GetSetting(const QString &key) {
-    Statement s(QStringLiteral("select * from settings where \"key\" = :key"));
+    SqlStatement s(QStringLiteral("select * from settings where \"key\" = :key"));
     s.bindText(QStringLiteral(":key"), key);
     s.open();
     s.next();
@@ -161,7 +161,7 @@ void logSetting(const TSetting &before, const QString &key, const QString &value
 }
 
 void writeSetting(const QString &key, const QString &value) {
-    Statement s(QStringLiteral("UPDATE settings SET value = :value WHERE \"key\" = :key"));
+    SqlStatement s(QStringLiteral("UPDATE settings SET value = :value WHERE \"key\" = :key"));
     s.bindText(QStringLiteral(":value"), value).bindText(QStringLiteral(":key"), key);
     s.exec();
 }
@@ -181,7 +181,7 @@ TSetting UpdateSetting(const QString &key, const QString &value) {
 }
 
 TSetting StoreSetting(const QString &key, const QString &value, const QString &label) {
-    Statement add(QStringLiteral(
+    SqlStatement add(QStringLiteral(
         "INSERT INTO settings ( \"key\", value, label ) SELECT :key, :value, :label WHERE NOT "
         "EXISTS (SELECT 1 FROM settings WHERE \"key\" = :existing)"));
     add.bindText(QStringLiteral(":key"), key)

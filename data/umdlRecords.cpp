@@ -7,7 +7,7 @@
 #include "LiveCounts.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 #include "StatementTexts.h"
 #include "TextIndex.h"
 
@@ -21,7 +21,7 @@ Q_LOGGING_CATEGORY(lcRecords, "lanting.datastore.records")
 
 // The lists' paging rule: a page below 1 is page 1, and a page holds at least 10 rows.
 // The offset is 64-bit so that a huge page number typed by the operator cannot wrap.
-void bindPage(Statement &s, int page, int pageSize) {
+void bindPage(SqlStatement &s, int page, int pageSize) {
     page = page < 1 ? 1 : page;
     pageSize = pageSize <= 10 ? 10 : pageSize;
     s.bindInt(QStringLiteral(":start"), (std::int64_t(page) - 1) * pageSize)
@@ -32,7 +32,7 @@ QString shortOrFull(const QString &cname_full, const QString &cname_short) {
     return cname_short.isEmpty() ? cname_full : cname_short;
 }
 
-TOutwareHouse readOutwarehouse(const Statement &s) {
+TOutwareHouse readOutwarehouse(const SqlStatement &s) {
     TOutwareHouse o;
     o.owid = s.int32(QStringLiteral("owid"));
     o.create_time = s.integer(QStringLiteral("create_time"));
@@ -57,7 +57,7 @@ TOutwareHouseItem itemOf(int owid, int pid, const RollValues &rolls) {
     return item;
 }
 
-void bindRolls(Statement &s, const RollValues &rolls) {
+void bindRolls(SqlStatement &s, const RollValues &rolls) {
     for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
         s.bindQuantity(u':' + RollSql::Column(r, true), rolls.metres[r - 1])
             .bindQuantity(u':' + RollSql::Column(r, false), rolls.kilograms[r - 1]);
@@ -68,7 +68,7 @@ void bindRolls(Statement &s, const RollValues &rolls) {
 // every list leaves stamped rows out. The statement binds :delete_time and :id. The
 // history hears of it in the same write.
 bool markDeleted(const QString &statement, HistoryKind kind, int id) {
-    Statement s(statement);
+    SqlStatement s(statement);
     s.bindInt(QStringLiteral(":delete_time"), UnixNow()).bindInt(QStringLiteral(":id"), id);
     WriteTransaction write;
     s.exec();
@@ -81,7 +81,7 @@ bool markDeleted(const QString &statement, HistoryKind kind, int id) {
 
 // An insert and its history entry, every field as it became (made by inserted from the
 // new id), in one write.
-int insertLogged(Statement &insert, HistoryKind kind, int owid,
+int insertLogged(SqlStatement &insert, HistoryKind kind, int owid,
                  const std::function<RecordVersion(int id)> &inserted) {
     WriteTransaction write;
     const int id = int(insert.execInsert());
@@ -91,7 +91,7 @@ int insertLogged(Statement &insert, HistoryKind kind, int owid,
 }
 
 // The texts a customer's insert and update both write.
-void bindCustomerTexts(Statement &s, const TCustomer &c) {
+void bindCustomerTexts(SqlStatement &s, const TCustomer &c) {
     s.bindText(QStringLiteral(":cname_full"), c.cname_full)
         .bindText(QStringLiteral(":cname_short"), c.cname_short)
         .bindText(QStringLiteral(":contact"), c.contact)
@@ -112,7 +112,7 @@ TProduct productOf(int pid, const QString &pname, const QString &pspec, const QS
 }
 
 // The texts a product's insert and update both write.
-void bindProductTexts(Statement &s, const TProduct &p) {
+void bindProductTexts(SqlStatement &s, const TProduct &p) {
     s.bindText(QStringLiteral(":pname"), p.pname)
         .bindText(QStringLiteral(":pspec"), p.pspec)
         .bindText(QStringLiteral(":pcolor_type"), p.pcolor_type)
@@ -127,7 +127,7 @@ void bindProductTexts(Statement &s, const TProduct &p) {
 TCustomer AddCustomer(const QString &cname_full, const QString &cname_short, const QString &contact,
                       const QString &phone, const QString &email) {
     const TCustomer c{0, cname_full, shortOrFull(cname_full, cname_short), contact, phone, email};
-    Statement s(QStringLiteral(
+    SqlStatement s(QStringLiteral(
         "INSERT INTO customers (cname_full,cname_short,contact,phone,email,create_time) VALUES "
         "(:cname_full, :cname_short,:contact,:phone,:email,:create_time);"));
     bindCustomerTexts(s, c);
@@ -139,7 +139,7 @@ TCustomer AddCustomer(const QString &cname_full, const QString &cname_short, con
 TCustomer UpdateCustomer(int cid, const QString &cname_full, const QString &cname_short,
                          const QString &contact, const QString &phone, const QString &email) {
     const TCustomer c{cid, cname_full, shortOrFull(cname_full, cname_short), contact, phone, email};
-    Statement s(
+    SqlStatement s(
         QStringLiteral("UPDATE customers SET cname_full = :cname_full, cname_short = "
                        ":cname_short,contact=:contact,phone=:phone,email=:email WHERE cid = :cid"));
     bindCustomerTexts(s, c);
@@ -156,7 +156,7 @@ bool DeleteCustomer(int cid) {
 }
 
 TCustomer GetCustomer(int cid) {
-    Statement s(QStringLiteral("select * from customers where cid = :cid and delete_time=0"));
+    SqlStatement s(QStringLiteral("select * from customers where cid = :cid and delete_time=0"));
     s.bindInt(QStringLiteral(":cid"), cid);
     s.open();
     s.next();
@@ -165,7 +165,7 @@ TCustomer GetCustomer(int cid) {
 
 std::vector<TCustomer> GetCustomers(int page, int pageSize) {
     EnsureDatabaseOpen();
-    Statement s(
+    SqlStatement s(
         QStringLiteral("select * from customers where delete_time=0 order by cid desc limit "
                        ":pagesize offset :start"));
     bindPage(s, page, pageSize);
@@ -183,7 +183,7 @@ TProduct AddProduct(const QString &pname, const QString &pspec, const QString &p
                     const QString &plot_no, const QString &ppro_no) {
     TProduct p = productOf(0, pname, pspec, pcolor_type, plot_no, ppro_no);
     p.create_time = UnixNow();
-    Statement s(QStringLiteral(
+    SqlStatement s(QStringLiteral(
         "INSERT INTO products (pname,pspec,pcolor_type,plot_no,ppro_no,create_time) VALUES "
         "(:pname,:pspec,:pcolor_type,:plot_no,:ppro_no,:create_time);"));
     bindProductTexts(s, p);
@@ -195,7 +195,7 @@ TProduct AddProduct(const QString &pname, const QString &pspec, const QString &p
 TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
                        const QString &pcolor_type, const QString &plot_no, const QString &ppro_no) {
     const TProduct p = productOf(pid, pname, pspec, pcolor_type, plot_no, ppro_no);
-    Statement s(QStringLiteral(
+    SqlStatement s(QStringLiteral(
         "UPDATE products SET  pname = :pname,pspec = :pspec,pcolor_type = :pcolor_type,plot_no = "
         ":plot_no,ppro_no = :ppro_no WHERE pid = :pid"));
     bindProductTexts(s, p);
@@ -212,7 +212,7 @@ bool DeleteProduct(int pid) {
 }
 
 TProduct GetProduct(int pid) {
-    Statement s(QStringLiteral("select * from products where pid = :pid AND delete_time=0"));
+    SqlStatement s(QStringLiteral("select * from products where pid = :pid AND delete_time=0"));
     s.bindInt(QStringLiteral(":pid"), pid);
     s.open();
     s.next();
@@ -240,7 +240,7 @@ int GetProductCount() {
     if (const std::optional<int> kept = LiveCounts::Of(QStringLiteral("products"))) {
         return *kept;
     }
-    Statement s(QStringLiteral("select count(*) as dd from products where delete_time=0"));
+    SqlStatement s(QStringLiteral("select count(*) as dd from products where delete_time=0"));
     s.open();
     s.next();
     return s.int32(QStringLiteral("dd"));
@@ -254,7 +254,7 @@ TOutwareHouse AddOutwarehouse(int cid, UnixTime create_time) {
 }
 
 int CreateOutwarehouse(int cid, UnixTime create_time) {
-    Statement s(
+    SqlStatement s(
         QStringLiteral("INSERT INTO outwarehouses ( create_time,cid) VALUES (:create_time,:cid);"));
     s.bindInt(QStringLiteral(":create_time"), create_time).bindInt(QStringLiteral(":cid"), cid);
     return insertLogged(s, HistoryKind::Order, 0,
@@ -262,7 +262,7 @@ int CreateOutwarehouse(int cid, UnixTime create_time) {
 }
 
 TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
-    Statement s(QStringLiteral(
+    SqlStatement s(QStringLiteral(
         "UPDATE outwarehouses SET create_time = :create_time,cid = :cid WHERE owid = :owid"));
     s.bindInt(QStringLiteral(":create_time"), create_time)
         .bindInt(QStringLiteral(":cid"), cid)
@@ -280,7 +280,7 @@ bool DeleteOutwarehouse(int owid) {
 }
 
 TOutwareHouse GetOutwarehouse(int owid) {
-    Statement s(QStringLiteral(
+    SqlStatement s(QStringLiteral(
         "select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short from outwarehouses O left "
         "join customers C on C.cid = O.cid  where O.owid = :owid"));
     s.bindInt(QStringLiteral(":owid"), owid);
@@ -291,7 +291,7 @@ TOutwareHouse GetOutwarehouse(int owid) {
 
 std::vector<TOutwareHouse> GetOutwarehouses(int page, int pageSize) {
     EnsureDatabaseOpen();
-    Statement s(QStringLiteral(
+    SqlStatement s(QStringLiteral(
         "select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short from outwarehouses O left "
         "join customers C on C.cid = O.cid where O.delete_time = 0 order by O.create_time desc , "
         "O.owid desc limit :pagesize offset :start"));
@@ -308,7 +308,7 @@ int GetOutwarehouseCount() {
     if (const std::optional<int> kept = LiveCounts::Of(QStringLiteral("outwarehouses"))) {
         return *kept;
     }
-    Statement s(QStringLiteral("select count(*) as dd from outwarehouses where delete_time=0"));
+    SqlStatement s(QStringLiteral("select count(*) as dd from outwarehouses where delete_time=0"));
     s.open();
     s.next();
     return s.int32(QStringLiteral("dd"));
@@ -318,9 +318,9 @@ int GetOutwarehouseCount() {
 
 TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls) {
     const UnixTime now = UnixNow();
-    Statement s(QStringLiteral("INSERT INTO outwarehouses_items (owid,pid,") + RollSql::List() +
-                QStringLiteral(", create_time) VALUES (:owid,:pid,") +
-                RollSql::List(QStringLiteral(":")) + QStringLiteral(", :create_time)"));
+    SqlStatement s(QStringLiteral("INSERT INTO outwarehouses_items (owid,pid,") + RollSql::List() +
+                   QStringLiteral(", create_time) VALUES (:owid,:pid,") +
+                   RollSql::List(QStringLiteral(":")) + QStringLiteral(", :create_time)"));
     s.bindInt(QStringLiteral(":owid"), owid).bindInt(QStringLiteral(":pid"), pid);
     bindRolls(s, rolls);
     s.bindInt(QStringLiteral(":create_time"), now);
@@ -334,9 +334,9 @@ TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls
 }
 
 void RestoreOutwarehouseItem(const TOutwareHouseItem &item) {
-    Statement s(QStringLiteral("INSERT INTO outwarehouses_items (owi_id,owid,pid,") +
-                RollSql::List() + QStringLiteral(", create_time) VALUES (:owi_id,:owid,:pid,") +
-                RollSql::List(QStringLiteral(":")) + QStringLiteral(", :create_time)"));
+    SqlStatement s(QStringLiteral("INSERT INTO outwarehouses_items (owi_id,owid,pid,") +
+                   RollSql::List() + QStringLiteral(", create_time) VALUES (:owi_id,:owid,:pid,") +
+                   RollSql::List(QStringLiteral(":")) + QStringLiteral(", :create_time)"));
     RollValues rolls;
     for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
         rolls.metres[r - 1] = item.metres(r);
@@ -355,8 +355,8 @@ void RestoreOutwarehouseItem(const TOutwareHouseItem &item) {
 }
 
 TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls) {
-    Statement s(QStringLiteral("UPDATE outwarehouses_items SET owid = :owid, pid = :pid, ") +
-                RollSql::Assignments() + QStringLiteral(" WHERE owi_id = :owi_id"));
+    SqlStatement s(QStringLiteral("UPDATE outwarehouses_items SET owid = :owid, pid = :pid, ") +
+                   RollSql::Assignments() + QStringLiteral(" WHERE owi_id = :owi_id"));
     s.bindInt(QStringLiteral(":owid"), owid).bindInt(QStringLiteral(":pid"), pid);
     bindRolls(s, rolls);
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
@@ -383,7 +383,7 @@ TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const Ro
                                       before->kilograms(r) == rolls.kilograms[r - 1] &&
                                       !before->metresDamaged(r) && !before->kilogramsDamaged(r);
                     if (!same) {
-                        Statement clear(QStringLiteral(
+                        SqlStatement clear(QStringLiteral(
                             "delete from roll_checks where owi_id = :owi_id and roll = :roll"));
                         clear.bindInt(QStringLiteral(":owi_id"), owi_id)
                             .bindInt(QStringLiteral(":roll"), r);
@@ -399,9 +399,9 @@ TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const Ro
 }
 
 bool DeleteOutwarehouseItem(int owi_id) {
-    Statement s(QStringLiteral("DELETE FROM outwarehouses_items WHERE owi_id = :owi_id;"));
+    SqlStatement s(QStringLiteral("DELETE FROM outwarehouses_items WHERE owi_id = :owi_id;"));
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
-    Statement clear(QStringLiteral("delete from roll_checks where owi_id = :owi_id"));
+    SqlStatement clear(QStringLiteral("delete from roll_checks where owi_id = :owi_id"));
     clear.bindInt(QStringLiteral(":owi_id"), owi_id);
     EnsureDatabaseOpen();
     WriteTransaction write;
@@ -420,7 +420,7 @@ bool DeleteOutwarehouseItem(int owi_id) {
 std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id) {
     // A statement that cannot be prepared or run (a locked file, a lost connection) is an
     // error like any other; only reading the row that came back is guarded.
-    Statement s(StatementTexts::ItemSelect() + QStringLiteral(" where owi_id=:owi_id"));
+    SqlStatement s(StatementTexts::ItemSelect() + QStringLiteral(" where owi_id=:owi_id"));
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
     s.open();
     TOutwareHouseItem item;
@@ -441,7 +441,7 @@ std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id) {
 std::vector<TOutwareHouseItem> GetOutwarehouseItems(int owid) {
     EnsureDatabaseOpen();
     std::vector<TOutwareHouseItem> list;
-    Statement s(StatementTexts::ItemsOfOutwarehouse());
+    SqlStatement s(StatementTexts::ItemsOfOutwarehouse());
     s.bindInt(QStringLiteral(":owid"), owid);
     s.open();
     while (s.next()) {

@@ -2,7 +2,7 @@
 #include "umdlMain.h"
 
 #include "SqlDialect.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 
 #include <QLoggingCategory>
 
@@ -13,7 +13,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcStatistics, "lanting.statistics")
 
 int countBetween(const QString &sql, UnixTime fromUnix, UnixTime toUnix) {
-    Statement s(sql);
+    SqlStatement s(sql);
     s.bindInt(QStringLiteral(":fromUnix"), fromUnix).bindInt(QStringLiteral(":toUnix"), toUnix);
     s.open();
     s.next();
@@ -23,7 +23,7 @@ int countBetween(const QString &sql, UnixTime fromUnix, UnixTime toUnix) {
 // A sum never breaks the dashboard: whatever fails, the figure is 0.
 Quantity sumBetween(const QString &sql, const QString &column, UnixTime fromUnix, UnixTime toUnix) {
     try {
-        Statement s(sql);
+        SqlStatement s(sql);
         s.bindInt(QStringLiteral(":fromUnix"), fromUnix).bindInt(QStringLiteral(":toUnix"), toUnix);
         s.open();
         s.next();
@@ -78,7 +78,7 @@ std::vector<TOhResult> GetDailyOutwarehouseCounts(UnixTime fromUnix, UnixTime to
     for (UnixTime i = 0; i <= days; ++i) {
         const QDate day = DateOfUnix(fromUnix + i * SecondsPerDay);
         const UnixTime dayStart = UnixTimeOfDate(day);
-        Statement s(
+        SqlStatement s(
             QStringLiteral("select count(*) as dd from outwarehouses where create_time >= "
                            ":datestart and create_time <= :dateend and delete_time=0"));
         s.bindInt(QStringLiteral(":datestart"), dayStart)

@@ -6,7 +6,7 @@
 #include "DatabaseConfig.h"
 #include "DatabaseEngine.h"
 #include "SqlDialect.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 #include "TestDatabase.h"
 
 #include <QLockFile>
@@ -38,7 +38,7 @@ private slots:
 namespace {
 
 QString firstValue(const QString &sql) {
-    Statement s(sql);
+    SqlStatement s(sql);
     s.open();
     return s.next() ? s.text(QStringLiteral("v")) : QStringLiteral("(no row)");
 }
@@ -107,7 +107,7 @@ void TestDialect::fragments() {
 void TestDialect::conflictsAreIgnored() {
     TestDatabase db;
     for (const char *time : {"100", "200"}) {
-        Statement insert(QStringLiteral(
+        SqlStatement insert(QStringLiteral(
             "insert into roll_checks (owid, owi_id, roll, check_time) values (1, 1, 1, :t) "
             "on conflict do nothing"));
         insert.bindInt(QStringLiteral(":t"), QByteArray(time).toLongLong());

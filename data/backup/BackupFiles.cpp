@@ -4,7 +4,7 @@
 #include "DatabaseBackup.h"
 #include "DatabaseError.h"
 #include "Schema.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -53,7 +53,7 @@ QString quotedName(const QString &name) {
 QMap<QString, qint64> tableCounts() {
     QStringList names;
     {
-        Statement s(QStringLiteral(
+        SqlStatement s(QStringLiteral(
             "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' "
             "and sql not like 'create virtual%' order by name"));
         s.open();
@@ -65,7 +65,7 @@ QMap<QString, qint64> tableCounts() {
     for (const QString &name : names) {
         // The names come from the file's own schema, never from anything typed; a name
         // cannot be a bound parameter.
-        Statement s(QStringLiteral("select count(*) as n from ") + quotedName(name));
+        SqlStatement s(QStringLiteral("select count(*) as n from ") + quotedName(name));
         s.open();
         s.next();
         counts.insert(name, s.integer(QStringLiteral("n")));
@@ -75,7 +75,7 @@ QMap<QString, qint64> tableCounts() {
 
 // integrity_check or quick_check: empty when "ok", else SQLite's first complaint.
 QString checkOf(const char *pragma) {
-    Statement s(QStringLiteral("pragma ") + QString::fromLatin1(pragma));
+    SqlStatement s(QStringLiteral("pragma ") + QString::fromLatin1(pragma));
     s.open();
     QStringList complaints;
     while (s.next() && complaints.size() < 3) {
@@ -130,15 +130,15 @@ QMap<QString, qint64> writeSnapshot(const QString &database, const QString &part
     // Writers are held off (a reserved lock) from the counting until the snapshot is
     // written, so the snapshot holds exactly the rows counted.
     FileConnection writerLock(database, FileConnection::Mode::ReadWrite);
-    Statement::runScript(QStringLiteral("begin immediate"));
+    SqlStatement::runScript(QStringLiteral("begin immediate"));
     const QMap<QString, qint64> counts = tableCounts();
     {
         FileConnection reader(database, FileConnection::Mode::ReadOnly);
-        Statement vacuum(QStringLiteral("vacuum into :path"));
+        SqlStatement vacuum(QStringLiteral("vacuum into :path"));
         vacuum.bindText(QStringLiteral(":path"), part);
         vacuum.exec();
     }
-    Statement::runScript(QStringLiteral("rollback"));
+    SqlStatement::runScript(QStringLiteral("rollback"));
     return counts;
 }
 
@@ -147,7 +147,8 @@ QMap<QString, qint64> writeSnapshot(const QString &database, const QString &part
 QString checkSnapshot(const QString &part, const QMap<QString, qint64> &counts) {
     {
         FileConnection snapshot(part, FileConnection::Mode::ReadWrite);
-        Statement::runScript(QStringLiteral("pragma application_id = %1").arg(kVerifiedBackupId));
+        SqlStatement::runScript(
+            QStringLiteral("pragma application_id = %1").arg(kVerifiedBackupId));
     }
     FileConnection snapshot(part, FileConnection::Mode::ReadOnly);
     const QString complaint = checkOf("integrity_check");
@@ -237,7 +238,7 @@ bool VerifyDatabaseFile(const QString &path, QString *error) {
                                        .arg(QString::fromLatin1(table)));
             }
         }
-        Statement password(
+        SqlStatement password(
             QStringLiteral("select count(*) as n from settings where [key] = 'admin_pwd'"));
         password.open();
         password.next();
@@ -469,13 +470,13 @@ FileCheck LookAtDatabaseFile(const QString &path) {
 void UpgradeDatabaseFile(const QString &path,
                          const std::function<void(int done, int total)> &progress) {
     FileConnection connection(path, FileConnection::Mode::ReadWrite);
-    Statement::runScript(QStringLiteral("begin immediate"));
+    SqlStatement::runScript(QStringLiteral("begin immediate"));
     try {
         Schema::CreateOnFile(progress);
-        Statement::runScript(QStringLiteral("commit"));
+        SqlStatement::runScript(QStringLiteral("commit"));
     } catch (...) {
         try {
-            Statement::runScript(QStringLiteral("rollback"));
+            SqlStatement::runScript(QStringLiteral("rollback"));
         } catch (const DatabaseError &e) {
             qCWarning(lcBackupFiles) << "upgrade not rolled back:" << e.message();
         }

@@ -1,4 +1,4 @@
-#include "Statement.h"
+#include "SqlStatement.h"
 
 #include "Connection.h"
 #include "DatabaseError.h"
@@ -19,14 +19,14 @@ namespace {
 
 }  // namespace
 
-Statement::Statement(const QString &sql) : m_query(Connection::database()) {
+SqlStatement::SqlStatement(const QString &sql) : m_query(Connection::database()) {
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql)) {
         fail(m_query);
     }
 }
 
-void Statement::runScript(const QString &sql) {
+void SqlStatement::runScript(const QString &sql) {
     // As it is: a server's driver prepares with PREPARE … AS, which takes queries and row
     // changes only, never the schema or a savepoint.
     QSqlQuery query(Connection::database());
@@ -38,7 +38,7 @@ void Statement::runScript(const QString &sql) {
     }
 }
 
-bool Statement::run() {
+bool SqlStatement::run() {
     Connection::BusyRetry retry;
     while (!m_query.exec()) {
         if (!retry.again(m_query.lastError())) {
@@ -48,25 +48,25 @@ bool Statement::run() {
     return true;
 }
 
-Statement &Statement::bind(const QString &name, const QVariant &value) {
+SqlStatement &SqlStatement::bind(const QString &name, const QVariant &value) {
     m_query.bindValue(name, value);
     return *this;
 }
 
-Statement &Statement::bindText(const QString &name, const QString &value) {
+SqlStatement &SqlStatement::bindText(const QString &name, const QString &value) {
     // A null QString would be bound as NULL; an empty text is stored as empty text.
     return bind(name, value.isNull() ? QStringLiteral("") : value);
 }
 
-Statement &Statement::bindInt(const QString &name, std::int64_t value) {
+SqlStatement &SqlStatement::bindInt(const QString &name, std::int64_t value) {
     return bind(name, QVariant::fromValue<qlonglong>(value));
 }
 
-Statement &Statement::bindQuantity(const QString &name, Quantity value) {
+SqlStatement &SqlStatement::bindQuantity(const QString &name, Quantity value) {
     return bind(name, value.toDouble());
 }
 
-void Statement::open() {
+void SqlStatement::open() {
     if (!run()) {
         fail(m_query);
     }
@@ -78,7 +78,7 @@ void Statement::open() {
     m_onRow = false;
 }
 
-bool Statement::next() {
+bool SqlStatement::next() {
     m_readPos = 0;
     m_onRow = m_query.next();
     if (!m_onRow && m_query.lastError().isValid()) {
@@ -87,7 +87,7 @@ bool Statement::next() {
     return m_onRow;
 }
 
-void Statement::exec() {
+void SqlStatement::exec() {
     if (!run()) {
         fail(m_query);
     }
@@ -95,15 +95,15 @@ void Statement::exec() {
     m_query.finish();
 }
 
-void Statement::execWrite() {
+void SqlStatement::execWrite() {
     execCommitted(false);
 }
 
-std::int64_t Statement::execInsert() {
+std::int64_t SqlStatement::execInsert() {
     return execCommitted(true);
 }
 
-std::int64_t Statement::execCommitted(bool wantId) {
+std::int64_t SqlStatement::execCommitted(bool wantId) {
     Connection::beginWrite();
     bool ran = false;
     try {
@@ -127,7 +127,7 @@ std::int64_t Statement::execCommitted(bool wantId) {
     return id;
 }
 
-QVariant Statement::value(const QString &column) const {
+QVariant SqlStatement::value(const QString &column) const {
     if (!m_onRow) {
         return {};
     }
@@ -143,16 +143,16 @@ QVariant Statement::value(const QString &column) const {
     return index < 0 ? QVariant() : m_query.value(index);
 }
 
-QString Statement::text(const QString &column) const {
+QString SqlStatement::text(const QString &column) const {
     const QVariant v = value(column);
     return v.isNull() ? QStringLiteral("") : v.toString();
 }
 
-std::int64_t Statement::integer(const QString &column) const {
+std::int64_t SqlStatement::integer(const QString &column) const {
     const QVariant v = value(column);
     return v.isNull() ? 0 : v.toLongLong();
 }
 
-Quantity Statement::quantity(const QString &column) const {
+Quantity SqlStatement::quantity(const QString &column) const {
     return Quantity::fromText(text(column));
 }

@@ -3,7 +3,7 @@
 #include "ChangeNotices.h"
 #include "DatabaseError.h"
 #include "LiveCounts.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 #include "TextIndex.h"
 
 #include <QLoggingCategory>
@@ -114,19 +114,19 @@ QStringList indexStatements() {
 // search still works, by reading them all; a savepoint keeps the transaction alive.
 void createServerIndexes(const QStringList &indexes) {
     for (const QString &sql : indexes) {
-        Statement::runScript(sql);
+        SqlStatement::runScript(sql);
     }
-    Statement::runScript(QStringLiteral("savepoint lanting_trigram"));
+    SqlStatement::runScript(QStringLiteral("savepoint lanting_trigram"));
     try {
-        Statement::runScript(QStringLiteral("create extension if not exists pg_trgm"));
-        Statement::runScript(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_texts_trgm "
-                                            "ON products USING gin ((") +
-                             TextIndex::ProductTexts(QString()) +
-                             QStringLiteral(") gin_trgm_ops)"));
-        Statement::runScript(QStringLiteral("release savepoint lanting_trigram"));
+        SqlStatement::runScript(QStringLiteral("create extension if not exists pg_trgm"));
+        SqlStatement::runScript(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_texts_trgm "
+                                               "ON products USING gin ((") +
+                                TextIndex::ProductTexts(QString()) +
+                                QStringLiteral(") gin_trgm_ops)"));
+        SqlStatement::runScript(QStringLiteral("release savepoint lanting_trigram"));
     } catch (const DatabaseError &e) {
         qCInfo(lcSchema) << "no trigram index on the server:" << e.message();
-        Statement::runScript(QStringLiteral("rollback to savepoint lanting_trigram"));
+        SqlStatement::runScript(QStringLiteral("rollback to savepoint lanting_trigram"));
     }
 }
 
@@ -144,19 +144,19 @@ void createServerNotices() {
                         "lanting_notify_change(); end if; ")
                         .arg(table);
     }
-    Statement::runScript(QStringLiteral("savepoint lanting_notices"));
+    SqlStatement::runScript(QStringLiteral("savepoint lanting_notices"));
     try {
-        Statement::runScript(
+        SqlStatement::runScript(
             QStringLiteral("do $$ begin if not exists (select 1 from pg_proc where proname = "
                            "'lanting_notify_change') then create function lanting_notify_change() "
                            "returns trigger language plpgsql as $f$ begin perform "
                            "pg_notify('lanting_changes', TG_TABLE_NAME); return null; end $f$; "
                            "end if; ") +
             triggers + QStringLiteral("end $$"));
-        Statement::runScript(QStringLiteral("release savepoint lanting_notices"));
+        SqlStatement::runScript(QStringLiteral("release savepoint lanting_notices"));
     } catch (const DatabaseError &e) {
         qCWarning(lcSchema) << "other workstations will not hear of changes:" << e.message();
-        Statement::runScript(QStringLiteral("rollback to savepoint lanting_notices"));
+        SqlStatement::runScript(QStringLiteral("rollback to savepoint lanting_notices"));
     }
 }
 
@@ -185,14 +185,14 @@ void CreateOnFile(const std::function<void(int done, int total)> &progress) {
         }
     };
     for (const char *sql : kCreateStatements) {
-        Statement::runScript(QString::fromUtf8(sql));
+        SqlStatement::runScript(QString::fromUtf8(sql));
         step();
     }
     for (const QString &sql : indexes) {
         // An index only speeds things up: a table of an older layout that lacks one of
         // its columns must still open, just without that index.
         try {
-            Statement::runScript(sql);
+            SqlStatement::runScript(sql);
         } catch (const DatabaseError &e) {
             qCWarning(lcSchema) << "index not created:" << e.message();
         }
@@ -218,7 +218,7 @@ bool FileIsCurrent() {
     for (const QString &sql : indexes) {
         wanted << named.match(sql).captured(1);
     }
-    Statement s(QStringLiteral("select name from sqlite_master"));
+    SqlStatement s(QStringLiteral("select name from sqlite_master"));
     s.open();
     QSet<QString> present;
     while (s.next()) {
@@ -240,7 +240,7 @@ void CreateOnServer() {
     // The same tables and columns on the server: identities for the ids (by default, so
     // a copied file keeps its numbers), exact numerics for the rolls.
     for (const char *sql : kServerCreateStatements) {
-        Statement::runScript(QString::fromUtf8(sql));
+        SqlStatement::runScript(QString::fromUtf8(sql));
     }
     createServerIndexes(indexStatements());
     createServerNotices();

@@ -3,7 +3,7 @@
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "SqlDialect.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 #include "TOutwareHouseItem.h"
 
 #include <QLoggingCategory>
@@ -29,18 +29,21 @@ QString live(const char *row) {
 void createTriggers(const QString &table) {
     const QString count =
         QStringLiteral(" begin update live_counts set n = n %1 where name = '%2'; end");
-    Statement::runScript(QStringLiteral("create trigger if not exists live_counts_%1_insert after "
-                                        "insert on %1")
-                             .arg(table) +
-                         count.arg(u"+ " + live("new"), table));
-    Statement::runScript(QStringLiteral("create trigger if not exists live_counts_%1_delete after "
-                                        "delete on %1")
-                             .arg(table) +
-                         count.arg(u"- " + live("old"), table));
-    Statement::runScript(QStringLiteral("create trigger if not exists live_counts_%1_update after "
-                                        "update of delete_time on %1")
-                             .arg(table) +
-                         count.arg(u"+ " + live("new") + u" - " + live("old"), table));
+    SqlStatement::runScript(
+        QStringLiteral("create trigger if not exists live_counts_%1_insert after "
+                       "insert on %1")
+            .arg(table) +
+        count.arg(u"+ " + live("new"), table));
+    SqlStatement::runScript(
+        QStringLiteral("create trigger if not exists live_counts_%1_delete after "
+                       "delete on %1")
+            .arg(table) +
+        count.arg(u"- " + live("old"), table));
+    SqlStatement::runScript(
+        QStringLiteral("create trigger if not exists live_counts_%1_update after "
+                       "update of delete_time on %1")
+            .arg(table) +
+        count.arg(u"+ " + live("new") + u" - " + live("old"), table));
 }
 
 // An item row's (prefix "new." or "old.") valid metres or kilograms in hundredths, and
@@ -67,7 +70,7 @@ QString rollsOf(const QString &prefix) {
 // Whether the table and every trigger named after it ("<table>_…") are there: then the
 // figures have been kept since they were made, in the transaction that made them all.
 bool keptSince(const QString &table, int triggers) {
-    Statement s(
+    SqlStatement s(
         QStringLiteral("select count(*) as n from sqlite_master where name = :table or "
                        "(type = 'trigger' and name like :triggers)"));
     s.bindText(QStringLiteral(":table"), table).bindText(QStringLiteral(":triggers"), table + u'%');
@@ -79,7 +82,7 @@ bool keptSince(const QString &table, int triggers) {
 // Made anew: the table (dropped first when it was left without its triggers), its first
 // figures and its triggers.
 void dropLeftover(const QString &table) {
-    Statement::runScript(QStringLiteral("drop table if exists ") + table);
+    SqlStatement::runScript(QStringLiteral("drop table if exists ") + table);
 }
 
 void prepareOrderTotals() {
@@ -87,7 +90,7 @@ void prepareOrderTotals() {
         return;
     }
     dropLeftover(QStringLiteral("order_totals"));
-    Statement::runScript(
+    SqlStatement::runScript(
         QStringLiteral("create table order_totals (owid integer primary key, metres integer not "
                        "null, kilograms integer not null, rolls integer not null)"));
     const QString add =
@@ -107,33 +110,33 @@ void prepareOrderTotals() {
     // Summed once, in the transaction that makes the triggers. Each order's valid values
     // are added as they are and rounded to hundredths once: two-decimal values, so the
     // sum is exact, and a tenth of the work of rounding every slot of ten million items.
-    Statement::runScript(
+    SqlStatement::runScript(
         QStringLiteral("insert into order_totals (owid, metres, kilograms, rolls) select owid, "
                        "cast(round(sum(%1) * 100) as integer), cast(round(sum(%2) * 100) as "
                        "integer), sum(%3) from outwarehouses_items group by owid")
             .arg(RollSql::Sum(true), RollSql::Sum(false), rollsOf(QString())));
-    Statement::runScript(QStringLiteral("create trigger if not exists order_totals_insert after "
-                                        "insert on outwarehouses_items begin ") +
-                         add + QStringLiteral(" end"));
-    Statement::runScript(QStringLiteral("create trigger if not exists order_totals_delete after "
-                                        "delete on outwarehouses_items begin ") +
-                         take + QStringLiteral(" end"));
-    Statement::runScript(QStringLiteral("create trigger if not exists order_totals_update after "
-                                        "update on outwarehouses_items begin ") +
-                         take + u' ' + add + QStringLiteral(" end"));
+    SqlStatement::runScript(QStringLiteral("create trigger if not exists order_totals_insert after "
+                                           "insert on outwarehouses_items begin ") +
+                            add + QStringLiteral(" end"));
+    SqlStatement::runScript(QStringLiteral("create trigger if not exists order_totals_delete after "
+                                           "delete on outwarehouses_items begin ") +
+                            take + QStringLiteral(" end"));
+    SqlStatement::runScript(QStringLiteral("create trigger if not exists order_totals_update after "
+                                           "update on outwarehouses_items begin ") +
+                            take + u' ' + add + QStringLiteral(" end"));
 }
 
 void prepareLiveCounts() {
     dropLeftover(QStringLiteral("live_counts"));
-    Statement::runScript(
+    SqlStatement::runScript(
         QStringLiteral("create table live_counts (name text primary key, n integer not null)"));
     for (const char *name : kTables) {
         const QString table = QString::fromLatin1(name);
         // Counted once, in the transaction that makes the triggers: from then on the
         // triggers keep the number, so it never misses a row.
-        Statement::runScript(QStringLiteral("insert into live_counts (name, n) select '%1', "
-                                            "count(*) from %1 where delete_time = 0")
-                                 .arg(table));
+        SqlStatement::runScript(QStringLiteral("insert into live_counts (name, n) select '%1', "
+                                               "count(*) from %1 where delete_time = 0")
+                                    .arg(table));
         createTriggers(table);
     }
 }
@@ -177,7 +180,7 @@ std::optional<int> Of(const QString &table) {
     if (!kept() || Connection::isServer()) {
         return std::nullopt;
     }
-    Statement s(QStringLiteral("select n from live_counts where name = :name"));
+    SqlStatement s(QStringLiteral("select n from live_counts where name = :name"));
     s.bindText(QStringLiteral(":name"), table);
     s.open();
     if (!s.next()) {

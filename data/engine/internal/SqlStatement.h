@@ -16,17 +16,17 @@
 // parameters bound by name, columns read by name, every failure a DatabaseError with the
 // engine's message. A NULL column, or any column when there is no current row, reads as
 // empty text or 0.
-class Statement {
+class SqlStatement {
 public:
-    explicit Statement(const QString &sql);
+    explicit SqlStatement(const QString &sql);
     // A statement of the schema or of transaction control (CREATE …, SAVEPOINT …), which
     // takes no parameters: run as it is, unprepared, inside the write already begun.
     static void runScript(const QString &sql);
 
-    Statement &bind(const QString &name, const QVariant &value);
-    Statement &bindText(const QString &name, const QString &value);
-    Statement &bindInt(const QString &name, std::int64_t value);
-    Statement &bindQuantity(const QString &name, Quantity value);
+    SqlStatement &bind(const QString &name, const QVariant &value);
+    SqlStatement &bindText(const QString &name, const QString &value);
+    SqlStatement &bindInt(const QString &name, std::int64_t value);
+    SqlStatement &bindQuantity(const QString &name, Quantity value);
 
     // Runs a query; step through its rows with next().
     void open();

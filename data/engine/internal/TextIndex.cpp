@@ -2,7 +2,7 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
-#include "Statement.h"
+#include "SqlStatement.h"
 
 #include <QLoggingCategory>
 
@@ -27,7 +27,7 @@ const char *const kTriggerNames[] = {"products_text_insert", "products_text_upda
                                      "products_text_delete"};
 
 bool exists(const QString &type, const QString &name) {
-    Statement s(QStringLiteral(
+    SqlStatement s(QStringLiteral(
         "select count(*) as n from sqlite_master where type = :type and name = :name"));
     s.bindText(QStringLiteral(":type"), type).bindText(QStringLiteral(":name"), name);
     s.open();
@@ -46,7 +46,8 @@ bool allTriggersExist() {
 
 void dropTriggers() {
     for (const char *name : kTriggerNames) {
-        Statement::runScript(QStringLiteral("drop trigger if exists ") + QString::fromLatin1(name));
+        SqlStatement::runScript(QStringLiteral("drop trigger if exists ") +
+                                QString::fromLatin1(name));
     }
 }
 
@@ -54,18 +55,18 @@ void createTriggers() {
     const QString row =
         QStringLiteral("insert into products_text (rowid, texts) values (new.pid, ") +
         TextIndex::ProductTexts(QStringLiteral("new.")) + QStringLiteral(");");
-    Statement(QStringLiteral("create trigger if not exists products_text_insert after insert on "
-                             "products begin ") +
-              row + QStringLiteral(" end"))
+    SqlStatement(QStringLiteral("create trigger if not exists products_text_insert after insert on "
+                                "products begin ") +
+                 row + QStringLiteral(" end"))
         .exec();
-    Statement(QStringLiteral("create trigger if not exists products_text_update after update of "
-                             "pname, pspec, pcolor_type, plot_no, ppro_no on products begin "
-                             "delete from products_text where rowid = old.pid; ") +
-              row + QStringLiteral(" end"))
+    SqlStatement(QStringLiteral("create trigger if not exists products_text_update after update of "
+                                "pname, pspec, pcolor_type, plot_no, ppro_no on products begin "
+                                "delete from products_text where rowid = old.pid; ") +
+                 row + QStringLiteral(" end"))
         .exec();
-    Statement(QStringLiteral("create trigger if not exists products_text_delete after delete on "
-                             "products begin delete from products_text where rowid = old.pid; "
-                             "end"))
+    SqlStatement(QStringLiteral("create trigger if not exists products_text_delete after delete on "
+                                "products begin delete from products_text where rowid = old.pid; "
+                                "end"))
         .exec();
 }
 
@@ -91,8 +92,8 @@ void Prepare() {
         if (refused()) {
             throw DatabaseError(QStringLiteral("no such module: fts5 (refused for a test)"));
         }
-        Statement(QStringLiteral("create virtual table if not exists products_text using "
-                                 "fts5(texts, tokenize = 'trigram')"))
+        SqlStatement(QStringLiteral("create virtual table if not exists products_text using "
+                                    "fts5(texts, tokenize = 'trigram')"))
             .exec();
     } catch (const DatabaseError &e) {
         qCInfo(lcTextIndex) << "no trigram index, searches compare every product:" << e.message();
@@ -102,9 +103,9 @@ void Prepare() {
     try {
         if (!inStep) {
             dropTriggers();
-            Statement::runScript(QStringLiteral("delete from products_text"));
-            Statement(QStringLiteral("insert into products_text (rowid, texts) select pid, ") +
-                      ProductTexts(QString()) + QStringLiteral(" from products"))
+            SqlStatement::runScript(QStringLiteral("delete from products_text"));
+            SqlStatement(QStringLiteral("insert into products_text (rowid, texts) select pid, ") +
+                         ProductTexts(QString()) + QStringLiteral(" from products"))
                 .exec();
             qCInfo(lcTextIndex) << "trigram index filled";
         }

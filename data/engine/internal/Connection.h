@@ -60,7 +60,7 @@ void rollbackWrite();
 
 }  // namespace Connection
 
-// Several statements (Statement::exec) written as one: committed by commit(), rolled
+// Several statements (SqlStatement::exec) written as one: committed by commit(), rolled
 // back when it goes out of scope without.
 class WriteTransaction {
 public:
@@ -82,7 +82,7 @@ private:
 };
 
 // A connection of this thread's own to a database file (or, with an empty path while the
-// program works on a server, a session of its own there): while it lives, every Statement
+// program works on a server, a session of its own there): while it lives, every SqlStatement
 // made on this thread runs on it (the innermost where they nest). For work on a worker
 // thread (a snapshot, a check, an export), whose statements must not touch the GUI
 // thread's connection. A DatabaseError when the file cannot be opened.
