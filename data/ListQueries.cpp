@@ -336,27 +336,6 @@ int CountProducts(const ProductQuery &asked) {
 
 namespace {
 
-// One order's sums and checked rolls, looked up by its number (a page's few orders).
-void lookUpSums(TOrderRow &row) {
-    SqlStatement sums(QStringLiteral("select ") + sumsColumns() +
-                      QStringLiteral(", (select count(*) from roll_checks where owid = "
-                                     ":checked) as checked from outwarehouses_items where "
-                                     "owid = :owid"));
-    sums.bindInt(QStringLiteral(":owid"), row.order.owid)
-        .bindInt(QStringLiteral(":checked"), row.order.owid);
-    sums.open();
-    sums.next();
-    const ItemSums found = readSums(sums);
-    row.metres = found.metres;
-    row.kilograms = found.kilograms;
-    row.rolls = found.rolls;
-    row.checkedRolls = sums.int32(QStringLiteral("checked"));
-}
-
-}  // namespace
-
-namespace {
-
 TOrderRow readOrderRow(const SqlStatement &s) {
     TOrderRow row;
     row.order.owid = s.int32(QStringLiteral("owid"));
@@ -368,9 +347,48 @@ TOrderRow readOrderRow(const SqlStatement &s) {
     return row;
 }
 
-// The orders of the query with their sums: a page (pageSize > 0) looks its few orders'
-// sums up one by one; every order (an export) takes them from one pass over all items,
-// joined in, so the rows are read once.
+// A page's orders with their sums in one statement (one round trip to a server): the
+// page is chosen first, then only its orders' items are summed.
+QString orderPageSql(const OrderQuery &query, const QString &from) {
+    // The outer select sorts the page's rows again by the same keys, read from the page.
+    QString outerOrder = orderOrder(query);
+    outerOrder.replace(QStringLiteral("O."), QStringLiteral("P."))
+        .replace(QStringLiteral("C."), QStringLiteral("P."));
+    const QString sums = LiveCounts::OrderTotals().value_or(
+        QStringLiteral("(select owid, ") + sumsColumns() +
+        QStringLiteral(" from outwarehouses_items where owid in (select owid from P) group by "
+                       "owid)"));
+    return QStringLiteral(
+               "with P as (select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short ") +
+           from + orderWhere(query) + orderOrder(query) + limitClause(1) +
+           QStringLiteral(
+               ") select P.owid,P.create_time,P.cid,P.cname_full,P.cname_short,S.metres,"
+               "S.kilograms,S.rolls,K.checked from P left join ") +
+           sums +
+           QStringLiteral(
+               " S on S.owid = P.owid left join (select owid, count(*) as checked from "
+               "roll_checks where owid in (select owid from P) group by owid) K on K.owid = "
+               "P.owid") +
+           outerOrder;
+}
+
+// Every order of the query with its sums (an export): summed in one pass over all
+// items (or read where the file keeps them), joined in, so the rows are read once.
+QString allOrdersSql(const OrderQuery &query, QString from) {
+    const QString sums = LiveCounts::OrderTotals().value_or(
+        QStringLiteral("(select owid, ") + sumsColumns() +
+        QStringLiteral(" from outwarehouses_items group by owid)"));
+    from += QStringLiteral(" left join ") + sums +
+            QStringLiteral(
+                " S on S.owid = O.owid left join (select owid, count(*) as "
+                "checked from roll_checks group by owid) K on K.owid = O.owid");
+    return QStringLiteral(
+               "select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short,S.metres,"
+               "S.kilograms,S.rolls,K.checked ") +
+           from + orderWhere(query) + orderOrder(query);
+}
+
+// The orders of the query with their sums: a page (pageSize > 0), or every order.
 void readOrders(const OrderQuery &asked, int page, int pageSize,
                 const std::function<bool(TOrderRow &)> &take) {
     OrderQuery query = asked;
@@ -378,39 +396,22 @@ void readOrders(const OrderQuery &asked, int page, int pageSize,
     EnsureDatabaseOpen();
     // By customer name the customers lead (walked through idx_customers_name); else the
     // orders do, and an order whose customer row is gone still shows.
-    QString from =
+    const QString from =
         query.sortBy == OrderSort::Customer
             ? QStringLiteral("from customers C join outwarehouses O on O.cid = C.cid")
             : QStringLiteral("from outwarehouses O left join customers C on C.cid = O.cid");
-    const bool allRows = pageSize <= 0;
-    QString columns =
-        QStringLiteral("select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short");
-    if (allRows) {
-        // The sums kept for every order where the file keeps them; else summed here.
-        const QString sums = LiveCounts::OrderTotals().value_or(
-            QStringLiteral("(select owid, ") + sumsColumns() +
-            QStringLiteral(" from outwarehouses_items group by owid)"));
-        columns += QStringLiteral(",S.metres,S.kilograms,S.rolls,K.checked ");
-        from += QStringLiteral(" left join ") + sums +
-                QStringLiteral(
-                    " S on S.owid = O.owid left join (select owid, count(*) as "
-                    "checked from roll_checks group by owid) K on K.owid = O.owid");
-    }
-    SqlStatement s(columns + u' ' + from + orderWhere(query) + orderOrder(query) +
-                   limitClause(pageSize));
+    SqlStatement s(pageSize > 0 ? orderPageSql(query, from) : allOrdersSql(query, from));
     bindOrderFilter(s, query);
     bindLimit(s, page, pageSize);
     s.open();
     while (s.next()) {
         TOrderRow row = readOrderRow(s);
-        if (allRows) {
-            // An order without items has no sums row: zeros, as the page's look-up gives.
-            const ItemSums found = readSums(s);
-            row.metres = found.metres;
-            row.kilograms = found.kilograms;
-            row.rolls = found.rolls;
-            row.checkedRolls = s.int32(QStringLiteral("checked"));
-        }
+        // An order without items has no sums row: zeros.
+        const ItemSums found = readSums(s);
+        row.metres = found.metres;
+        row.kilograms = found.kilograms;
+        row.rolls = found.rolls;
+        row.checkedRolls = s.int32(QStringLiteral("checked"));
         if (!take(row)) {
             return;
         }
@@ -425,11 +426,6 @@ std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSiz
         rows.push_back(std::move(row));
         return true;
     });
-    if (pageSize > 0) {
-        for (TOrderRow &row : rows) {
-            lookUpSums(row);
-        }
-    }
     return rows;
 }
 

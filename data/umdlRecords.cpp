@@ -129,7 +129,7 @@ TCustomer AddCustomer(const QString &cname_full, const QString &cname_short, con
     const TCustomer c{0, cname_full, shortOrFull(cname_full, cname_short), contact, phone, email};
     SqlStatement s(QStringLiteral(
         "INSERT INTO customers (cname_full,cname_short,contact,phone,email,create_time) VALUES "
-        "(:cname_full, :cname_short,:contact,:phone,:email,:create_time);"));
+        "(:cname_full, :cname_short,:contact,:phone,:email,:create_time) returning cid"));
     bindCustomerTexts(s, c);
     s.bindInt(QStringLiteral(":create_time"), UnixNow());
     insertLogged(s, HistoryKind::Customer, 0, [&c](int) { return VersionOf(c); });
@@ -185,7 +185,7 @@ TProduct AddProduct(const QString &pname, const QString &pspec, const QString &p
     p.create_time = UnixNow();
     SqlStatement s(QStringLiteral(
         "INSERT INTO products (pname,pspec,pcolor_type,plot_no,ppro_no,create_time) VALUES "
-        "(:pname,:pspec,:pcolor_type,:plot_no,:ppro_no,:create_time);"));
+        "(:pname,:pspec,:pcolor_type,:plot_no,:ppro_no,:create_time) returning pid"));
     bindProductTexts(s, p);
     s.bindInt(QStringLiteral(":create_time"), p.create_time);
     insertLogged(s, HistoryKind::Product, 0, [&p](int) { return VersionOf(p); });
@@ -254,8 +254,8 @@ TOutwareHouse AddOutwarehouse(int cid, UnixTime create_time) {
 }
 
 int CreateOutwarehouse(int cid, UnixTime create_time) {
-    SqlStatement s(
-        QStringLiteral("INSERT INTO outwarehouses ( create_time,cid) VALUES (:create_time,:cid);"));
+    SqlStatement s(QStringLiteral(
+        "INSERT INTO outwarehouses ( create_time,cid) VALUES (:create_time,:cid) returning owid"));
     s.bindInt(QStringLiteral(":create_time"), create_time).bindInt(QStringLiteral(":cid"), cid);
     return insertLogged(s, HistoryKind::Order, 0,
                         [](int id) { return VersionOf(GetOutwarehouse(id)); });
@@ -320,7 +320,8 @@ TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls
     const UnixTime now = UnixNow();
     SqlStatement s(QStringLiteral("INSERT INTO outwarehouses_items (owid,pid,") + RollSql::List() +
                    QStringLiteral(", create_time) VALUES (:owid,:pid,") +
-                   RollSql::List(QStringLiteral(":")) + QStringLiteral(", :create_time)"));
+                   RollSql::List(QStringLiteral(":")) +
+                   QStringLiteral(", :create_time) returning owi_id"));
     s.bindInt(QStringLiteral(":owid"), owid).bindInt(QStringLiteral(":pid"), pid);
     bindRolls(s, rolls);
     s.bindInt(QStringLiteral(":create_time"), now);

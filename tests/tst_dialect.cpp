@@ -8,6 +8,7 @@
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 #include "TestDatabase.h"
+#include "umdlMain.h"
 
 #include <QLockFile>
 #include <QScopeGuard>
@@ -23,6 +24,10 @@ private slots:
     void fragments_data();
     void fragments();
     void conflictsAreIgnored();
+    void aKeptStatementIsBoundAnew();
+    void theSameStatementTwiceAtOnce();
+    void aSchemaChangeIsSeenByKeptStatements();
+    void aReopenedConnectionPreparesAnew();
     void connectionStrings_data();
     void connectionStrings();
     void iniSection();
@@ -114,6 +119,81 @@ void TestDialect::conflictsAreIgnored() {
         insert.execWrite();
     }
     QCOMPARE(db.raw("select check_time from roll_checks"), QStringList{"100"});
+}
+
+// A statement the connection kept from an earlier call takes this call's values, and a
+// value this call leaves unbound is NULL, never the earlier call's.
+void TestDialect::aKeptStatementIsBoundAnew() {
+    TestDatabase db;
+    const QString sql = QStringLiteral("select coalesce(:a, 'none') as v");
+    for (const char *value : {"first", "second"}) {
+        SqlStatement s(sql);
+        s.bindText(QStringLiteral(":a"), QString::fromLatin1(value));
+        s.open();
+        QVERIFY(s.next());
+        QCOMPARE(s.text(QStringLiteral("v")), QString::fromLatin1(value));
+    }
+    SqlStatement unbound(sql);
+    unbound.open();
+    QVERIFY(unbound.next());
+    QCOMPARE(unbound.text(QStringLiteral("v")), QStringLiteral("none"));
+}
+
+// The same SQL run again while its first statement is still alive (a server's
+// connection reads one result at a time, so the first has read its rows): each has a
+// query and rows of its own.
+void TestDialect::theSameStatementTwiceAtOnce() {
+    TestDatabase db;
+    for (const char *name : {"甲", "乙", "丙"}) {
+        AddCustomer(QString::fromUtf8(name), QString(), QString(), QString(), QString());
+    }
+    const QString sql =
+        QStringLiteral("select cname_full from customers where cid >= :from order by cid");
+    SqlStatement outer(sql);
+    outer.bindInt(QStringLiteral(":from"), 1);
+    outer.open();
+    QStringList outerRows;
+    while (outer.next()) {
+        outerRows << outer.text(QStringLiteral("cname_full"));
+    }
+    SqlStatement inner(sql);
+    inner.bindInt(QStringLiteral(":from"), 3);
+    inner.open();
+    QVERIFY(inner.next());
+    QCOMPARE(inner.text(QStringLiteral("cname_full")), QStringLiteral("丙"));
+    QVERIFY(!inner.next());
+    QCOMPARE(outerRows, QStringList({"甲", "乙", "丙"}));
+}
+
+// A table changed after a statement over it was kept: the statement reads the table as
+// it is now (a server refuses a kept plan whose columns changed).
+void TestDialect::aSchemaChangeIsSeenByKeptStatements() {
+    TestDatabase db;
+    SqlStatement::runScript(QStringLiteral("create table probe_kept (a integer)"));
+    const QString sql = QStringLiteral("select * from probe_kept");
+    {
+        SqlStatement s(sql);
+        s.open();
+        QVERIFY(!s.next());
+    }
+    SqlStatement::runScript(QStringLiteral("alter table probe_kept add column b integer"));
+    SqlStatement::runScript(QStringLiteral("insert into probe_kept (a, b) values (1, 2)"));
+    SqlStatement s(sql);
+    s.open();
+    QVERIFY(s.next());
+    QCOMPARE(s.int32(QStringLiteral("b")), 2);
+}
+
+// The database closed and opened again (a restore, a reconnect): the statements kept
+// for the old connection are not used on the new one.
+void TestDialect::aReopenedConnectionPreparesAnew() {
+    TestDatabase db;
+    AddCustomer(QStringLiteral("甲"), QString(), QString(), QString(), QString());
+    QCOMPARE(GetCustomers(1, 10).size(), size_t(1));
+    CloseDatabase();
+    OpenDatabase();
+    AddCustomer(QStringLiteral("乙"), QString(), QString(), QString(), QString());
+    QCOMPARE(GetCustomers(1, 10).size(), size_t(2));
 }
 
 void TestDialect::connectionStrings_data() {

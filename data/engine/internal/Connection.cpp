@@ -2,6 +2,7 @@
 
 #include "DatabaseConfig.h"
 #include "DatabaseError.h"
+#include "PreparedQueries.h"
 #include "umdlMain.h"
 
 #include <QCoreApplication>
@@ -296,6 +297,9 @@ void close() {
         db.close();
     }
     QSqlDatabase::removeDatabase(kName);
+    // After the connection's driver is gone: a query it prepared then ends silently,
+    // without a DEALLOCATE on the closed connection.
+    PreparedQueries::forget(kName);
     state() = State{};
 }
 
@@ -312,6 +316,7 @@ QSqlDatabase database() {
             old.close();
         }
         QSqlDatabase::removeDatabase(kName);
+        PreparedQueries::forget(kName);
         openServerConnection(kName, state().server, false);  // a DatabaseError when it fails
         state().broken = false;
         qCInfo(lcConnection) << "reconnected to" << state().server.serverName();
@@ -414,6 +419,7 @@ FileConnection::~FileConnection() {
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+    PreparedQueries::forget(m_name);
 }
 
 ThreadReader::ThreadReader() {

@@ -11,25 +11,45 @@ namespace {
 
 // A failed statement: on a server, a lost connection is noticed so the next one
 // reconnects; the error goes to the caller either way.
-[[noreturn]] void fail(const QSqlQuery &query) {
-    const QString message = Connection::describeFailure(query.lastError().text());
+[[noreturn]] void fail(const QSqlError &error) {
+    const QString message = Connection::describeFailure(error.text());
     Connection::checkAfterFailure();
     throw DatabaseError(message);
 }
 
+[[noreturn]] void fail(const QSqlQuery &query) {
+    fail(query.lastError());
+}
+
 }  // namespace
 
-SqlStatement::SqlStatement(const QString &sql) : m_query(Connection::database()) {
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql)) {
-        fail(m_query);
+namespace {
+
+std::shared_ptr<PreparedQueries::Entry> prepared(const QString &sql) {
+    QSqlError failed;
+    std::shared_ptr<PreparedQueries::Entry> entry =
+        PreparedQueries::take(Connection::database(), sql, &failed);
+    if (!entry) {
+        fail(failed);
     }
+    return entry;
+}
+
+}  // namespace
+
+SqlStatement::SqlStatement(const QString &sql) : m_entry(prepared(sql)), m_query(m_entry->query) {}
+
+SqlStatement::~SqlStatement() {
+    PreparedQueries::give(*m_entry);
 }
 
 void SqlStatement::runScript(const QString &sql) {
     // As it is: a server's driver prepares with PREPARE … AS, which takes queries and row
     // changes only, never the schema or a savepoint.
-    QSqlQuery query(Connection::database());
+    QSqlDatabase db = Connection::database();
+    // What the connection prepared may read the schema as it was.
+    PreparedQueries::forget(db.connectionName());
+    QSqlQuery query(db);
     Connection::BusyRetry retry;
     while (!query.exec(sql)) {
         if (!retry.again(query.lastError())) {
@@ -45,6 +65,7 @@ bool SqlStatement::run() {
             return false;
         }
     }
+    PreparedQueries::ran(*m_entry);
     return true;
 }
 
@@ -70,10 +91,13 @@ void SqlStatement::open() {
     if (!run()) {
         fail(m_query);
     }
-    const QSqlRecord record = m_query.record();
-    m_columns.clear();
-    for (int i = 0; i < record.count(); ++i) {
-        m_columns.insert(record.fieldName(i), i);
+    if (!m_entry->columnsKnown) {
+        const QSqlRecord record = m_query.record();
+        m_entry->columns.clear();
+        for (int i = 0; i < record.count(); ++i) {
+            m_entry->columns.insert(record.fieldName(i), i);
+        }
+        m_entry->columnsKnown = true;
     }
     m_onRow = false;
 }
@@ -92,7 +116,7 @@ void SqlStatement::exec() {
         fail(m_query);
     }
     m_rowsAffected = m_query.numRowsAffected();
-    m_query.finish();
+    PreparedQueries::settle(*m_entry);
 }
 
 void SqlStatement::execWrite() {
@@ -119,10 +143,10 @@ std::int64_t SqlStatement::execCommitted(bool wantId) {
         throw DatabaseError(message);
     }
     m_rowsAffected = m_query.numRowsAffected();
-    // Asked for only after an insert into a table with an identity: on a server the
-    // driver reads it with lastval(), which fails in a session that made no id.
-    const std::int64_t id = wantId ? m_query.lastInsertId().toLongLong() : 0;
-    m_query.finish();
+    // The new row's id comes back with the insert itself (returning …): no second
+    // statement, no second round trip to a server.
+    const std::int64_t id = wantId && m_query.next() ? m_query.value(0).toLongLong() : 0;
+    PreparedQueries::settle(*m_entry);
     Connection::commitWrite();
     return id;
 }
@@ -135,7 +159,7 @@ QVariant SqlStatement::value(const QString &column) const {
     if (m_readPos < m_readOrder.size() && m_readOrder[m_readPos].first == column) {
         index = m_readOrder[m_readPos].second;
     } else {
-        index = m_columns.value(column, -1);
+        index = m_entry->columns.value(column, -1);
         m_readOrder.resize(m_readPos);
         m_readOrder.emplace_back(column, index);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreparedQueries.h"
 #include "Quantity.h"
 
 #include <QHash>
@@ -12,13 +13,17 @@
 #include <vector>
 
 // One statement of the data store, alive for one call, in SQL that both engines run
-// (its few differences are SqlDialect's fragments): prepared on the shared connection,
-// parameters bound by name, columns read by name, every failure a DatabaseError with the
-// engine's message. A NULL column, or any column when there is no current row, reads as
-// empty text or 0.
+// (its few differences are SqlDialect's fragments): prepared on the shared connection
+// (once: the connection keeps what it prepared, see PreparedQueries), parameters bound
+// by name, columns read by name, every failure a DatabaseError with the engine's
+// message. A NULL column, or any column when there is no current row, reads as empty
+// text or 0.
 class SqlStatement {
 public:
     explicit SqlStatement(const QString &sql);
+    ~SqlStatement();
+    SqlStatement(const SqlStatement &) = delete;
+    SqlStatement &operator=(const SqlStatement &) = delete;
     // A statement of the schema or of transaction control (CREATE …, SAVEPOINT …), which
     // takes no parameters: run as it is, unprepared, inside the write already begun.
     static void runScript(const QString &sql);
@@ -35,7 +40,8 @@ public:
     void exec();
     // Runs a write and commits it at once, so the change is durable when this returns.
     void execWrite();
-    // The same for an insert; returns the id the new row was given.
+    // The same for an insert whose SQL ends in "returning <its id column>"; returns the
+    // id the new row was given.
     std::int64_t execInsert();
     // Rows the last exec() or execWrite() changed.
     int rowsAffected() const { return m_rowsAffected; }
@@ -51,12 +57,12 @@ private:
     bool run();
     std::int64_t execCommitted(bool wantId);
 
-    QSqlQuery m_query;
+    std::shared_ptr<PreparedQueries::Entry> m_entry;
+    QSqlQuery &m_query;
     // Column names to indexes, resolved once per result. Rows are read column by column
     // in the same order every time, so the expected next name is checked first.
     mutable std::vector<std::pair<QString, int>> m_readOrder;
     mutable std::size_t m_readPos = 0;
-    QHash<QString, int> m_columns;
     bool m_onRow = false;
     int m_rowsAffected = 0;
 };
