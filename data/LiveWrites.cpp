@@ -3,7 +3,9 @@
 #include "ChangeLog.h"
 #include "Connection.h"
 #include "SqlDialect.h"
+#include "RecordRows.h"
 #include "SqlStatement.h"
+#include "StatementTexts.h"
 #include "UnixTime.h"
 #include "umdlMain.h"
 
@@ -33,10 +35,10 @@ QString rowOf(std::optional<DeletedKind> kind) {
                 : QStringLiteral("select owi_id from outwarehouses_items where owi_id = :id");
 }
 
-// RecordGone unless the row is there; with lock, it stays locked to the write's end.
-void requireRow(const QString &select, int id, bool lock) {
+// RecordGone unless the row is there.
+void requireRow(const QString &select, int id) {
     EnsureDatabaseOpen();
-    SqlStatement s(lock ? select + SqlDialect::LockRows() : select);
+    SqlStatement s(select);
     s.bindInt(QStringLiteral(":id"), id);
     s.open();
     if (!s.next()) {
@@ -44,29 +46,60 @@ void requireRow(const QString &select, int id, bool lock) {
     }
 }
 
-RecordVersion storedVersion(std::optional<DeletedKind> kind, int id) {
+// The record as stored now, its row locked until the write commits: RecordGone when it
+// is not live. An item (kind none) is read with its order's row, which must be live too
+// (owid), and both are locked: one statement, one round trip to a server.
+RecordVersion lockedVersion(std::optional<DeletedKind> kind, int id, int owid = 0) {
+    EnsureDatabaseOpen();
+    QString sql;
     if (!kind) {
-        const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(id);
-        return item ? VersionOf(*item) : RecordVersion{};
+        sql = StatementTexts::ItemSelect() +
+              QStringLiteral(" join outwarehouses O on O.owid = :owid and O.delete_time = 0 "
+                             "where owi_id = :id") +
+              SqlDialect::LockRowsOf(QStringLiteral("outwarehouses_items, O"));
+    } else if (*kind == DeletedKind::Order) {
+        sql = QStringLiteral(
+                  "select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short from "
+                  "outwarehouses O left join customers C on C.cid = O.cid where O.owid = :id "
+                  "and O.delete_time = 0") +
+              SqlDialect::LockRowsOf(QStringLiteral("O"));
+    } else {
+        sql = (*kind == DeletedKind::Customer
+                   ? QStringLiteral("select * from customers where cid = :id and delete_time = 0")
+                   : QStringLiteral("select * from products where pid = :id and delete_time = 0")) +
+              SqlDialect::LockRows();
+    }
+    SqlStatement s(sql);
+    s.bindInt(QStringLiteral(":id"), id);
+    if (!kind) {
+        s.bindInt(QStringLiteral(":owid"), owid);
+    }
+    s.open();
+    if (!s.next()) {
+        throw RecordGone();
+    }
+    if (!kind) {
+        TOutwareHouseItem item = ReadItemRow(s);
+        item.owid = s.int32(QStringLiteral("owid"));
+        item.product = ReadItemProduct(s, item.pid);
+        return VersionOf(item);
     }
     switch (*kind) {
         case DeletedKind::Customer:
-            return VersionOf(GetCustomer(id));
+            return VersionOf(ReadCustomerTexts(s, id));
         case DeletedKind::Product:
-            return VersionOf(GetProduct(id));
+            return VersionOf(ReadProductRow(s));
         case DeletedKind::Order:
-            return VersionOf(GetOutwarehouse(id));
+            break;
     }
-    return {};
+    return VersionOf(ReadOrderRow(s));
 }
 
-// RecordChanged unless the record (locked by now) is stored as it was loaded.
-void requireAsLoaded(std::optional<DeletedKind> kind, int id, const RecordVersion &loaded) {
-    if (loaded.empty()) {
-        return;
-    }
-    RecordVersion current = storedVersion(kind, id);
-    if (current == loaded) {
+// RecordChanged unless the record (locked by now) is stored as it was loaded. The stored
+// version is remembered for the write's history entry, which then reads nothing again.
+void requireAsLoaded(std::optional<DeletedKind> kind, int id, const RecordVersion &current,
+                     const RecordVersion &loaded) {
+    if (loaded.empty() || current == loaded) {
         RememberCheckedRecord(kind ? HistoryKindOf(*kind) : HistoryKind::Item, id, current);
         return;
     }
@@ -80,7 +113,7 @@ void requireAsLoaded(std::optional<DeletedKind> kind, int id, const RecordVersio
                 {now.label, before == loaded.fields.end() ? QString() : before->shown, now.shown});
         }
     }
-    throw RecordChanged(std::move(changes), std::move(current));
+    throw RecordChanged(std::move(changes), current);
 }
 
 void writeChecked(const std::function<void()> &check, const std::function<void()> &write) {
@@ -150,12 +183,12 @@ QString RecordChanged::details() const {
 }
 
 void EnsureRecordLive(DeletedKind kind, int id) {
-    requireRow(rowOf(kind), id, false);
+    requireRow(rowOf(kind), id);
 }
 
 bool IsRecordLive(DeletedKind kind, int id) {
     try {
-        requireRow(rowOf(kind), id, false);
+        requireRow(rowOf(kind), id);
         return true;
     } catch (const RecordGone &) {
         return false;
@@ -163,16 +196,13 @@ bool IsRecordLive(DeletedKind kind, int id) {
 }
 
 void EnsureItemPresent(int owi_id) {
-    requireRow(rowOf(std::nullopt), owi_id, false);
+    requireRow(rowOf(std::nullopt), owi_id);
 }
 
 void WriteToLiveRecord(DeletedKind kind, int id, const std::function<void()> &write,
                        const RecordVersion &loaded) {
     writeChecked(
-        [kind, id, &loaded] {
-            requireRow(rowOf(kind), id, true);
-            requireAsLoaded(kind, id, loaded);
-        },
+        [kind, id, &loaded] { requireAsLoaded(kind, id, lockedVersion(kind, id), loaded); },
         write);
 }
 
@@ -180,10 +210,11 @@ void WriteToLiveOrderItem(int owid, int owi_id, const std::function<void()> &wri
                           const RecordVersion &loadedItem) {
     writeChecked(
         [owid, owi_id, &loadedItem] {
-            requireRow(rowOf(DeletedKind::Order), owid, true);
-            if (owi_id != 0) {
-                requireRow(rowOf(std::nullopt), owi_id, true);
-                requireAsLoaded(std::nullopt, owi_id, loadedItem);
+            if (owi_id == 0) {
+                lockedVersion(DeletedKind::Order, owid);
+            } else {
+                requireAsLoaded(std::nullopt, owi_id, lockedVersion(std::nullopt, owi_id, owid),
+                                loadedItem);
             }
         },
         write);

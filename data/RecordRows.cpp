@@ -58,3 +58,25 @@ TOutwareHouseItem ReadItemRow(const SqlStatement &s) {
     }
     return item;
 }
+
+TProduct ReadItemProduct(const SqlStatement &s, int pid) {
+    TProduct p;
+    p.pid = pid;
+    p.pname = s.text(QStringLiteral("p_pname"));
+    p.pspec = s.text(QStringLiteral("p_pspec"));
+    p.pcolor_type = s.text(QStringLiteral("p_pcolor_type"));
+    p.plot_no = s.text(QStringLiteral("p_plot_no"));
+    p.ppro_no = s.text(QStringLiteral("p_ppro_no"));
+    return p;
+}
+
+TOutwareHouse ReadOrderRow(const SqlStatement &s) {
+    TOutwareHouse o;
+    o.owid = s.int32(QStringLiteral("owid"));
+    o.create_time = s.integer(QStringLiteral("create_time"));
+    o.cid = s.int32(QStringLiteral("cid"));
+    o.customer.cid = o.cid;
+    o.customer.cname_full = s.text(QStringLiteral("cname_full"));
+    o.customer.cname_short = s.text(QStringLiteral("cname_short"));
+    return o;
+}

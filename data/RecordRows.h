@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TCustomer.h"
+#include "TOutwareHouse.h"
 #include "TOutwareHouseItem.h"
 #include "TProduct.h"
 
@@ -16,3 +17,9 @@ TProduct ReadProductRow(const SqlStatement &s);
 // of them are damaged (logged, naming the item), its sums and time. owid and the product
 // are left to the caller.
 TOutwareHouseItem ReadItemRow(const SqlStatement &s);
+// An item's product, read with the item's row of StatementTexts::ItemSelect (a deleted
+// product reads empty, its number kept).
+TProduct ReadItemProduct(const SqlStatement &s, int pid);
+// An order's row with its customer's names (owid, create_time, cid, cname_full,
+// cname_short).
+TOutwareHouse ReadOrderRow(const SqlStatement &s);

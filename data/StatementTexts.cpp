@@ -5,7 +5,9 @@
 #include "TOutwareHouseItem.h"
 
 QString StatementTexts::ItemSelect() {
-    QString sql = QStringLiteral("select owi_id,owid,create_time,outwarehouses_items.pid");
+    QString sql = QStringLiteral(
+        "select owi_id,outwarehouses_items.owid as owid,outwarehouses_items.create_time as "
+        "create_time,outwarehouses_items.pid as pid");
     for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
         for (const bool metres : {true, false}) {
             const QString &column = RollSql::Column(roll, metres);
@@ -16,7 +18,11 @@ QString StatementTexts::ItemSelect() {
     return sql + u',' + RollSql::DamagedMask() + QStringLiteral(" as damaged,") +
            SqlDialect::TwoDecimals(RollSql::Sum(false)) + QStringLiteral(" as total_w,") +
            SqlDialect::TwoDecimals(RollSql::Sum(true)) +
-           QStringLiteral(" as total_m from outwarehouses_items");
+           QStringLiteral(
+               " as total_m, P.pname as p_pname, P.pspec as p_pspec, P.pcolor_type as "
+               "p_pcolor_type, P.plot_no as p_plot_no, P.ppro_no as p_ppro_no from "
+               "outwarehouses_items left join products P on P.pid = outwarehouses_items.pid "
+               "and P.delete_time = 0");
 }
 
 QString StatementTexts::ItemsOfOutwarehouse() {

@@ -32,17 +32,6 @@ QString shortOrFull(const QString &cname_full, const QString &cname_short) {
     return cname_short.isEmpty() ? cname_full : cname_short;
 }
 
-TOutwareHouse readOutwarehouse(const SqlStatement &s) {
-    TOutwareHouse o;
-    o.owid = s.int32(QStringLiteral("owid"));
-    o.create_time = s.integer(QStringLiteral("create_time"));
-    o.cid = s.int32(QStringLiteral("cid"));
-    o.customer.cid = o.cid;
-    o.customer.cname_full = s.text(QStringLiteral("cname_full"));
-    o.customer.cname_short = s.text(QStringLiteral("cname_short"));
-    return o;
-}
-
 // An item as a write leaves it, without its product.
 TOutwareHouseItem itemOf(int owid, int pid, const RollValues &rolls) {
     TOutwareHouseItem item;
@@ -286,7 +275,7 @@ TOutwareHouse GetOutwarehouse(int owid) {
     s.bindInt(QStringLiteral(":owid"), owid);
     s.open();
     s.next();
-    return readOutwarehouse(s);
+    return ReadOrderRow(s);
 }
 
 std::vector<TOutwareHouse> GetOutwarehouses(int page, int pageSize) {
@@ -299,7 +288,7 @@ std::vector<TOutwareHouse> GetOutwarehouses(int page, int pageSize) {
     s.open();
     std::vector<TOutwareHouse> list;
     while (s.next()) {
-        list.push_back(readOutwarehouse(s));
+        list.push_back(ReadOrderRow(s));
     }
     return list;
 }
@@ -378,18 +367,21 @@ TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const Ro
             HistoryKind::Item, owi_id, owid,
             [&] {
                 s.exec();
+                std::int64_t changed = 0;  // bit r-1: roll r
                 for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
                     const bool same = before->owid == owid && before->pid == pid &&
                                       before->metres(r) == rolls.metres[r - 1] &&
                                       before->kilograms(r) == rolls.kilograms[r - 1] &&
                                       !before->metresDamaged(r) && !before->kilogramsDamaged(r);
-                    if (!same) {
-                        SqlStatement clear(QStringLiteral(
-                            "delete from roll_checks where owi_id = :owi_id and roll = :roll"));
-                        clear.bindInt(QStringLiteral(":owi_id"), owi_id)
-                            .bindInt(QStringLiteral(":roll"), r);
-                        clear.exec();
-                    }
+                    changed |= same ? 0 : std::int64_t{1} << (r - 1);
+                }
+                if (changed != 0) {
+                    SqlStatement clear(QStringLiteral(
+                        "delete from roll_checks where owi_id = :owi_id and ((cast(:changed as "
+                        "integer) >> (roll - 1)) & 1) = 1"));
+                    clear.bindInt(QStringLiteral(":owi_id"), owi_id)
+                        .bindInt(QStringLiteral(":changed"), changed);
+                    clear.exec();
                 }
             },
             [&after] { return VersionOf(after); }, VersionOf(*before));
@@ -431,11 +423,11 @@ std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id) {
         }
         item = ReadItemRow(s);
         item.owid = s.int32(QStringLiteral("owid"));
+        item.product = ReadItemProduct(s, item.pid);
     } catch (const DatabaseError &e) {
         qCWarning(lcRecords) << "GetOutwarehouseItem: the row could not be read:" << e.message();
         return std::nullopt;
     }
-    item.product = GetProduct(item.pid);
     return item;
 }
 
@@ -448,11 +440,8 @@ std::vector<TOutwareHouseItem> GetOutwarehouseItems(int owid) {
     while (s.next()) {
         TOutwareHouseItem item = ReadItemRow(s);
         item.owid = owid;
+        item.product = ReadItemProduct(s, item.pid);
         list.push_back(std::move(item));
-    }
-    // Products are fetched after the item rows are read, one statement at a time.
-    for (TOutwareHouseItem &item : list) {
-        item.product = GetProduct(item.pid);
     }
     return list;
 }

@@ -23,6 +23,10 @@ QString SqlDialect::LockRows() {
     return Connection::isServer() ? QStringLiteral(" for update") : QString();
 }
 
+QString SqlDialect::LockRowsOf(const QString &tables) {
+    return Connection::isServer() ? QStringLiteral(" for update of ") + tables : QString();
+}
+
 const QString &RollSql::Column(int roll, bool metres) {
     static const auto names = [] {
         std::array<QString, size_t{2} * TOutwareHouseItem::RollCount> n;

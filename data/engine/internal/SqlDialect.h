@@ -19,6 +19,9 @@ QString Like();
 // What ends a select that locks the rows it reads until the write commits: " for update"
 // on a server; nothing on the file, whose write already holds the whole file.
 QString LockRows();
+// The same for a select over several tables, locking the rows of tables (their names or
+// aliases, ", "-separated) only: " for update of …" on a server.
+QString LockRowsOf(const QString &tables);
 
 }  // namespace SqlDialect
 
