@@ -43,6 +43,10 @@ constexpr int kOrders = 5000;
 constexpr int kStatementCustomer = 1;  // 200 orders in November
 constexpr int kTenItemOrder = 2500;    // the editor's order, of 10 items
 const QDate kToday(2026, 12, 15);
+// The records as the windows loaded them before a save.
+TOutwareHouseItem g_item;
+TCustomer g_customer;
+TOutwareHouse g_order;
 
 RollValues rollsOf(int seed) {
     RollValues rolls;
@@ -97,6 +101,8 @@ struct Action {
     const char *name;
     int goalTrips;
     std::function<void()> run;
+    // What the window had done before the action (a record loaded): not timed.
+    std::function<void()> prepare = [] {};
 };
 
 struct Measured {
@@ -104,18 +110,22 @@ struct Measured {
 };
 
 Measured measure(const Action &action, int runs, DelayProxy &proxy) {
+    action.prepare();
     action.run();  // warm: the statements prepared, the caches filled
-    proxy.resetRoundTrips();
+    qint64 trips = 0;
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
+        action.prepare();
+        const qint64 before = proxy.roundTrips();
         QElapsedTimer t;
         t.start();
         action.run();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        trips += proxy.roundTrips() - before;
     }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))],
-            double(proxy.roundTrips()) / runs};
+            double(trips) / runs};
 }
 
 void useProxy(const DatabaseConfig &server, const DelayProxy &proxy) {
@@ -185,33 +195,45 @@ std::vector<Action> actions(ScriptedPrompter &prompter, FakePrintService &printe
         {"item save: ten rolls", 6,
          [] {
              static int round = 0;
-             const int owi_id = (kTenItemOrder - 1) * 3 + 1;
-             const std::optional<TOutwareHouseItem> loaded = GetOutwarehouseItem(owi_id);
-             const RecordVersion version = VersionOf(*loaded);
-             // What the editor runs from the click on: the checks before the dye-lot
-             // question, the question's look-up, and the write.
-             EnsureRecordLive(DeletedKind::Order, kTenItemOrder);
-             EnsureItemPresent(owi_id);
-             GetOutwarehouseItem(owi_id);
-             FindEarlierDyeLot(kTenItemOrder, owi_id, loaded->pid);
+             // What the editor runs from the click on: the check before the dye-lot
+             // question, the question's look-up (none for the item's own product), and
+             // the write.
+             EnsureOrderItemLive(kTenItemOrder, g_item.owi_id);
+             if (ProductOf(VersionOf(g_item)) != g_item.pid) {
+                 FindEarlierDyeLot(kTenItemOrder, g_item.owi_id, g_item.pid);
+             }
              const RollValues rolls = rollsOf(++round);
              WriteToLiveOrderItem(
-                 kTenItemOrder, owi_id,
-                 [&] { UpdateOutwarehouseItem(owi_id, kTenItemOrder, loaded->pid, rolls); },
-                 version);
-         }},
+                 kTenItemOrder, g_item.owi_id,
+                 [&] { UpdateOutwarehouseItem(g_item.owi_id, kTenItemOrder, g_item.pid, rolls); },
+                 VersionOf(g_item));
+         },
+         [] { g_item = *GetOutwarehouseItem((kTenItemOrder - 1) * 3 + 1); }},
+        {"item save: another product", 8,
+         [] {
+             static int round = 0;
+             const int pid = 1 + (++round + g_item.pid) % kProducts;
+             EnsureOrderItemLive(kTenItemOrder, g_item.owi_id);
+             FindEarlierDyeLot(kTenItemOrder, g_item.owi_id, pid);
+             const RollValues rolls = rollsOf(round);
+             WriteToLiveOrderItem(
+                 kTenItemOrder, g_item.owi_id,
+                 [&] { UpdateOutwarehouseItem(g_item.owi_id, kTenItemOrder, pid, rolls); },
+                 VersionOf(g_item));
+         },
+         [] { g_item = *GetOutwarehouseItem((kTenItemOrder - 1) * 3 + 1); }},
         {"customer save", 5,
          [] {
              static int round = 0;
-             const RecordVersion version = VersionOf(GetCustomer(7));
              WriteToLiveRecord(
                  DeletedKind::Customer, 7,
                  [] {
                      UpdateCustomer(7, QStringLiteral("客户公司7-%1").arg(++round), "客户7", "张三",
                                     "13800000000", "");
                  },
-                 version);
-         }},
+                 VersionOf(g_customer));
+         },
+         [] { g_customer = GetCustomer(7); }},
         {"order delete and restore", 10,
          [] {
              const RecordVersion version = VersionOf(GetOutwarehouse(kOrders - 1));
@@ -305,7 +327,7 @@ int main(int argc, char *argv[]) {
         OpenDatabase();
         for (const Action &action : actions(prompter, printer)) {
             const Measured m = measure(action, args.runs, proxy);
-            std::printf("%-36s %6.1f %6d %9.2f %9.2f  %d ms%s\n", action.name, m.trips,
+            std::printf("%-36s %6.2f %6d %9.2f %9.2f  %d ms%s\n", action.name, m.trips,
                         action.goalTrips, m.p50, m.p95, delay,
                         m.trips > action.goalTrips ? "  too many trips" : "");
         }

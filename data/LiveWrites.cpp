@@ -2,8 +2,8 @@
 
 #include "ChangeLog.h"
 #include "Connection.h"
-#include "SqlDialect.h"
 #include "RecordRows.h"
+#include "SqlDialect.h"
 #include "SqlStatement.h"
 #include "StatementTexts.h"
 #include "UnixTime.h"
@@ -18,6 +18,11 @@ namespace {
 
 RecordVersion::Field textField(const char *label, const QString &value) {
     return {QString::fromUtf8(label), value, value};
+}
+
+std::optional<LockedItem> &lockedItem() {
+    thread_local std::optional<LockedItem> locked;
+    return locked;
 }
 
 std::function<void()> &writeCheckHook() {
@@ -53,9 +58,12 @@ RecordVersion lockedVersion(std::optional<DeletedKind> kind, int id, int owid = 
     EnsureDatabaseOpen();
     QString sql;
     if (!kind) {
-        sql = StatementTexts::ItemSelect() +
-              QStringLiteral(" join outwarehouses O on O.owid = :owid and O.delete_time = 0 "
-                             "where owi_id = :id") +
+        sql = StatementTexts::ItemSelect(
+                  QStringLiteral(", (select count(*) from roll_checks R where R.owi_id = "
+                                 "outwarehouses_items.owi_id) as roll_checks")) +
+              QStringLiteral(
+                  " join outwarehouses O on O.owid = :owid and O.delete_time = 0 "
+                  "where owi_id = :id") +
               SqlDialect::LockRowsOf(QStringLiteral("outwarehouses_items, O"));
     } else if (*kind == DeletedKind::Order) {
         sql = QStringLiteral(
@@ -82,6 +90,7 @@ RecordVersion lockedVersion(std::optional<DeletedKind> kind, int id, int owid = 
         TOutwareHouseItem item = ReadItemRow(s);
         item.owid = s.int32(QStringLiteral("owid"));
         item.product = ReadItemProduct(s, item.pid);
+        lockedItem() = LockedItem{item, s.integer(QStringLiteral("roll_checks")) > 0};
         return VersionOf(item);
     }
     switch (*kind) {
@@ -118,7 +127,10 @@ void requireAsLoaded(std::optional<DeletedKind> kind, int id, const RecordVersio
 
 void writeChecked(const std::function<void()> &check, const std::function<void()> &write) {
     EnsureDatabaseOpen();
-    const auto forget = qScopeGuard([] { ForgetCheckedRecord(); });
+    const auto forget = qScopeGuard([] {
+        ForgetCheckedRecord();
+        lockedItem().reset();
+    });
     WriteTransaction transaction;
     check();
     if (writeCheckHook()) {
@@ -199,11 +211,36 @@ void EnsureItemPresent(int owi_id) {
     requireRow(rowOf(std::nullopt), owi_id);
 }
 
+void EnsureOrderItemLive(int owid, int owi_id) {
+    EnsureDatabaseOpen();
+    SqlStatement s(QStringLiteral(
+        "select owid from outwarehouses where owid = :owid and delete_time = 0 and (:none = 0 "
+        "or exists (select 1 from outwarehouses_items where owi_id = :owi_id))"));
+    s.bindInt(QStringLiteral(":owid"), owid)
+        .bindInt(QStringLiteral(":none"), owi_id)
+        .bindInt(QStringLiteral(":owi_id"), owi_id);
+    s.open();
+    if (!s.next()) {
+        throw RecordGone();
+    }
+}
+
+int ProductOf(const RecordVersion &item) {
+    return item.empty() ? 0 : item.fields.front().stored.toInt();
+}
+
+std::optional<LockedItem> TakeLockedItem(int owi_id) {
+    std::optional<LockedItem> taken;
+    if (lockedItem() && lockedItem()->item.owi_id == owi_id) {
+        taken.swap(lockedItem());
+    }
+    return taken;
+}
+
 void WriteToLiveRecord(DeletedKind kind, int id, const std::function<void()> &write,
                        const RecordVersion &loaded) {
     writeChecked(
-        [kind, id, &loaded] { requireAsLoaded(kind, id, lockedVersion(kind, id), loaded); },
-        write);
+        [kind, id, &loaded] { requireAsLoaded(kind, id, lockedVersion(kind, id), loaded); }, write);
 }
 
 void WriteToLiveOrderItem(int owid, int owi_id, const std::function<void()> &write,

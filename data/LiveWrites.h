@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Writes into records loaded earlier, which another workstation on a shared server may
@@ -61,6 +62,18 @@ private:
 void EnsureRecordLive(DeletedKind kind, int id);
 // The same for an item of an order, which is deleted for good.
 void EnsureItemPresent(int owi_id);
+// Both at once, in one statement: the order live and (owi_id not 0) its item there.
+void EnsureOrderItemLive(int owid, int owi_id);
+// The product an item's version (VersionOf) names; 0 for an empty version.
+int ProductOf(const RecordVersion &item);
+// Inside WriteToLiveOrderItem's write: the item as its check read and locked it, and
+// whether rolls of it were checked by the scan; given once (a second write of it in
+// the same transaction reads it anew).
+struct LockedItem {
+    TOutwareHouseItem item;
+    bool hasRollChecks = false;
+};
+std::optional<LockedItem> TakeLockedItem(int owi_id);
 // False when the record has been deleted (or is not there).
 bool IsRecordLive(DeletedKind kind, int id);
 

@@ -81,27 +81,24 @@ TScanResult CheckScannedRoll(int owid, const QString &scanned) {
 
 std::optional<TEarlierLot> FindEarlierDyeLot(int owid, int owi_id, int pid) {
     EnsureDatabaseOpen();
-    const TProduct product = GetProduct(pid);
-    if (product.ppro_no.trimmed().isEmpty() || product.plot_no.trimmed().isEmpty()) {
-        return std::nullopt;
-    }
-    // From the contract's products (idx_products_contract) to their items and orders:
-    // a handful of rows, however many orders the customer has.
+    // From the chosen product (N) to its contract's other products (idx_products_contract),
+    // their items and orders: a handful of rows, however many orders the customer has.
     SqlStatement s(QStringLiteral(
-        "select P.plot_no, O.owid from products P join outwarehouses_items I on I.pid = P.pid "
-        "join outwarehouses O on O.owid = I.owid join outwarehouses T on T.owid = :owid "
-        "where P.ppro_no = :contract and P.plot_no <> :lot and trim(P.plot_no) <> '' and "
+        "select P.plot_no, O.owid, N.ppro_no as contract, N.plot_no as this_lot from products "
+        "N join products P on P.ppro_no = N.ppro_no join outwarehouses_items I on I.pid = "
+        "P.pid join outwarehouses O on O.owid = I.owid join outwarehouses T on T.owid = :owid "
+        "where N.pid = :pid and N.delete_time = 0 and trim(N.ppro_no) <> '' and "
+        "trim(N.plot_no) <> '' and P.plot_no <> N.plot_no and trim(P.plot_no) <> '' and "
         "O.cid = T.cid and O.delete_time = 0 and I.owi_id <> :owi_id and (O.owid = T.owid or "
         "O.create_time < T.create_time or (O.create_time = T.create_time and O.owid < T.owid)) "
         "order by O.create_time desc, O.owid desc, I.owi_id desc limit 1"));
     s.bindInt(QStringLiteral(":owid"), owid)
-        .bindText(QStringLiteral(":contract"), product.ppro_no)
-        .bindText(QStringLiteral(":lot"), product.plot_no)
+        .bindInt(QStringLiteral(":pid"), pid)
         .bindInt(QStringLiteral(":owi_id"), owi_id);
     s.open();
     if (!s.next()) {
         return std::nullopt;
     }
-    return TEarlierLot{product.ppro_no, s.text(QStringLiteral("plot_no")), product.plot_no,
-                       s.int32(QStringLiteral("owid"))};
+    return TEarlierLot{s.text(QStringLiteral("contract")), s.text(QStringLiteral("plot_no")),
+                       s.text(QStringLiteral("this_lot")), s.int32(QStringLiteral("owid"))};
 }

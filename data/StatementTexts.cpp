@@ -4,7 +4,7 @@
 #include "SqlDialect.h"
 #include "TOutwareHouseItem.h"
 
-QString StatementTexts::ItemSelect() {
+QString StatementTexts::ItemSelect(const QString &moreColumns) {
     QString sql = QStringLiteral(
         "select owi_id,outwarehouses_items.owid as owid,outwarehouses_items.create_time as "
         "create_time,outwarehouses_items.pid as pid");
@@ -20,9 +20,11 @@ QString StatementTexts::ItemSelect() {
            SqlDialect::TwoDecimals(RollSql::Sum(true)) +
            QStringLiteral(
                " as total_m, P.pname as p_pname, P.pspec as p_pspec, P.pcolor_type as "
-               "p_pcolor_type, P.plot_no as p_plot_no, P.ppro_no as p_ppro_no from "
-               "outwarehouses_items left join products P on P.pid = outwarehouses_items.pid "
-               "and P.delete_time = 0");
+               "p_pcolor_type, P.plot_no as p_plot_no, P.ppro_no as p_ppro_no") +
+           moreColumns +
+           QStringLiteral(
+               " from outwarehouses_items left join products P on P.pid = "
+               "outwarehouses_items.pid and P.delete_time = 0");
 }
 
 QString StatementTexts::ItemsOfOutwarehouse() {

@@ -8,8 +8,10 @@
 namespace StatementTexts {
 
 // The items with their roll values and subtotals as texts of two decimals (SqlDialect's
-// TwoDecimals), from outwarehouses_items; a where clause follows.
-QString ItemSelect();
+// TwoDecimals) and their products' texts (p_pname, …; empty for a deleted product),
+// from outwarehouses_items; more columns (", … as name") may be asked for; a join or a
+// where clause follows.
+QString ItemSelect(const QString &moreColumns = QString());
 
 // The items of one order, newest first, with their roll values and subtotals as texts
 // of two decimals. Binds :owid.

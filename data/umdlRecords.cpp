@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "ListQueries.h"
 #include "LiveCounts.h"
+#include "LiveWrites.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
@@ -351,44 +352,49 @@ TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const Ro
     bindRolls(s, rolls);
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
     EnsureDatabaseOpen();
-    {
-        WriteTransaction write;
-        const std::optional<TOutwareHouseItem> before = GetOutwarehouseItem(owi_id);
-        if (!before) {
+    WriteTransaction write;
+    // The item as the write's check locked it; read here when no check did.
+    std::optional<LockedItem> locked = TakeLockedItem(owi_id);
+    if (!locked) {
+        const std::optional<TOutwareHouseItem> stored = GetOutwarehouseItem(owi_id);
+        if (!stored) {
             return TOutwareHouseItem{};  // no such item: nothing to write, nothing to log
         }
-        TOutwareHouseItem after = itemOf(owid, pid, rolls);
-        after.owi_id = owi_id;
-        after.product = before->pid == pid ? before->product : GetProduct(pid);
-        // A roll whose length or weight changed (or that now belongs to another product
-        // or order) is not the roll that was checked: its check goes in the same write,
-        // as does the history's entry.
-        LogUpdate(
-            HistoryKind::Item, owi_id, owid,
-            [&] {
-                s.exec();
-                std::int64_t changed = 0;  // bit r-1: roll r
-                for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
-                    const bool same = before->owid == owid && before->pid == pid &&
-                                      before->metres(r) == rolls.metres[r - 1] &&
-                                      before->kilograms(r) == rolls.kilograms[r - 1] &&
-                                      !before->metresDamaged(r) && !before->kilogramsDamaged(r);
-                    changed |= same ? 0 : std::int64_t{1} << (r - 1);
-                }
-                if (changed != 0) {
-                    SqlStatement clear(QStringLiteral(
-                        "delete from roll_checks where owi_id = :owi_id and ((cast(:changed as "
-                        "integer) >> (roll - 1)) & 1) = 1"));
-                    clear.bindInt(QStringLiteral(":owi_id"), owi_id)
-                        .bindInt(QStringLiteral(":changed"), changed);
-                    clear.exec();
-                }
-            },
-            [&after] { return VersionOf(after); }, VersionOf(*before));
-        write.commit();
+        locked = LockedItem{*stored, true};
     }
-    // The caller asked for the item as stored; an id without a row gives the empty record.
-    return GetOutwarehouseItem(owi_id).value_or(TOutwareHouseItem{});
+    const TOutwareHouseItem &before = locked->item;
+    TOutwareHouseItem after = itemOf(owid, pid, rolls);
+    after.owi_id = owi_id;
+    after.create_time = before.create_time;
+    after.product = before.pid == pid ? before.product : GetProduct(pid);
+    // A roll whose length or weight changed (or that now belongs to another product or
+    // order) is not the roll that was checked: its check goes in the same write, as does
+    // the history's entry.
+    LogUpdate(
+        HistoryKind::Item, owi_id, owid,
+        [&] {
+            s.exec();
+            std::int64_t changed = 0;  // bit r-1: roll r
+            for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+                const bool same = before.owid == owid && before.pid == pid &&
+                                  before.metres(r) == rolls.metres[r - 1] &&
+                                  before.kilograms(r) == rolls.kilograms[r - 1] &&
+                                  !before.metresDamaged(r) && !before.kilogramsDamaged(r);
+                changed |= same ? 0 : std::int64_t{1} << (r - 1);
+            }
+            if (changed != 0 && locked->hasRollChecks) {
+                SqlStatement clear(QStringLiteral(
+                    "delete from roll_checks where owi_id = :owi_id and ((cast(:changed as "
+                    "integer) >> (roll - 1)) & 1) = 1"));
+                clear.bindInt(QStringLiteral(":owi_id"), owi_id)
+                    .bindInt(QStringLiteral(":changed"), changed);
+                clear.exec();
+            }
+        },
+        [&after] { return VersionOf(after); }, VersionOf(before));
+    write.commit();
+    // As stored: the values written, as an added item is returned.
+    return after;
 }
 
 bool DeleteOutwarehouseItem(int owi_id) {

@@ -298,12 +298,7 @@ void TfrmOutwarehouse::btnOHSaveClick() {
     // The order, and the item being changed, may have been deleted on another
     // workstation since this window loaded them.
     EnsureStillThere(
-        [this] {
-            EnsureRecordLive(DeletedKind::Order, m_editingOutwarehouse.owid);
-            if (m_editingOutwarehouseItemId != 0) {
-                EnsureItemPresent(m_editingOutwarehouseItemId);
-            }
-        },
+        [this] { EnsureOrderItemLive(m_editingOutwarehouse.owid, m_editingOutwarehouseItemId); },
         [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
     if (!dyeLotAccepted(pid)) {
         return;
@@ -348,13 +343,10 @@ void TfrmOutwarehouse::btnOHSaveClick() {
 }
 
 bool TfrmOutwarehouse::dyeLotAccepted(int pid) {
-    // An item saved again with the product it had was asked about when it was first saved.
-    if (m_editingOutwarehouseItemId != 0) {
-        const std::optional<TOutwareHouseItem> stored =
-            GetOutwarehouseItem(m_editingOutwarehouseItemId);
-        if (stored && stored->pid == pid) {
-            return true;
-        }
+    // An item saved again with the product it had was asked about when it was first saved
+    // (the write checks that it still has it).
+    if (m_editingOutwarehouseItemId != 0 && ProductOf(m_loadedItem) == pid) {
+        return true;
     }
     const std::optional<TEarlierLot> earlier =
         FindEarlierDyeLot(m_editingOutwarehouse.owid, m_editingOutwarehouseItemId, pid);
