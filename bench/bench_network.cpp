@@ -325,7 +325,13 @@ int main(int argc, char *argv[]) {
         DelayProxy proxy(server.host, quint16(server.port ? server.port : 5432), delay);
         useProxy(server, proxy);
         OpenDatabase();
+        const int onlyAt = int(QCoreApplication::arguments().indexOf(QStringLiteral("--only")));
+        const QString only =
+            onlyAt > 0 ? QCoreApplication::arguments().value(onlyAt + 1) : QString();
         for (const Action &action : actions(prompter, printer)) {
+            if (!QString::fromUtf8(action.name).contains(only)) {
+                continue;
+            }
             const Measured m = measure(action, args.runs, proxy);
             std::printf("%-36s %6.2f %6d %9.2f %9.2f  %d ms%s\n", action.name, m.trips,
                         action.goalTrips, m.p50, m.p95, delay,

@@ -99,6 +99,11 @@ void CloseDatabase() {
 }
 
 void CreateTables() {
+    // A server that every workstation opens is made once: at a later start it is only
+    // asked whether it is whole.
+    if (CurrentEngine().schemaIsCurrent() && !GetSettings().empty()) {
+        return;
+    }
     Connection::beginWrite();
     CurrentEngine().createSchema();
     if (GetSettings().empty()) {
@@ -201,9 +206,21 @@ TSetting StoreSetting(const QString &key, const QString &value, const QString &l
 }
 
 int BackupsToKeep() {
+    return BackupsToKeep(GetSetting(QStringLiteral("backup_keep")).value);
+}
+
+int BackupsToKeep(const QString &stored) {
     bool ok = false;
-    const int keep = GetSetting(QStringLiteral("backup_keep")).value.trimmed().toInt(&ok);
+    const int keep = stored.trimmed().toInt(&ok);
     return ok && keep >= 0 ? keep : 30;
+}
+
+QHash<QString, QString> GetSettingValues() {
+    QHash<QString, QString> values;
+    for (const TSetting &setting : GetSettings()) {
+        values.insert(setting.key, setting.value);
+    }
+    return values;
 }
 
 namespace {

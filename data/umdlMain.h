@@ -10,8 +10,10 @@
 #include "TSetting.h"
 #include "UnixTime.h"
 
+#include <QHash>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,6 +83,10 @@ TSetting UpdateSetting(const QString &key, const QString &value);
 TSetting StoreSetting(const QString &key, const QString &value, const QString &label);
 // How many daily backups to keep (0: all); 30 until the operator sets it.
 int BackupsToKeep();
+// The same, of the stored text of backup_keep.
+int BackupsToKeep(const QString &stored);
+// Every setting's value by its key, read in one statement.
+QHash<QString, QString> GetSettingValues();
 
 // The administrator password, kept as the MD5 digest in admin_pwd. The login and the
 // password change both check it here; an empty text is never the password.
@@ -143,3 +149,24 @@ int CountProductsBetween(UnixTime fromUnix, UnixTime toUnix);
 Quantity SumWeightBetween(UnixTime fromUnix, UnixTime toUnix);
 Quantity SumLengthBetween(UnixTime fromUnix, UnixTime toUnix);
 std::vector<TOhResult> GetDailyOutwarehouseCounts(UnixTime fromUnix, UnixTime toUnix);
+
+// The dashboard's figures, each over two periods (the recent one first), and the daily
+// series, all read in one statement: one round trip to a server.
+struct StatisticsPeriod {
+    UnixTime from = 0;
+    UnixTime to = 0;
+};
+struct DashboardQuery {
+    std::array<StatisticsPeriod, 2> orders;     // the orders, metres and kilograms
+    std::array<StatisticsPeriod, 2> newcomers;  // the customers and products added
+    StatisticsPeriod series;                    // the days of the chart
+};
+struct DashboardFigures {
+    std::array<int, 2> orders{};
+    std::array<Quantity, 2> metres{};
+    std::array<Quantity, 2> kilograms{};
+    std::array<int, 2> customers{};
+    std::array<int, 2> products{};
+    std::vector<TOhResult> daily;  // as GetDailyOutwarehouseCounts gives it
+};
+DashboardFigures GetDashboardFigures(const DashboardQuery &query);

@@ -90,3 +90,90 @@ std::vector<TOhResult> GetDailyOutwarehouseCounts(UnixTime fromUnix, UnixTime to
     }
     return list;
 }
+
+namespace {
+
+// The days of a series: each day's first second, and the second after the last day.
+std::vector<UnixTime> dayStarts(UnixTime fromUnix, UnixTime toUnix, std::vector<QDate> *days) {
+    std::vector<UnixTime> starts;
+    const UnixTime count = std::llabs(toUnix - fromUnix) / SecondsPerDay;
+    for (UnixTime i = 0; i <= count; ++i) {
+        const QDate day = DateOfUnix(fromUnix + i * SecondsPerDay);
+        days->push_back(day);
+        starts.push_back(UnixTimeOfDate(day));
+    }
+    starts.push_back(starts.back() + SecondsPerDay);
+    return starts;
+}
+
+// Each column binds its own bounds, :<name>_from and :<name>_to: the file's driver takes
+// a placeholder once only.
+QString countColumn(const char *table, const QString &name) {
+    return QStringLiteral(
+               "(select count(*) from %1 where create_time >= :%2_from and "
+               "create_time <= :%2_to and delete_time=0) as %2")
+        .arg(QLatin1String(table), name);
+}
+
+QString sumColumn(bool metres, const QString &name) {
+    return QStringLiteral("(select ") +
+           SqlDialect::TwoDecimals(QStringLiteral("sum(") + RollSql::Sum(metres) + u')') +
+           QStringLiteral(
+               " from outwarehouses_items where create_time >= :%1_from and "
+               "create_time <= :%1_to) as %1")
+               .arg(name);
+}
+
+void bindPeriod(SqlStatement &s, const QString &name, StatisticsPeriod period) {
+    s.bindInt(u':' + name + u"_from", period.from).bindInt(u':' + name + u"_to", period.to);
+}
+
+}  // namespace
+
+DashboardFigures GetDashboardFigures(const DashboardQuery &query) {
+    EnsureDatabaseOpen();
+    std::vector<QDate> days;
+    const std::vector<UnixTime> starts = dayStarts(query.series.from, query.series.to, &days);
+    QStringList columns;
+    for (int period = 0; period < 2; ++period) {
+        const QString i = QString::number(period);
+        columns << countColumn("outwarehouses", u"orders" + i) << sumColumn(true, u"metres" + i)
+                << sumColumn(false, u"kilograms" + i) << countColumn("customers", u"customers" + i)
+                << countColumn("products", u"products" + i);
+    }
+    for (size_t d = 0; d < days.size(); ++d) {
+        columns << QStringLiteral(
+                       "(select count(*) from outwarehouses where create_time >= :day%1_from "
+                       "and create_time < :day%1_to and delete_time=0) as day%1")
+                       .arg(d);
+    }
+    SqlStatement s(QStringLiteral("select ") + columns.join(u','));
+    for (size_t i = 0; i < 2; ++i) {
+        const QString n = QString::number(i);
+        bindPeriod(s, u"orders" + n, query.orders[i]);
+        bindPeriod(s, u"metres" + n, query.orders[i]);
+        bindPeriod(s, u"kilograms" + n, query.orders[i]);
+        bindPeriod(s, u"customers" + n, query.newcomers[i]);
+        bindPeriod(s, u"products" + n, query.newcomers[i]);
+    }
+    for (size_t d = 0; d < days.size(); ++d) {
+        bindPeriod(s, QStringLiteral("day%1").arg(d), {starts[d], starts[d + 1]});
+    }
+    s.open();
+    s.next();
+    DashboardFigures figures;
+    for (size_t i = 0; i < 2; ++i) {
+        const QString n = QString::number(i);
+        figures.orders[i] = s.int32(u"orders" + n);
+        // A sum that cannot be read counts as 0, as the single sums do.
+        figures.metres[i] = Quantity::parse(s.text(u"metres" + n)).value_or(Quantity{});
+        figures.kilograms[i] = Quantity::parse(s.text(u"kilograms" + n)).value_or(Quantity{});
+        figures.customers[i] = s.int32(u"customers" + n);
+        figures.products[i] = s.int32(u"products" + n);
+    }
+    for (size_t d = 0; d < days.size(); ++d) {
+        figures.daily.push_back(TOhResult{days[d].toString(QStringLiteral("MM-dd")),
+                                          s.int32(QStringLiteral("day%1").arg(d))});
+    }
+    return figures;
+}

@@ -520,6 +520,19 @@ void TestDataStore::statisticsBoundsAndSoftDeletion() {
     struct Window {
         UnixTime from, to;
     };
+    // The dashboard reads the same figures in one statement: the recent period first.
+    const auto dashboard = [t](Window recent, Window before) {
+        return GetDashboardFigures({{{{recent.from, recent.to}, {before.from, before.to}}},
+                                    {{{recent.from, recent.to}, {before.from, before.to}}},
+                                    {t, t}});
+    };
+    const DashboardFigures figures = dashboard({t - 10, t + 10}, {t + 1, t + 100});
+    QCOMPARE(figures.orders, (std::array<int, 2>{1, 0}));
+    QCOMPARE(figures.metres, (std::array<Quantity, 2>{q("12.5"), Quantity{}}));
+    QCOMPARE(figures.kilograms, (std::array<Quantity, 2>{q("12.5"), Quantity{}}));
+    QCOMPARE(figures.customers, (std::array<int, 2>{1, 0}));
+    QCOMPARE(figures.products, (std::array<int, 2>{1, 0}));
+    QCOMPARE(dashboard({t - 100, t - 1}, {t, t}).orders, (std::array<int, 2>{0, 1}));
     for (const Window w : {Window{t, t}, Window{t - 10, t}, Window{t, t + 10}}) {
         QCOMPARE(CountOutwarehousesBetween(w.from, w.to), 1);
         QCOMPARE(CountCustomersBetween(w.from, w.to), 1);
@@ -558,6 +571,7 @@ void TestDataStore::dailySeries() {
         counts << p.Count;
     }
     QCOMPARE(counts, (QList<int>{0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    QCOMPARE(GetDashboardFigures({{}, {}, {from, from + 15 * SecondsPerDay}}).daily, points);
 
     QCOMPARE(GetDailyOutwarehouseCounts(from, from + 86399),
              (std::vector<TOhResult>{{"12-01", 0}}));

@@ -28,6 +28,7 @@ private slots:
     void theSameStatementTwiceAtOnce();
     void aSchemaChangeIsSeenByKeptStatements();
     void aReopenedConnectionPreparesAnew();
+    void aServerMadeByAnEarlierVersionIsMadeWhole();
     void connectionStrings_data();
     void connectionStrings();
     void iniSection();
@@ -194,6 +195,28 @@ void TestDialect::aReopenedConnectionPreparesAnew() {
     OpenDatabase();
     AddCustomer(QStringLiteral("乙"), QString(), QString(), QString(), QString());
     QCOMPARE(GetCustomers(1, 10).size(), size_t(2));
+}
+
+// A server whose schema an earlier version made (not marked as this version's) gets
+// what this version adds at the next start, here the notices of a table; a server made
+// by this version is only checked.
+void TestDialect::aServerMadeByAnEarlierVersionIsMadeWhole() {
+    if (!TestDatabase::onServer()) {
+        QSKIP("the file's schema is checked at every start");
+    }
+    TestDatabase db;
+    const QString triggers = QStringLiteral(
+        "select count(*) from pg_trigger where tgname = 'lanting_changes' and tgrelid = "
+        "'customers'::regclass");
+    QCOMPARE(db.rawInt(triggers), 1);
+    CloseDatabase();
+    db.raw(QStringLiteral("drop trigger lanting_changes on customers"));
+    OpenDatabase();
+    QCOMPARE(db.rawInt(triggers), 0);  // marked as made: not made again
+    CloseDatabase();
+    db.raw(QStringLiteral("comment on table change_log is null"));
+    OpenDatabase();
+    QCOMPARE(db.rawInt(triggers), 1);
 }
 
 void TestDialect::connectionStrings_data() {

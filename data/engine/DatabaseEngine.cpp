@@ -50,6 +50,7 @@ public:
         Connection::open(GetDatabasePath());
     }
     void createSchema() const override { Schema::CreateOnFile(); }
+    bool schemaIsCurrent() const override { return false; }
     bool checkedAtStart() const override { return true; }
     Backup backup(const QString &folder, int keep) const override {
         Backup made;
@@ -105,6 +106,7 @@ public:
     bool offersCopyOfLocalFile() const override { return QFileInfo::exists(GetDatabasePath()); }
     void open() const override { Connection::openServer(DatabaseConfig::load()); }
     void createSchema() const override { Schema::CreateOnServer(); }
+    bool schemaIsCurrent() const override { return Schema::ServerIsCurrent(); }
     bool checkedAtStart() const override { return false; }
     Backup backup(const QString &folder, int keep) const override {
         Backup made;

@@ -27,6 +27,10 @@ public:
     virtual void open() const = 0;
     // The tables, indexes and text index, in the write already begun.
     virtual void createSchema() const = 0;
+    // True when the schema is already whole and nothing need be written at the start (a
+    // server marked by this version); the engine's searches and counts are then made
+    // ready to read it, as createSchema makes them. The file is checked by createSchema.
+    virtual bool schemaIsCurrent() const = 0;
     // The file is checked on a worker before anything writes to it (a server checks its
     // own files).
     virtual bool checkedAtStart() const = 0;

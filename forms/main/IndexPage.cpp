@@ -191,33 +191,29 @@ void IndexPage::LoadTongji() {
     const UnixTime halfFrom = daysBack(14), halfTo = weekTo;
     const UnixTime earlierFrom = daysBack(29), earlierTo = halfFrom - 1;
 
-    const int orders = CountOutwarehousesBetween(weekFrom, weekTo);
-    showChange(m_orders.percent, ChangeOf(orders, CountOutwarehousesBetween(beforeFrom, beforeTo)));
-    const Quantity metres = SumLengthBetween(weekFrom, weekTo);
-    showChange(m_metres.percent,
-               ChangeOf(metres.units(), SumLengthBetween(beforeFrom, beforeTo).units()));
-    const Quantity kilograms = SumWeightBetween(weekFrom, weekTo);
+    const DashboardFigures figures =
+        GetDashboardFigures({{{{weekFrom, weekTo}, {beforeFrom, beforeTo}}},
+                             {{{halfFrom, halfTo}, {earlierFrom, earlierTo}}},
+                             {daysBack(15), halfTo}});
+    showChange(m_orders.percent, ChangeOf(figures.orders[0], figures.orders[1]));
+    showChange(m_metres.percent, ChangeOf(figures.metres[0].units(), figures.metres[1].units()));
     showChange(m_kilograms.percent,
-               ChangeOf(kilograms.units(), SumWeightBetween(beforeFrom, beforeTo).units()));
-    const int customers = CountCustomersBetween(halfFrom, halfTo);
-    showChange(m_customers.percent,
-               ChangeOf(customers, CountCustomersBetween(earlierFrom, earlierTo)));
-    const int products = CountProductsBetween(halfFrom, halfTo);
-    showChange(m_products.percent,
-               ChangeOf(products, CountProductsBetween(earlierFrom, earlierTo)));
+               ChangeOf(figures.kilograms[0].units(), figures.kilograms[1].units()));
+    showChange(m_customers.percent, ChangeOf(figures.customers[0], figures.customers[1]));
+    showChange(m_products.percent, ChangeOf(figures.products[0], figures.products[1]));
 
-    m_orders.value->setText(QString::number(orders));
-    m_metres.value->setText(QuantityToText(metres));
-    m_kilograms.value->setText(QuantityToText(kilograms));
-    m_customers.value->setText(QString::number(customers));
-    m_products.value->setText(QString::number(products));
+    m_orders.value->setText(QString::number(figures.orders[0]));
+    m_metres.value->setText(QuantityToText(figures.metres[0]));
+    m_kilograms.value->setText(QuantityToText(figures.kilograms[0]));
+    m_customers.value->setText(QString::number(figures.customers[0]));
+    m_products.value->setText(QString::number(figures.products[0]));
 
     // The chart: the 16 calendar days up to and including today, drawn anew on every load.
     m_series->clear();
     for (const QString &label : m_axisX->categoriesLabels()) {
         m_axisX->remove(label);
     }
-    const std::vector<TOhResult> points = GetDailyOutwarehouseCounts(daysBack(15), halfTo);
+    const std::vector<TOhResult> &points = figures.daily;
     int highest = 0;
     for (int i = 0; i < int(points.size()); ++i) {
         m_series->append(10 * i, points[size_t(i)].Count);

@@ -263,11 +263,12 @@ void SettingPage::connectHandlers() {
 }
 
 void SettingPage::LoadSettings() {
-    const QString company = GetSetting(QStringLiteral("company_name")).value;
+    const QHash<QString, QString> stored = GetSettingValues();
+    const QString company = stored.value(QStringLiteral("company_name"));
     edtSetCompanyName->setText(company);
-    edtSetContact->setText(GetSetting(QStringLiteral("contact")).value);
-    edtSetPhone->setText(GetSetting(QStringLiteral("phone")).value);
-    edtSetEmail->setText(GetSetting(QStringLiteral("email")).value);
+    edtSetContact->setText(stored.value(QStringLiteral("contact")));
+    edtSetPhone->setText(stored.value(QStringLiteral("phone")));
+    edtSetEmail->setText(stored.value(QStringLiteral("email")));
     emit companyNameLoaded(company);
     // The file's path, or the server the workstations share (no folder to open there).
     const DatabaseEngine &engine = CurrentEngine();
@@ -275,12 +276,12 @@ void SettingPage::LoadSettings() {
     lblDatabaseKind->setText(QStringLiteral("数据库：") + engine.description());
     btnOpenDatabaseFolder->setVisible(engine.hasLocalFolder());
     btnCopyToServer->setVisible(engine.offersCopyOfLocalFile());
-    dedtDBTo->setText(GetSetting(QStringLiteral("backup_to")).value);
+    dedtDBTo->setText(stored.value(QStringLiteral("backup_to")));
     // Loading shows the stored state; it is no change by the operator.
     const QSignalBlocker quiet(cbAutoBackup);
-    cbAutoBackup->setChecked(GetSetting(QStringLiteral("auto_backup")).value != u"0");
+    cbAutoBackup->setChecked(stored.value(QStringLiteral("auto_backup")) != u"0");
     const QSignalBlocker quietKeep(sbBackupKeep);
-    sbBackupKeep->setValue(BackupsToKeep());
+    sbBackupKeep->setValue(BackupsToKeep(stored.value(QStringLiteral("backup_keep"))));
     LoadBackups();
 }
 

@@ -199,12 +199,13 @@ void TfrmMain::FormCreate() {
         connect(m_notices, &ChangeNotices::changed, this, &TfrmMain::othersChanged);
     }
     setWindowTitle(ProgramTitleWithVersion());
-    RunHandler(m_prompter, "removeLeftovers", [] {
-        RemoveInterruptedLeftovers(
-            {DataDirectory(), GetSetting(QStringLiteral("backup_to")).value});
+    QHash<QString, QString> stored;
+    RunHandler(m_prompter, "removeLeftovers", [&stored] {
+        stored = GetSettingValues();
+        RemoveInterruptedLeftovers({DataDirectory(), stored.value(QStringLiteral("backup_to"))});
     });
-    RunHandler(m_prompter, "autoBackup", [this] {
-        if (GetSetting(QStringLiteral("auto_backup")).value != u"0") {
+    RunHandler(m_prompter, "autoBackup", [this, &stored] {
+        if (stored.value(QStringLiteral("auto_backup")) != u"0") {
             m_settings->autoBackup();
         }
     });

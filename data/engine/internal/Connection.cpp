@@ -108,15 +108,16 @@ QSqlDatabase openConnection(const QString &name, const QString &path, const QStr
     return db;
 }
 
-// Opens the shared connection with connect and begins its first transaction (the schema's);
-// nothing stays open when either fails.
-void beginOn(const std::function<QSqlDatabase()> &connect) {
+// Opens the shared connection with connect and, with schemaWrite, begins its first
+// transaction (the schema's); nothing stays open when either fails. A server's schema
+// is mostly made already: its write begins only when it is not.
+void beginOn(const std::function<QSqlDatabase()> &connect, bool schemaWrite) {
     if (state().open) {
         Connection::close();
     }
     {
         QSqlDatabase db = connect();
-        if (!db.transaction()) {
+        if (schemaWrite && !db.transaction()) {
             const QString message = db.lastError().text();
             db.close();
             db = QSqlDatabase();
@@ -126,7 +127,7 @@ void beginOn(const std::function<QSqlDatabase()> &connect) {
     }
     state().open = true;
     // The first transaction is the schema's: CreateTables' write takes it over.
-    state().inTransaction = true;
+    state().inTransaction = schemaWrite;
     state().writeDepth = 0;
 }
 
@@ -251,7 +252,7 @@ bool isServer() {
 }
 
 void openServer(const DatabaseConfig &config) {
-    beginOn([&config] { return openServerConnection(kName, config, false); });
+    beginOn([&config] { return openServerConnection(kName, config, false); }, false);
     state().server = config;
 }
 
@@ -281,7 +282,7 @@ void checkAfterFailure() {
 }
 
 void open(const QString &path) {
-    beginOn([&path] { return openConnection(kName, path, QString()); });
+    beginOn([&path] { return openConnection(kName, path, QString()); }, true);
     state().path = path;
 }
 

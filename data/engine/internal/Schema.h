@@ -18,6 +18,10 @@ bool FileIsCurrent();
 QString FileChangeLogTable();
 // The server's, with a pg_trgm index of the product texts where the server offers it.
 void CreateOnServer();
+// Whether the server's schema was made whole by this version (one statement); when it
+// was, the text index and the counts are made ready for the server, as CreateOnServer
+// makes them.
+bool ServerIsCurrent();
 // The server's tables and indexes as statements, without the trigram index.
 QStringList ServerStatements();
 
