@@ -116,6 +116,7 @@ void bindProductTexts(SqlStatement &s, const TProduct &p) {
 
 TCustomer AddCustomer(const QString &cname_full, const QString &cname_short, const QString &contact,
                       const QString &phone, const QString &email) {
+    EnsureDatabaseOpen();
     const TCustomer c{0, cname_full, shortOrFull(cname_full, cname_short), contact, phone, email};
     SqlStatement s(QStringLiteral(
         "INSERT INTO customers (cname_full,cname_short,contact,phone,email,create_time) VALUES "
@@ -128,6 +129,7 @@ TCustomer AddCustomer(const QString &cname_full, const QString &cname_short, con
 
 TCustomer UpdateCustomer(int cid, const QString &cname_full, const QString &cname_short,
                          const QString &contact, const QString &phone, const QString &email) {
+    EnsureDatabaseOpen();
     const TCustomer c{cid, cname_full, shortOrFull(cname_full, cname_short), contact, phone, email};
     SqlStatement s(
         QStringLiteral("UPDATE customers SET cname_full = :cname_full, cname_short = "
@@ -140,12 +142,14 @@ TCustomer UpdateCustomer(int cid, const QString &cname_full, const QString &cnam
 }
 
 bool DeleteCustomer(int cid) {
+    EnsureDatabaseOpen();
     return markDeleted(
         QStringLiteral("UPDATE customers SET delete_time=:delete_time WHERE cid = :id"),
         HistoryKind::Customer, cid);
 }
 
 TCustomer GetCustomer(int cid) {
+    EnsureDatabaseOpen();
     SqlStatement s(QStringLiteral("select * from customers where cid = :cid and delete_time=0"));
     s.bindInt(QStringLiteral(":cid"), cid);
     s.open();
@@ -171,6 +175,7 @@ std::vector<TCustomer> GetCustomers(int page, int pageSize) {
 
 TProduct AddProduct(const QString &pname, const QString &pspec, const QString &pcolor_type,
                     const QString &plot_no, const QString &ppro_no) {
+    EnsureDatabaseOpen();
     TProduct p = productOf(0, pname, pspec, pcolor_type, plot_no, ppro_no);
     p.create_time = UnixNow();
     SqlStatement s(QStringLiteral(
@@ -184,6 +189,7 @@ TProduct AddProduct(const QString &pname, const QString &pspec, const QString &p
 
 TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
                        const QString &pcolor_type, const QString &plot_no, const QString &ppro_no) {
+    EnsureDatabaseOpen();
     const TProduct p = productOf(pid, pname, pspec, pcolor_type, plot_no, ppro_no);
     SqlStatement s(QStringLiteral(
         "UPDATE products SET  pname = :pname,pspec = :pspec,pcolor_type = :pcolor_type,plot_no = "
@@ -196,12 +202,14 @@ TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
 }
 
 bool DeleteProduct(int pid) {
+    EnsureDatabaseOpen();
     return markDeleted(
         QStringLiteral("UPDATE products SET delete_time=:delete_time WHERE pid = :id"),
         HistoryKind::Product, pid);
 }
 
 TProduct GetProduct(int pid) {
+    EnsureDatabaseOpen();
     SqlStatement s(QStringLiteral("select * from products where pid = :pid AND delete_time=0"));
     s.bindInt(QStringLiteral(":pid"), pid);
     s.open();
@@ -239,11 +247,13 @@ int GetProductCount() {
 // --- outbound orders -----------------------------------------------------------------
 
 TOutwareHouse AddOutwarehouse(int cid, UnixTime create_time) {
+    EnsureDatabaseOpen();
     CreateOutwarehouse(cid, create_time);
     return TOutwareHouse{0, create_time, cid, GetCustomer(cid)};
 }
 
 int CreateOutwarehouse(int cid, UnixTime create_time) {
+    EnsureDatabaseOpen();
     SqlStatement s(QStringLiteral(
         "INSERT INTO outwarehouses ( create_time,cid) VALUES (:create_time,:cid) returning owid"));
     s.bindInt(QStringLiteral(":create_time"), create_time).bindInt(QStringLiteral(":cid"), cid);
@@ -252,6 +262,7 @@ int CreateOutwarehouse(int cid, UnixTime create_time) {
 }
 
 TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
+    EnsureDatabaseOpen();
     SqlStatement s(QStringLiteral(
         "UPDATE outwarehouses SET create_time = :create_time,cid = :cid WHERE owid = :owid"));
     s.bindInt(QStringLiteral(":create_time"), create_time)
@@ -264,12 +275,14 @@ TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
 }
 
 bool DeleteOutwarehouse(int owid) {
+    EnsureDatabaseOpen();
     return markDeleted(
         QStringLiteral("UPDATE outwarehouses SET delete_time = :delete_time WHERE owid = :id"),
         HistoryKind::Order, owid);
 }
 
 TOutwareHouse GetOutwarehouse(int owid) {
+    EnsureDatabaseOpen();
     SqlStatement s(QStringLiteral(
         "select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short from outwarehouses O left "
         "join customers C on C.cid = O.cid  where O.owid = :owid"));
@@ -307,6 +320,7 @@ int GetOutwarehouseCount() {
 // --- outbound order items ------------------------------------------------------------
 
 TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls) {
+    EnsureDatabaseOpen();
     const UnixTime now = UnixNow();
     SqlStatement s(QStringLiteral("INSERT INTO outwarehouses_items (owid,pid,") + RollSql::List() +
                    QStringLiteral(", create_time) VALUES (:owid,:pid,") +
@@ -417,6 +431,7 @@ bool DeleteOutwarehouseItem(int owi_id) {
 }
 
 std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id) {
+    EnsureDatabaseOpen();
     // A statement that cannot be prepared or run (a locked file, a lost connection) is an
     // error like any other; only reading the row that came back is guarded.
     SqlStatement s(StatementTexts::ItemSelect() + QStringLiteral(" where owi_id=:owi_id"));

@@ -339,6 +339,8 @@ void TestBackup::damagedFileCaughtAtStart() {
     db.closeRaw();  // the program starts with the file closed
     const QByteArray before = digestOf(GetDatabasePath());
 
+    // "Now" is the program's clock's, for the backup's age and the kept file's name alike.
+    const ScopedClock clock(QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
     ScriptedPrompter prompter;
     prompter.answers = {restore};
     DatabaseGate gate;
@@ -359,7 +361,7 @@ void TestBackup::damagedFileCaughtAtStart() {
     QVERIFY(question.contains("数据库文件已损坏"));
     QVERIFY(question.contains(QDir::toNativeSeparators(folder.path())));
     QVERIFY2(question.contains("最新的可用备份是 2026-12-10 的备份"), qPrintable(question));
-    QVERIFY(question.contains("天前"));
+    QVERIFY2(question.contains("5 天前"), qPrintable(question));
     if (!restore) {
         QCOMPARE(login.result(), int(QDialog::Rejected));
         QVERIFY(gate.ended());
@@ -377,6 +379,8 @@ void TestBackup::damagedFileCaughtAtStart() {
     QCOMPARE(login.result(), int(QDialog::Accepted));
     const QStringList kept = QDir(db.dir()).entryList({"database-before-restore-*"}, QDir::Files);
     QCOMPARE(kept.size(), 1);
+    QVERIFY2(kept.front().startsWith("database-before-restore-20261215-0930"),
+             qPrintable(kept.front()));
     QCOMPARE(digestOf(QDir(db.dir()).filePath(kept.front())),
              before);  // the damaged file, as it was
 }

@@ -41,12 +41,16 @@ QList<int> orderIds(const std::vector<TOutwareHouse> &list) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(std::function<bool()>)
+
 class TestDataStore : public QObject {
     Q_OBJECT
 private slots:
     // connection and schema
     void freshFileHasSchemaAndSeeds();
     void existingSettingsAreNeverReseeded();
+    void everyFunctionOpensTheDatabase_data();
+    void everyFunctionOpensTheDatabase();
     void emptySettingsTableIsReseeded();
     void adminPasswordCheck();
     void existingTableWithOtherColumnsIsKept();
@@ -497,6 +501,52 @@ void TestDataStore::itemListUpdateDelete() {
     QVERIFY(GetOutwarehouseItems(1).empty());
     QCOMPARE(SumLengthBetween(day, day), q("15.25"));
     QCOMPARE(db.rawInt("select count(*) from outwarehouses_items"), 1);
+}
+
+// Each function of the data store opens the database on its first use, the single
+// records' reads and writes as the lists do.
+void TestDataStore::everyFunctionOpensTheDatabase_data() {
+    QTest::addColumn<std::function<bool()>>("call");
+    QTest::newRow("GetCustomer") << std::function<bool()>(
+        [] { return GetCustomer(1).cname_full == u"甲"; });
+    QTest::newRow("GetProduct") << std::function<bool()>(
+        [] { return GetProduct(1).pname == u"布"; });
+    QTest::newRow("GetOutwarehouse")
+        << std::function<bool()>([] { return GetOutwarehouse(1).customer.cname_full == u"甲"; });
+    QTest::newRow("GetOutwarehouseItem")
+        << std::function<bool()>([] { return GetOutwarehouseItem(1).has_value(); });
+    QTest::newRow("AddCustomer") << std::function<bool()>(
+        [] { return AddCustomer("乙", "", "", "", "").cname_full == u"乙"; });
+    QTest::newRow("UpdateCustomer") << std::function<bool()>([] {
+        UpdateCustomer(1, "丙", "", "", "", "");
+        return CountCustomers("丙") == 1;
+    });
+    QTest::newRow("AddProduct") << std::function<bool()>(
+        [] { return AddProduct("绸", "", "", "", "").pname == u"绸"; });
+    QTest::newRow("UpdateProduct") << std::function<bool()>(
+        [] { return UpdateProduct(1, "纱", "", "", "", "").pname == u"纱"; });
+    QTest::newRow("AddOutwarehouse") << std::function<bool()>([] {
+        AddOutwarehouse(1, 100);
+        return CountOrders(OrderQuery{}) == 2;
+    });
+    QTest::newRow("UpdateOutwarehouse")
+        << std::function<bool()>([] { return UpdateOutwarehouse(1, 1, 200).create_time == 200; });
+    QTest::newRow("AddOutwarehouseItem") << std::function<bool()>([] {
+        return AddOutwarehouseItem(1, 1, rolls({{"1", "2"}})).pid == 1;
+    });
+    QTest::newRow("DeleteCustomer") << std::function<bool()>([] { return DeleteCustomer(1); });
+}
+
+void TestDataStore::everyFunctionOpensTheDatabase() {
+    QFETCH(std::function<bool()>, call);
+    TestDatabase db;
+    AddCustomer("甲", "", "", "", "");
+    AddProduct("布", "", "", "", "");
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1)));
+    AddOutwarehouseItem(1, 1, rolls({{"100", "25"}}));
+    CloseDatabase();
+    QVERIFY(call());
+    QVERIFY(IsDatabaseOpen());
 }
 
 void TestDataStore::statisticsBoundsAndSoftDeletion() {

@@ -2,6 +2,8 @@
 #include "ChangeLog.h"
 #include "Connection.h"
 #include "DatabaseBackup.h"
+
+#include "Clock.h"
 #include "DatabaseError.h"
 #include "Schema.h"
 #include "SqlStatement.h"
@@ -313,6 +315,7 @@ int RemoveInterruptedLeftovers(const QStringList &folders) {
     static const QRegularExpression leftover(QStringLiteral(
         "^database(-\\d{4}-\\d{2}-\\d{2}\\.(backup|dump)\\.part|(-before-restore-\\d{8}-\\d{6}|"
         "-\\d{4}-\\d{2}-\\d{2}\\.backup)?\\.[A-Za-z0-9]{6})$"));
+    // Compared with the files' own times, which the file system keeps by its clock.
     const QDateTime settled = QDateTime::currentDateTime().addSecs(-600);
     int removed = 0;
     for (const QString &folder : folders) {
@@ -370,7 +373,7 @@ QString RestoreDatabaseFile(const QString &backup, const QString &database, QStr
         return {};
     }
     const QString kept = database + QStringLiteral("-before-restore-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+                         Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     // Plain copies: no connection is open, so the bytes are the whole state (a damaged
     // file is kept exactly as it was, for whoever can still rescue something from it).
     if (QFileInfo::exists(database) && !CopyDatabaseFile(database, kept, &why)) {

@@ -1,5 +1,7 @@
 #include "DatabaseGate.h"
 
+#include "Clock.h"
+
 #include "BackupRestore.h"
 #include "DatabaseEngine.h"
 #include "DatabaseError.h"
@@ -58,7 +60,7 @@ QString backupFolderOf(const QString &database) {
 
 // "今天", "昨天", "3 天前": how old a backup of that day is.
 QString ageOf(QDate day) {
-    const qint64 days = day.daysTo(QDate::currentDate());
+    const qint64 days = day.daysTo(Clock::now().date());
     if (days <= 0) {
         return QStringLiteral("今天");
     }
