@@ -51,6 +51,8 @@ private slots:
     void existingSettingsAreNeverReseeded();
     void everyFunctionOpensTheDatabase_data();
     void everyFunctionOpensTheDatabase();
+    void textsWithoutNulOrHalfCharacters_data();
+    void textsWithoutNulOrHalfCharacters();
     void emptySettingsTableIsReseeded();
     void adminPasswordCheck();
     void existingTableWithOtherColumnsIsKept();
@@ -547,6 +549,44 @@ void TestDataStore::everyFunctionOpensTheDatabase() {
     CloseDatabase();
     QVERIFY(call());
     QVERIFY(IsDatabaseOpen());
+}
+
+// A NUL (pasted from another program) is dropped from what is saved and from what is
+// searched, on either engine; half a surrogate pair is stored as U+FFFD and left out of a
+// search. Nothing fails, and the record is found by what the operator sees.
+void TestDataStore::textsWithoutNulOrHalfCharacters_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("search");
+    QTest::newRow("NUL inside") << QString::fromUtf16(u"mid\0nul", 7) << "midnul"
+                                << "midnul";
+    QTest::newRow("NUL first") << QString::fromUtf16(u"\0lead", 5) << "lead"
+                               << "lead";
+    QTest::newRow("lone high surrogate")
+        << QString::fromUtf16(u"lone\xD800", 5) << QString::fromUtf16(u"lone\xFFFD", 5)
+        << QString::fromUtf16(u"lone\xD800", 5);
+    QTest::newRow("lone low surrogate")
+        << QString::fromUtf16(u"\xDC00x", 2) << QString::fromUtf16(u"\xFFFDx", 2)
+        << QString::fromUtf16(u"\xDC00x", 2);
+    QTest::newRow("a whole pair") << "布😀"
+                                  << "布😀"
+                                  << "😀";
+}
+
+void TestDataStore::textsWithoutNulOrHalfCharacters() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, search);
+    TestDatabase db;
+    AddCustomer(typed, "", "", "", "");
+    AddProduct(typed, "", "", "", "");
+    QCOMPARE(GetCustomer(1).cname_full, stored);
+    QCOMPARE(GetProduct(1).pname, stored);
+    const ProductQuery query{search};
+    QCOMPARE(CountProducts(query), 1);
+    QCOMPARE(FindProducts(query, 1, 20).size(), size_t(1));
+    QCOMPARE(GetProducts(1, 20, search).size(), size_t(1));
+    QCOMPARE(CountCustomers(search), 1);
 }
 
 void TestDataStore::statisticsBoundsAndSoftDeletion() {

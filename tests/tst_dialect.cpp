@@ -39,6 +39,7 @@ private slots:
     void aPlaceThatCannotHoldTheFileIsSaid();
     void serverFailuresInChinese_data();
     void serverFailuresInChinese();
+    void aServerNeverShowsItsStatement();
 };
 
 namespace {
@@ -445,6 +446,19 @@ void TestDialect::serverFailuresInChinese() {
     const QString text = ExplainServerFailure(QStringLiteral("10.0.0.5/lanting"), libpq);
     QVERIFY2(text.startsWith(QStringLiteral("10.0.0.5/lanting：") + words), qPrintable(text));
     QVERIFY2(text.contains(libpq.simplified()), qPrintable(text));  // the server's own words
+}
+
+// A failure the server explains by quoting the statement is said without the quote.
+void TestDialect::aServerNeverShowsItsStatement() {
+    const QString text = ExplainServerFailure(
+        QStringLiteral("10.0.0.5/lanting"),
+        QStringLiteral("ERROR:  unterminated quoted string at or near \"'mid\"\nLINE 1: "
+                       "EXECUTE qpsqlpstmt_12 ('mid\n                              ^\n(42601) "
+                       "QPSQL: Unable to create query"));
+    QVERIFY2(text.contains(QStringLiteral("unterminated quoted string")), qPrintable(text));
+    for (const char *quoted : {"EXECUTE", "qpsqlpstmt", "LINE", "^"}) {
+        QVERIFY2(!text.contains(QLatin1String(quoted)), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestDialect)

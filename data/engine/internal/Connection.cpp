@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -238,7 +239,13 @@ QString ExplainServerFailure(const QString &server, const QString &libpq) {
             break;
         }
     }
-    return QStringLiteral("%1：%2（服务器的原话：%3）").arg(server, words, said);
+    // The server's words without the statement it may quote ("LINE 1: EXECUTE …" and a
+    // caret under it), which is no business of the operator's.
+    static const QRegularExpression quote(QStringLiteral("\\s*\\bLINE \\d+:.*$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QString shown = libpq;
+    shown.remove(quote);
+    return QStringLiteral("%1：%2（服务器的原话：%3）").arg(server, words, shown.simplified());
 }
 
 namespace Connection {

@@ -74,9 +74,29 @@ SqlStatement &SqlStatement::bind(const QString &name, const QVariant &value) {
     return *this;
 }
 
+QString StorableText(const QString &text) {
+    QString clean;
+    clean.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isNull()) {
+            continue;  // a NUL ends a text in both engines' drivers: dropped
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            clean += c;
+            clean += text.at(++i);
+        } else if (c.isSurrogate()) {
+            clean += QChar::ReplacementCharacter;  // half a character: no text can hold it
+        } else {
+            clean += c;
+        }
+    }
+    return clean;
+}
+
 SqlStatement &SqlStatement::bindText(const QString &name, const QString &value) {
     // A null QString would be bound as NULL; an empty text is stored as empty text.
-    return bind(name, value.isNull() ? QStringLiteral("") : value);
+    return bind(name, value.isNull() ? QStringLiteral("") : StorableText(value));
 }
 
 SqlStatement &SqlStatement::bindInt(const QString &name, std::int64_t value) {

@@ -12,6 +12,11 @@
 #include <utility>
 #include <vector>
 
+// A text as either engine stores and compares it: NUL dropped (the drivers end a text
+// there, and the server's refuses it), half a surrogate pair as U+FFFD. Every text
+// bound to a statement is taken so.
+QString StorableText(const QString &text);
+
 // One statement of the data store, alive for one call, in SQL that both engines run
 // (its few differences are SqlDialect's fragments): prepared on the shared connection
 // (once: the connection keeps what it prepared, see PreparedQueries), parameters bound
