@@ -134,7 +134,9 @@ TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls
 TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls);
 bool DeleteOutwarehouseItem(int owi_id);
 // Puts a deleted item back as it was: its number, order, product, rolls and time (the
-// editor's "撤销删除"). A DatabaseError when that number is taken again.
+// editor's "撤销删除"); an item deleted by this program since it started gets its roll
+// values back exactly as they were stored, every decimal. A DatabaseError when that
+// number is taken again.
 void RestoreOutwarehouseItem(const TOutwareHouseItem &item);
 // None for an id without a row, or when its row cannot be read.
 std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id);

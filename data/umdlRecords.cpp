@@ -14,6 +14,8 @@
 
 #include <QLoggingCategory>
 
+#include <unordered_map>
+
 #include <cstdint>
 
 namespace {
@@ -338,6 +340,29 @@ TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls
     return item;
 }
 
+namespace {
+
+// The roll values of the items deleted in this session exactly as they were stored (a
+// server keeps four decimals, the records read two): an undo writes these back.
+std::unordered_map<int, std::vector<QVariant>> &deletedRolls() {
+    static std::unordered_map<int, std::vector<QVariant>> rolls;
+    return rolls;
+}
+
+QString rawRollColumns() {
+    QString columns;
+    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+        for (const bool metres : {true, false}) {
+            const QString &column = RollSql::Column(r, metres);
+            columns += QStringLiteral(", outwarehouses_items.") + column +
+                       QStringLiteral(" as raw_") + column;
+        }
+    }
+    return columns;
+}
+
+}  // namespace
+
 void RestoreOutwarehouseItem(const TOutwareHouseItem &item) {
     SqlStatement s(QStringLiteral("INSERT INTO outwarehouses_items (owi_id,owid,pid,") +
                    RollSql::List() + QStringLiteral(", create_time) VALUES (:owi_id,:owid,:pid,") +
@@ -351,9 +376,22 @@ void RestoreOutwarehouseItem(const TOutwareHouseItem &item) {
         .bindInt(QStringLiteral(":owid"), item.owid)
         .bindInt(QStringLiteral(":pid"), item.pid);
     bindRolls(s, rolls);
+    const auto exact = deletedRolls().find(item.owi_id);
+    if (exact != deletedRolls().end() &&
+        exact->second.size() == 2 * size_t(TOutwareHouseItem::RollCount)) {
+        for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+            for (const bool metres : {true, false}) {
+                s.bind(u':' + RollSql::Column(r, metres),
+                       exact->second[2 * size_t(r - 1) + (metres ? 0 : 1)]);
+            }
+        }
+    }
     s.bindInt(QStringLiteral(":create_time"), item.create_time);
     WriteTransaction write;
     s.exec();
+    if (exact != deletedRolls().end()) {
+        deletedRolls().erase(exact);
+    }
     LogChange(HistoryKind::Item, item.owi_id, item.owid, HistoryAction::UndoDelete,
               AllFields(StoredRecord(HistoryKind::Item, item.owi_id), true));
     write.commit();
@@ -419,7 +457,23 @@ bool DeleteOutwarehouseItem(int owi_id) {
     EnsureDatabaseOpen();
     WriteTransaction write;
     // The entry keeps every roll value: the item itself is gone for good.
-    const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(owi_id);
+    SqlStatement read(StatementTexts::ItemSelect(rawRollColumns()) +
+                      QStringLiteral(" where owi_id = :owi_id"));
+    read.bindInt(QStringLiteral(":owi_id"), owi_id);
+    read.open();
+    std::optional<TOutwareHouseItem> item;
+    if (read.next()) {
+        item = ReadItemRow(read);
+        item->owid = read.int32(QStringLiteral("owid"));
+        item->product = ReadItemProduct(read, item->pid);
+        std::vector<QVariant> raw;
+        for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+            for (const bool metres : {true, false}) {
+                raw.push_back(read.raw(QStringLiteral("raw_") + RollSql::Column(r, metres)));
+            }
+        }
+        deletedRolls()[owi_id] = std::move(raw);
+    }
     s.exec();
     clear.exec();
     if (item) {

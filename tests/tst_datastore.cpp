@@ -53,6 +53,7 @@ private slots:
     void everyFunctionOpensTheDatabase();
     void textsWithoutNulOrHalfCharacters_data();
     void textsWithoutNulOrHalfCharacters();
+    void anUndoneDeletionWritesBackEveryDecimal();
     void emptySettingsTableIsReseeded();
     void adminPasswordCheck();
     void existingTableWithOtherColumnsIsKept();
@@ -587,6 +588,25 @@ void TestDataStore::textsWithoutNulOrHalfCharacters() {
     QCOMPARE(FindProducts(query, 1, 20).size(), size_t(1));
     QCOMPARE(GetProducts(1, 20, search).size(), size_t(1));
     QCOMPARE(CountCustomers(search), 1);
+}
+
+// A roll value stored with more decimals than the records show (four on a server, as
+// another tool wrote it) comes back from an undone deletion as it was, not rounded.
+void TestDataStore::anUndoneDeletionWritesBackEveryDecimal() {
+    TestDatabase db;
+    AddCustomer("甲", "", "", "", "");
+    AddProduct("布", "", "", "", "");
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1)));
+    AddOutwarehouseItem(1, 1, rolls({{"1", "2"}}));
+    db.raw("update outwarehouses_items set addrow1_m = 12.3456, addrow1_w = 0.0049");
+    const QString exact = "select addrow1_m, addrow1_w from outwarehouses_items";
+    const QStringList stored = db.raw(exact);
+    const TOutwareHouseItem loaded = *GetOutwarehouseItem(1);
+    QCOMPARE(loaded.metres(1), q("12.35"));  // as the editor shows it
+    QVERIFY(DeleteOutwarehouseItem(1));
+    RestoreOutwarehouseItem(loaded);
+    QCOMPARE(db.raw(exact), stored);
+    QCOMPARE(db.raw(exact).value(0).toDouble(), 12.3456);
 }
 
 void TestDataStore::statisticsBoundsAndSoftDeletion() {

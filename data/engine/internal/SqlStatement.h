@@ -52,6 +52,9 @@ public:
     int rowsAffected() const { return m_rowsAffected; }
 
     QString text(const QString &column) const;
+    // A column's value as the driver read it (NULL as a null QVariant): to be written back
+    // exactly, never to be shown.
+    QVariant raw(const QString &column) const { return value(column); }
     std::int64_t integer(const QString &column) const;
     int int32(const QString &column) const { return static_cast<int>(integer(column)); }
     // Reads a decimal text column such as SQLite's printf("%.2f", ...) exactly.
