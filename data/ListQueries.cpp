@@ -502,20 +502,18 @@ bool RestoreDeletedRecord(DeletedKind kind, int id) {
         table = QStringLiteral("outwarehouses");
         key = QStringLiteral("owid");
     }
-    SqlStatement count(QStringLiteral("select count(*) as n from ") + table +
-                       QStringLiteral(" where ") + key +
-                       QStringLiteral(" = :id and delete_time > 0"));
-    count.bindInt(QStringLiteral(":id"), id);
-    count.open();
-    count.next();
-    if (count.integer(QStringLiteral("n")) == 0) {
-        return false;
-    }
+    // The check is the write: only a row still deleted is restored, and a second
+    // workstation restoring it at the same moment waits for the first (the row's lock,
+    // or the file's) and then finds nothing left to restore, and logs nothing.
     SqlStatement s(QStringLiteral("update ") + table +
-                   QStringLiteral(" set delete_time = 0 where ") + key + QStringLiteral(" = :id"));
+                   QStringLiteral(" set delete_time = 0 where ") + key +
+                   QStringLiteral(" = :id and delete_time > 0"));
     s.bindInt(QStringLiteral(":id"), id);
     WriteTransaction write;
     s.exec();
+    if (s.rowsAffected() == 0) {
+        return false;
+    }
     LogChange(HistoryKindOf(kind), id, 0, HistoryAction::Restore);
     write.commit();
     return true;

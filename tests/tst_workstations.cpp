@@ -31,10 +31,14 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <thread>
+
 class TestWorkstations : public QObject {
     Q_OBJECT
 private slots:
     void twoWritersAtOnce();
+    void twoRestoresAtOnceGiveOne();
     void aRecordDeletedElsewhereIsNotWritten();
     void anItemDeletedElsewhereIsNotWritten();
     void theCheckAndTheWriteAreOne_data();
@@ -802,6 +806,70 @@ void TestWorkstations::theServersBackupIsADump() {
     app.prompter.clear();
     QTest::mouseClick(app.find<QPushButton>("btnRestoreBackup"), Qt::LeftButton);
     QVERIFY(app.prompter.messages.value(0).contains("pg_restore"));
+}
+
+// Two workstations restore the same deleted order at once: the other one's restore is
+// still uncommitted when this one's begins, and commits while this one waits for it.
+// The order is restored once, with one history entry, and this one says it was not.
+void TestWorkstations::twoRestoresAtOnceGiveOne() {
+    TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");
+    AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 1)));
+    DeleteOutwarehouse(1);
+    const auto restores = [&db] {
+        return db.rawInt("select count(*) from change_log where action = 'restore'");
+    };
+    const qint64 before = restores();
+    std::atomic<bool> committed = false;
+    std::atomic<bool> updated = false;
+    if (TestDatabase::onServer()) {
+        // The other workstation, on a thread of its own: it commits once this one's
+        // session waits for its lock.
+        std::thread other([&committed, &updated] {
+            {
+                const DatabaseConfig server =
+                    DatabaseConfig::fromConnectionString(TestDatabase::serverUrl());
+                QSqlDatabase session = QSqlDatabase::addDatabase("QPSQL", "other");
+                session.setHostName(server.host);
+                session.setPort(server.port);
+                session.setDatabaseName(server.dbname);
+                session.setUserName(server.user);
+                session.open();
+                QSqlQuery q(session);
+                q.exec("begin");
+                q.exec("update outwarehouses set delete_time = 0 where owid = 1");
+                updated = true;
+                while (!q.exec("select 1 from pg_stat_activity where application_name = "
+                               "'lanting' and wait_event_type = 'Lock'") ||
+                       !q.next()) {
+                    std::this_thread::yield();
+                }
+                q.exec("commit");
+                committed = true;
+            }
+            QSqlDatabase::removeDatabase("other");
+        });
+        const auto joined = qScopeGuard([&other] { other.join(); });
+        QTRY_VERIFY(updated);
+        QVERIFY(!RestoreDeletedRecord(DeletedKind::Order, 1));
+    } else {
+        // On the file the other program holds the write lock; it commits while this one
+        // waits for the file.
+        db.raw("begin immediate");
+        db.raw("update outwarehouses set delete_time = 0 where owid = 1");
+        SetBusyWaiter([&db, &committed](qint64) {
+            if (!committed) {
+                db.raw("commit");
+                committed = true;
+            }
+            return true;
+        });
+        const auto quiet = qScopeGuard([] { SetBusyWaiter({}); });
+        QVERIFY(!RestoreDeletedRecord(DeletedKind::Order, 1));
+    }
+    QVERIFY(committed);
+    QCOMPARE(restores(), before);  // the other's restore is its own; this one logged none
+    QCOMPARE(CountOrders(OrderQuery{}), 1);
 }
 
 QTEST_MAIN(TestWorkstations)
