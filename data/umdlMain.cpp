@@ -185,6 +185,17 @@ TSetting UpdateSetting(const QString &key, const QString &value) {
     return GetSetting(key);
 }
 
+void UpdateSettings(const std::vector<std::pair<QString, QString>> &values) {
+    EnsureDatabaseOpen();
+    WriteTransaction write;
+    for (const auto &[key, value] : values) {
+        const TSetting before = GetSetting(key);
+        writeSetting(key, value);
+        logSetting(before, key, value);
+    }
+    write.commit();
+}
+
 TSetting StoreSetting(const QString &key, const QString &value, const QString &label) {
     SqlStatement add(QStringLiteral(
         "INSERT INTO settings ( \"key\", value, label ) SELECT :key, :value, :label WHERE NOT "

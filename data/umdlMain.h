@@ -79,6 +79,9 @@ private:
 std::vector<TSetting> GetSettings();
 TSetting GetSetting(const QString &key);  // empty record for a missing key
 TSetting UpdateSetting(const QString &key, const QString &value);
+// Several settings changed in one write (the company's details): all of them, or none
+// when one fails.
+void UpdateSettings(const std::vector<std::pair<QString, QString>> &values);
 // Like UpdateSetting, adding the row (with its label) when an older file lacks it.
 TSetting StoreSetting(const QString &key, const QString &value, const QString &label);
 // How many daily backups to keep (0: all); 30 until the operator sets it.

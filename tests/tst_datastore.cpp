@@ -54,6 +54,7 @@ private slots:
     void textsWithoutNulOrHalfCharacters_data();
     void textsWithoutNulOrHalfCharacters();
     void anUndoneDeletionWritesBackEveryDecimal();
+    void theCompanysDetailsAreSavedWholeOrNotAtAll();
     void emptySettingsTableIsReseeded();
     void adminPasswordCheck();
     void existingTableWithOtherColumnsIsKept();
@@ -607,6 +608,34 @@ void TestDataStore::anUndoneDeletionWritesBackEveryDecimal() {
     RestoreOutwarehouseItem(loaded);
     QCOMPARE(db.raw(exact), stored);
     QCOMPARE(db.raw(exact).value(0).toDouble(), 12.3456);
+}
+
+// The company's four details are one write: when the third cannot be written, the first
+// two are not changed either, and no history entry tells of them.
+void TestDataStore::theCompanysDetailsAreSavedWholeOrNotAtAll() {
+    TestDatabase db;
+    UpdateSettings({{"company_name", "岚汀"}, {"phone", "123"}});
+    const qint64 entries = db.rawInt("select count(*) from change_log");
+    const QString contact = GetSetting("contact").value;
+    if (TestDatabase::onServer()) {
+        db.raw(
+            "create function refuse_phone() returns trigger language plpgsql as $$ begin if "
+            "new.key = 'phone' then raise exception 'refused'; end if; return new; end $$");
+        db.raw(
+            "create trigger refuse_phone before update on settings for each row execute "
+            "function refuse_phone()");
+    } else {
+        db.raw(
+            "create trigger refuse_phone before update on settings when new.key = 'phone' "
+            "begin select raise(abort, 'refused'); end");
+    }
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, UpdateSettings({{"company_name", "新名"},
+                                                            {"contact", "李四"},
+                                                            {"phone", "456"},
+                                                            {"email", "a@b.cn"}}));
+    QCOMPARE(GetSetting("company_name").value, "岚汀");
+    QCOMPARE(GetSetting("contact").value, contact);
+    QCOMPARE(db.rawInt("select count(*) from change_log"), entries);
 }
 
 void TestDataStore::statisticsBoundsAndSoftDeletion() {

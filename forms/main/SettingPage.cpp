@@ -373,10 +373,10 @@ void SettingPage::btnRecycleBinClick() {
 }
 
 void SettingPage::btnBaseSaveClick() {
-    UpdateSetting(QStringLiteral("company_name"), edtSetCompanyName->text());
-    UpdateSetting(QStringLiteral("contact"), edtSetContact->text());
-    UpdateSetting(QStringLiteral("phone"), edtSetPhone->text());
-    UpdateSetting(QStringLiteral("email"), edtSetEmail->text());
+    UpdateSettings({{QStringLiteral("company_name"), edtSetCompanyName->text()},
+                    {QStringLiteral("contact"), edtSetContact->text()},
+                    {QStringLiteral("phone"), edtSetPhone->text()},
+                    {QStringLiteral("email"), edtSetEmail->text()}});
     m_prompter.success(this, QStringLiteral("成功保存基本设置"));
     if (GetSetting(QStringLiteral("auto_backup")).value != u"0") {
         autoBackup();
