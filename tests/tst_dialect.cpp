@@ -304,6 +304,21 @@ void TestDialect::configurationProblems_data() {
     QTest::newRow("a URL with a broken host")
         << QByteArray() << "postgresql://lanting@%2Fnonexistent:54329/x"
         << QStringList{"LANTING_DATABASE_URL"};
+    // Typos that would start the program on a new, empty local file without a word.
+    const QByteArray install = "[install]\ninitial_admin_password=x\n";
+    QTest::newRow("engin") << head + "engin=postgresql\nhost=h\ndbname=d\n"
+                           << "" << QStringList{"lanting.ini", "engin", "engine"};
+    QTest::newRow("Engine") << head + "Engine=postgresql\nhost=h\ndbname=d\n"
+                            << "" << QStringList{"lanting.ini", "Engine", "engine"};
+    QTest::newRow("[databse]") << install + "[databse]\nengine=postgresql\nhost=h\ndbname=d\n"
+                               << "" << QStringList{"lanting.ini", "[databse]", "[database]"};
+    QTest::newRow("[Database]") << install + "[Database]\nengine=postgresql\nhost=h\ndbname=d\n"
+                                << "" << QStringList{"lanting.ini", "[Database]", "[database]"};
+    QTest::newRow("a server without engine")
+        << head + "host=h\ndbname=d\n"
+        << "" << QStringList{"lanting.ini", "engine=postgresql"};
+    QTest::newRow("another section stays unread") << install + "[window]\nwidth=800\n"
+                                                  << "" << QStringList{};
     QTest::newRow("the file, said so") << head + "engine=SQLite\n"
                                        << "" << QStringList{};
     QTest::newRow("a sound server section")

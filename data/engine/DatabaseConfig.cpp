@@ -10,6 +10,10 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace {
 
 // key=value pairs of a libpq connection string; a value may be single-quoted with
@@ -158,6 +162,78 @@ bool looksLikeUtf16(const QString &path) {
     return head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.contains('\0');
 }
 
+const QStringList &knownKeys() {
+    static const QStringList known{QStringLiteral("engine"),  QStringLiteral("service"),
+                                   QStringLiteral("host"),    QStringLiteral("port"),
+                                   QStringLiteral("dbname"),  QStringLiteral("user"),
+                                   QStringLiteral("password")};
+    return known;
+}
+
+// Letters to add, drop or change to make one word the other, case aside.
+int distance(const QString &a, const QString &b) {
+    const QString x = a.toLower();
+    const QString y = b.toLower();
+    std::vector<int> row(size_t(y.size()) + 1);
+    for (size_t j = 0; j < row.size(); ++j) {
+        row[j] = int(j);
+    }
+    for (qsizetype i = 1; i <= x.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= y.size(); ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j) - 1] + 1,
+                                       diagonal + (x.at(i - 1) == y.at(j - 1) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+// A word written almost as a known one (its case, or a letter or two, off): a typo that
+// would otherwise be passed over and leave the program on a new, empty local file.
+std::optional<QString> misspelt(const QString &written, const QStringList &known) {
+    if (known.contains(written)) {
+        return std::nullopt;
+    }
+    for (const QString &word : known) {
+        if (distance(written, word) <= std::min<qsizetype>(2, word.size() / 3)) {
+            return word;
+        }
+    }
+    return std::nullopt;
+}
+
+// The typos in one file that would leave a server's settings unread: a section or key
+// written almost right, or server settings without the engine that uses them.
+QString typoIn(const QString &path, QSettings &ini) {
+    const QString file = QDir::toNativeSeparators(path);
+    for (const QString &group : ini.childGroups()) {
+        if (const std::optional<QString> meant = misspelt(group, {QStringLiteral("database")})) {
+            return QStringLiteral("文件 %1 的 [%2] 写错了：应写作 [%3]").arg(file, group, *meant);
+        }
+    }
+    ini.beginGroup(QStringLiteral("database"));
+    const QStringList keys = ini.childKeys();
+    ini.endGroup();
+    bool serverKeys = false;
+    for (const QString &key : keys) {
+        if (const std::optional<QString> meant = misspelt(key, knownKeys())) {
+            return QStringLiteral("文件 %1 的 [database] %2 写错了：应写作 %3")
+                .arg(file, key, *meant);
+        }
+        serverKeys = serverKeys || (knownKeys().contains(key) && key != u"engine");
+    }
+    if (serverKeys && !keys.contains(QStringLiteral("engine"))) {
+        return QStringLiteral(
+                   "文件 %1 的 [database] 写了服务器的设置，却没有 engine：请加上一行 "
+                   "engine=postgresql（或 engine=sqlite，用本机文件）")
+            .arg(file);
+    }
+    return {};
+}
+
 // The [database] section of one file (ini, inside that group), when it names a server; a
 // problem names the file and the key.
 DatabaseConfig readSection(const QString &path, const QSettings &ini, const QString &engine) {
@@ -173,12 +249,8 @@ DatabaseConfig readSection(const QString &path, const QSettings &ini, const QStr
                              .arg(where(QStringLiteral("engine")), engine);
         return config;
     }
-    static const QStringList known{QStringLiteral("engine"),  QStringLiteral("service"),
-                                   QStringLiteral("host"),    QStringLiteral("port"),
-                                   QStringLiteral("dbname"),  QStringLiteral("user"),
-                                   QStringLiteral("password")};
     for (const QString &key : ini.childKeys()) {
-        if (!known.contains(key.toLower())) {
+        if (!knownKeys().contains(key.toLower())) {
             config.problem = QStringLiteral("%1：不认识的设置项").arg(where(key));
             return config;
         }
@@ -227,6 +299,12 @@ DatabaseConfig DatabaseConfig::load() {
             return config;
         }
         QSettings ini(path, QSettings::IniFormat);
+        const QString typo = typoIn(path, ini);
+        if (!typo.isEmpty()) {
+            config = DatabaseConfig{};
+            config.problem = typo;
+            return config;
+        }
         ini.beginGroup(QStringLiteral("database"));
         const QString engine = ini.value(QStringLiteral("engine")).toString().trimmed();
         if (engine.isEmpty()) {
