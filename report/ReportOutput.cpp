@@ -1,4 +1,7 @@
 #include "ReportOutput.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 #include "AppInfo.h"
 #include "QrSymbol.h"
@@ -206,6 +209,24 @@ bool PrintReport(const PreparedReport &report, QPrinter &printer, const QString 
     }
     painter.end();
     return true;
+}
+
+int RemoveUnfinishedPdfs(const QString &folder) {
+    if (folder.isEmpty()) {
+        return 0;
+    }
+    // QSaveFile writes beside its target, under the target's name and six letters.
+    static const QRegularExpression unfinished(QStringLiteral("\\.pdf\\.[A-Za-z0-9]{6}$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-600);  // files' own clock
+    int removed = 0;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (unfinished.match(file.fileName()).hasMatch() && file.lastModified() < settled &&
+            QFile::remove(file.absoluteFilePath())) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 bool ExportPdf(const PreparedReport &report, const QString &path, QString *error,

@@ -34,6 +34,12 @@ bool PrintReport(const PreparedReport &report, QPrinter &printer, const QString 
 
 // Writes every page to a PDF file with the fonts embedded. No file for a report
 // without pages; none either when cancelled.
+// What an interrupted ExportPdf left in folder (a killed program, a power cut): a PDF's
+// unfinished copy beside its target ("name.pdf" and six letters). Removed once older than
+// a few minutes, so another workstation's export into a shared folder is left alone. The
+// number removed.
+int RemoveUnfinishedPdfs(const QString &folder);
+
 bool ExportPdf(const PreparedReport &report, const QString &path, QString *error,
                const PageProgress &progress = {});
 

@@ -66,6 +66,9 @@ const QStringList kNovemberFiles{
 class TestStatementWindow : public QObject {
     Q_OBJECT
 private slots:
+    void aShortNameIsCutBetweenCharacters_data();
+    void aShortNameIsCutBetweenCharacters();
+    void anInterruptedBatchLeavesNothingBehind();
     void init() { m_templates.emplace(QStringLiteral(LANTING_SOURCE_DIR)); }
     void cleanup() { m_templates.reset(); }
     void openedFromTheCustomersTab();
@@ -373,6 +376,55 @@ void TestStatementWindow::batchNamesEveryFolderTakes() {
     QVERIFY2(refused.error.contains("路径太长"), qPrintable(refused.error));
     QCOMPARE(refused.done, 0);
     QVERIFY(pdfNames(tooDeep).isEmpty());
+}
+
+// A short name too long for the file name is cut where a character ends: never inside an
+// emoji (which gave U+FFFD in the name) or between a letter and its accent.
+void TestStatementWindow::aShortNameIsCutBetweenCharacters_data() {
+    QTest::addColumn<QString>("shortName");
+    QTest::addColumn<QString>("kept");
+    const QString a39(39, u'A');
+    QTest::newRow("an emoji across the cut") << a39 + "😀B" << a39;
+    QTest::newRow("an accent after the cut") << a39 + "e\u0301B" << a39;
+    QTest::newRow("Chinese") << QString(45, u'布') << QString(40, u'布');
+    QTest::newRow("short") << "恒丰😀"
+                           << "恒丰😀";
+}
+
+void TestStatementWindow::aShortNameIsCutBetweenCharacters() {
+    QFETCH(QString, shortName);
+    QFETCH(QString, kept);
+    TCustomer customer;
+    customer.cid = 7;
+    customer.cname_short = shortName;
+    const QString name = StatementFileName(customer, QDate(2026, 11, 1), QDate(2026, 11, 30));
+    QCOMPARE(name, "对账单-7-" + kept + "-20261101-20261130");
+    QVERIFY(!name.contains(QChar::ReplacementCharacter));
+}
+
+// A batch killed while it wrote a PDF left its unfinished copy in the folder: the next
+// batch there removes it, once it is some minutes old (another workstation may be
+// writing a fresh one), and leaves every other file alone.
+void TestStatementWindow::anInterruptedBatchLeavesNothingBehind() {
+    TestDatabase db;
+    QTemporaryDir folder;
+    const auto make = [&folder](const QString &name, int minutesOld) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 unfinished");
+        QVERIFY(file.flush());  // written before it is dated back
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesOld),
+                                 QFileDevice::FileModificationTime));
+    };
+    make("对账单-1-甲-20261101-20261130.pdf.Ab12Cd", 30);
+    make("对账单-2-乙-20261101-20261130.pdf.Xy34Zw", 0);
+    make("报价单.pdf", 30);
+    const StatementBatchJob job{
+        {}, QDate(2026, 11, 1), QDate(2026, 11, 30), "岚汀", QDate(2026, 12, 1)};
+    const StatementBatchOutcome outcome = WriteStatementPdfs(job, folder.path(), {});
+    QVERIFY(outcome.error.isEmpty());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+             QStringList({"对账单-2-乙-20261101-20261130.pdf.Xy34Zw", "报价单.pdf"}));
 }
 
 QTEST_MAIN(TestStatementWindow)

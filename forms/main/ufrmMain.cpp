@@ -6,7 +6,9 @@
 #include "ChangeNotices.h"
 #include "DatabaseBackup.h"
 #include "ListQueries.h"
+#include "RecentFolders.h"
 #include "RecycleBinWindow.h"
+#include "ReportOutput.h"
 #include "StatementWindow.h"
 
 #include "AppInfo.h"
@@ -203,6 +205,7 @@ void TfrmMain::FormCreate() {
     RunHandler(m_prompter, "removeLeftovers", [&stored] {
         stored = GetSettingValues();
         RemoveInterruptedLeftovers({DataDirectory(), stored.value(QStringLiteral("backup_to"))});
+        report::RemoveUnfinishedPdfs(RecentFolders::folderFor(QStringLiteral("pdf")));
     });
     RunHandler(m_prompter, "autoBackup", [this, &stored] {
         if (stored.value(QStringLiteral("auto_backup")) != u"0") {

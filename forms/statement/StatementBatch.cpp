@@ -83,6 +83,8 @@ StatementBatchOutcome forEachStatement(
 
 StatementBatchOutcome WriteStatementPdfs(const StatementBatchJob &job, const QString &folder,
                                          const StatementProgress &progress) {
+    // An earlier batch killed while it wrote left an unfinished file here.
+    report::RemoveUnfinishedPdfs(folder);
     return forEachStatement(job, progress,
                             [&](const TCustomer &customer, const report::PreparedReport &pages,
                                 QString *error, const report::PageProgress &pageProgress) {

@@ -4,6 +4,7 @@
 #include "FileNames.h"
 
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <utility>
@@ -142,13 +143,32 @@ bool StatementReport::fabricValue(const QString &name, Value &value) const {
     return true;
 }
 
+namespace {
+
+// At most length UTF-16 units of text, cut where a character ends as the reader sees it
+// (never inside an emoji or between a letter and its accent).
+QString wholeCharacters(const QString &text, int length) {
+    if (text.size() <= length) {
+        return text;
+    }
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(length);
+    if (!graphemes.isAtBoundary()) {
+        graphemes.toPreviousBoundary();
+    }
+    return text.left(std::max<qsizetype>(0, graphemes.position()));
+}
+
+}  // namespace
+
 QString StatementFileName(const TCustomer &customer, QDate from, QDate to, int shortNameLength) {
     // A file name holds at most 255 bytes: 40 Chinese characters take 120.
-    return SafeFileName(QStringLiteral("对账单-%1-%2-%3-%4")
-                            .arg(customer.cid)
-                            .arg(customer.cname_short.trimmed().left(std::min(shortNameLength, 40)),
-                                 from.toString(QStringLiteral("yyyyMMdd")),
-                                 to.toString(QStringLiteral("yyyyMMdd"))));
+    return SafeFileName(
+        QStringLiteral("对账单-%1-%2-%3-%4")
+            .arg(customer.cid)
+            .arg(wholeCharacters(customer.cname_short.trimmed(), std::min(shortNameLength, 40)),
+                 from.toString(QStringLiteral("yyyyMMdd")),
+                 to.toString(QStringLiteral("yyyyMMdd"))));
 }
 
 bool PrepareStatement(StatementReport &statement, report::Report &report, QString *error) {
