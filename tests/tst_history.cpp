@@ -244,6 +244,11 @@ void TestHistory::entriesSurviveARestore() {
     DeleteOutwarehouseItem(1);  // after the backup: gone with the restore
     CloseDatabase();
     QVERIFY2(!RestoreDatabaseFile(backup, GetDatabasePath(), &error).isEmpty(), qPrintable(error));
+    // The entry was written into the restored copy before it took the database's place:
+    // the database file as it landed already holds it, and no copy is left beside it.
+    QCOMPARE(db.rawInt("select count(*) from change_log where action = 'restore_backup'"), 1);
+    db.closeRaw();
+    QCOMPARE(QDir(db.dir()).entryList({"database.*"}, QDir::Files), QStringList());
     OpenDatabase();
     QCOMPARE(described(RecordHistory(HistoryKind::Item, 1)).value(0), "第3匹 米数 49.80 → 48.50");
     const std::vector<ChangeEntry> whole = FindChanges({}, 1, 1);

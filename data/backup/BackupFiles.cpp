@@ -15,9 +15,11 @@
 #include <QLoggingCategory>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <atomic>
@@ -387,8 +389,26 @@ QString RestoreDatabaseFile(const QString &backup, const QString &database, QStr
             return {};
         }
     }
-    // The backup takes the database's place in one step; until then nothing changed.
-    if (!CopyDatabaseFile(backup, database, &why)) {
+    // The restore's history entry is written into a copy of the backup beside the
+    // database, which then takes the database's place in one step: the restored file and
+    // its entry land together, and until then nothing changed. A copy left by a killed
+    // program ("database" and six letters) is removed as an interrupted copy's leftover.
+    QString staging;
+    {
+        QTemporaryFile name(database + QStringLiteral(".XXXXXX"));
+        if (!name.open()) {
+            fail(error, QStringLiteral("无法替换数据库文件：%1").arg(name.errorString()));
+            return {};
+        }
+        staging = name.fileName();  // removed again when name goes; the copy makes it anew
+    }
+    const auto removeStaging = qScopeGuard([&staging] { QFile::remove(staging); });
+    if (!CopyDatabaseFile(backup, staging, &why)) {
+        fail(error, QStringLiteral("无法替换数据库文件：%1").arg(why));
+        return {};
+    }
+    logRestore(staging, backup);
+    if (!CopyDatabaseFile(staging, database, &why)) {
         fail(error, QStringLiteral("无法替换数据库文件：%1").arg(why));
         return {};
     }
@@ -396,7 +416,6 @@ QString RestoreDatabaseFile(const QString &backup, const QString &database, QStr
     for (const QString &side : kSideFiles) {
         QFile::remove(database + side);
     }
-    logRestore(database, backup);
     return kept;
 }
 
