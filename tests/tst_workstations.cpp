@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -39,6 +40,7 @@ class TestWorkstations : public QObject {
 private slots:
     void twoWritersAtOnce();
     void twoRestoresAtOnceGiveOne();
+    void aLostServerIsSaidOnceAndRetried();
     void aRecordDeletedElsewhereIsNotWritten();
     void anItemDeletedElsewhereIsNotWritten();
     void theCheckAndTheWriteAreOne_data();
@@ -870,6 +872,38 @@ void TestWorkstations::twoRestoresAtOnceGiveOne() {
     QVERIFY(committed);
     QCOMPARE(restores(), before);  // the other's restore is its own; this one logged none
     QCOMPARE(CountOrders(OrderQuery{}), 1);
+}
+
+// The server goes away (the connection cut, new ones refused): the main window says so
+// once in its status bar, nothing escapes the watch's timer, and when the server takes
+// connections again the program reconnects by itself and says so.
+void TestWorkstations::aLostServerIsSaidOnceAndRetried() {
+    if (!TestDatabase::onServer()) {
+        QSKIP("needs the test server (the tst_workstations_pg run)");
+    }
+    App app;
+    ChangeNotices *notices = app.main().changeNotices();
+    QVERIFY(notices->listening());
+    int lost = 0;
+    int back = 0;
+    connect(notices, &ChangeNotices::connectionLost, this, [&lost] { ++lost; });
+    connect(notices, &ChangeNotices::connectionBack, this, [&back] { ++back; });
+    const QString user = DatabaseConfig::fromConnectionString(TestDatabase::serverUrl()).user;
+    app.db.raw("alter role " + user + " nologin");
+    auto allowed = qScopeGuard([&app, &user] { app.db.raw("alter role " + user + " login"); });
+    app.db.raw(
+        "select pg_terminate_backend(pid) from pg_stat_activity where application_name "
+        "= 'lanting'");
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, FindCustomers(QString(), 1, 20));
+    QTRY_COMPARE_WITH_TIMEOUT(lost, 1, 20000);
+    QCOMPARE(app.main().statusBar()->currentMessage(), "与服务器的连接已断开，正在重试…");
+    allowed.dismiss();
+    app.db.raw("alter role " + user + " login");
+    QTRY_COMPARE_WITH_TIMEOUT(back, 1, 70000);
+    QCOMPARE(lost, 1);  // said once, however many tries it took
+    QCOMPARE(app.main().statusBar()->currentMessage(), "与服务器的连接已恢复");
+    QVERIFY(notices->listening());
+    QCOMPARE(FindCustomers(QString(), 1, 20).size(), size_t(0));
 }
 
 QTEST_MAIN(TestWorkstations)

@@ -1,17 +1,22 @@
 #include "ChangeNotices.h"
 
 #include "Connection.h"
+#include "DatabaseError.h"
 
 #include <QLoggingCategory>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcNotices, "lanting.notices")
 
 const QString kChannel = QStringLiteral("lanting_changes");
+constexpr int kWatchMs = 2000;
+constexpr int kLongestPauseMs = 60000;
 
 }  // namespace
 
@@ -24,7 +29,7 @@ QStringList NoticedTables() {
 ChangeNotices::ChangeNotices(QObject *parent) : QObject(parent) {
     // Checking costs no statement: it only asks whether the connection is the one that
     // listens.
-    m_watch.setInterval(2000);
+    m_watch.setInterval(kWatchMs);
     connect(&m_watch, &QTimer::timeout, this, &ChangeNotices::listen);
     m_watch.start();
     listen();
@@ -39,7 +44,26 @@ void ChangeNotices::listen() {
         m_driver = nullptr;
         return;
     }
-    QSqlDriver *driver = Connection::database().driver();
+    QSqlDriver *driver = nullptr;
+    try {
+        // After a lost connection this connects anew, and fails while the server is down.
+        driver = Connection::database().driver();
+    } catch (const DatabaseError &e) {
+        m_driver = nullptr;
+        if (!m_lost) {
+            m_lost = true;
+            qCWarning(lcNotices) << "the server cannot be reached:" << e.message();
+            emit connectionLost(e.message());
+        }
+        m_watch.setInterval(std::min(m_watch.interval() * 2, kLongestPauseMs));
+        return;
+    }
+    if (m_lost) {
+        m_lost = false;
+        m_watch.setInterval(kWatchMs);
+        qCInfo(lcNotices) << "the server is reachable again";
+        emit connectionBack();
+    }
     if (driver == m_driver && driver->subscribedToNotifications().contains(kChannel)) {
         return;
     }

@@ -23,6 +23,11 @@ signals:
     // The tables another workstation changed: customers, products, outwarehouses,
     // outwarehouses_items, roll_checks; all of them after a reconnect.
     void changed(const QStringList &tables);
+    // The server cannot be reached (said once, however long it lasts): the watch tries
+    // again after a pause that grows to a minute.
+    void connectionLost(const QString &why);
+    // The connection is back after connectionLost.
+    void connectionBack();
 
 private:
     void listen();
@@ -31,6 +36,7 @@ private:
     QTimer m_watch;                 // listens again on a new connection after a reconnect
     QPointer<QSqlDriver> m_driver;  // the connection's driver that listens
     bool m_listened = false;        // notices arrived before: a new connection may have missed some
+    bool m_lost = false;            // connectionLost said, connectionBack not yet
 };
 
 // The tables whose changes are sent.

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QFutureWatcher>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -199,6 +200,14 @@ void TfrmMain::FormCreate() {
     if (!m_notices) {
         m_notices = new ChangeNotices(this);
         connect(m_notices, &ChangeNotices::changed, this, &TfrmMain::othersChanged);
+        // Said once in the status bar, however long the server stays away; no box for the
+        // operator to close while the program retries by itself.
+        connect(m_notices, &ChangeNotices::connectionLost, this, [this] {
+            statusBar()->showMessage(QStringLiteral("与服务器的连接已断开，正在重试…"));
+        });
+        connect(m_notices, &ChangeNotices::connectionBack, this, [this] {
+            statusBar()->showMessage(QStringLiteral("与服务器的连接已恢复"), 10000);
+        });
     }
     setWindowTitle(ProgramTitleWithVersion());
     QHash<QString, QString> stored;
