@@ -243,13 +243,12 @@ std::vector<Action> actions(ScriptedPrompter &prompter, FakePrintService &printe
          }},
         {"statement of 200 orders", 5,
          [] { GetStatement(kStatementCustomer, QDate(2026, 11, 1), QDate(2026, 11, 30)); }},
-        {"dashboard", 10,
+        {"dashboard", 1,
          [now] {
              const UnixTime day = SecondsPerDay;
-             CountOutwarehousesBetween(now - 7 * day, now);
-             SumWeightBetween(now - 7 * day, now);
-             SumLengthBetween(now - 7 * day, now);
-             GetDailyOutwarehouseCounts(now - 15 * day, now);
+             GetDashboardFigures({{{{now - 7 * day, now}, {now - 14 * day, now - 7 * day}}},
+                                  {{{now - 15 * day, now}, {now - 30 * day, now - 15 * day}}},
+                                  {now - 15 * day, now}});
          }},
     };
 }

@@ -69,6 +69,10 @@ QString GetDatabasePath() {
     return QDir(DataDirectory()).filePath(QStringLiteral("database"));
 }
 
+bool IsStatementWaiting() {
+    return Connection::statementWaiting();
+}
+
 void EnsureDatabaseOpen() {
     if (!Connection::isOpen()) {
         OpenDatabase();

@@ -43,6 +43,9 @@ void SetInitialPasswordProvider(InitialPasswordProvider provider);  // empty: th
 // over. No waiter: the wait runs its course.
 using BusyWaiter = std::function<bool(qint64 elapsedMs)>;
 void SetBusyWaiter(BusyWaiter waiter);
+// True while the waiter runs: a statement is under way, and nothing else may use the
+// database until it ends (a handler the waiter's events reach is put off).
+bool IsStatementWaiting();
 
 // Runs before every write begins, on the GUI thread, while set: it may wait (for the
 // start-up check of the file) or throw to refuse the write, which then writes nothing.

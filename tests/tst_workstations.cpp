@@ -6,6 +6,7 @@
 #include "ChangeLog.h"
 #include "ChangeNotices.h"
 #include "CopyToServer.h"
+#include "HandlerGuard.h"
 #include "ListQueries.h"
 #include "LiveWrites.h"
 #include "RollChecks.h"
@@ -30,6 +31,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -41,6 +43,7 @@ private slots:
     void twoWritersAtOnce();
     void twoRestoresAtOnceGiveOne();
     void aLostServerIsSaidOnceAndRetried();
+    void nothingUsesTheDatabaseWhileAStatementWaits();
     void aRecordDeletedElsewhereIsNotWritten();
     void anItemDeletedElsewhereIsNotWritten();
     void theCheckAndTheWriteAreOne_data();
@@ -904,6 +907,40 @@ void TestWorkstations::aLostServerIsSaidOnceAndRetried() {
     QCOMPARE(app.main().statusBar()->currentMessage(), "与服务器的连接已恢复");
     QVERIFY(notices->listening());
     QCOMPARE(FindCustomers(QString(), 1, 20).size(), size_t(0));
+}
+
+// While a write waits for the file, the busy window lets events through; a handler a
+// timer fires meanwhile is put off until the write is over, never run on the connection
+// under it.
+void TestWorkstations::nothingUsesTheDatabaseWhileAStatementWaits() {
+    if (TestDatabase::onServer()) {
+        QSKIP("a file held by another program: the server has no such lock");
+    }
+    TestDatabase db;
+    ScriptedPrompter prompter;
+    AddCustomer("甲公司", "甲", "", "", "");
+    QStringList order;
+    QTimer::singleShot(0, [&prompter, &order] {
+        RunHandler(prompter, "probe", [&order] {
+            order << QStringLiteral("handler %1").arg(FindCustomers(QString(), 1, 10).size());
+        });
+    });
+    db.raw("begin exclusive");
+    bool released = false;
+    SetBusyWaiter([&db, &released](qint64 elapsed) {
+        if (elapsed >= 0 && !released) {
+            QApplication::processEvents();  // as the busy window does: the timer fires
+            db.raw("commit");
+            released = true;
+        }
+        return true;
+    });
+    const auto unset = qScopeGuard([] { SetBusyWaiter({}); });
+    AddCustomer("乙公司", "乙", "", "", "");
+    order << "write";
+    QVERIFY(released);
+    QTRY_COMPARE(order, QStringList({"write", "handler 2"}));
+    QVERIFY(prompter.messages.isEmpty());
 }
 
 QTEST_MAIN(TestWorkstations)

@@ -40,6 +40,9 @@ bool ChangeNotices::listening() const {
 }
 
 void ChangeNotices::listen() {
+    if (Connection::statementWaiting()) {
+        return;  // a statement is under way on the connection: the next tick listens
+    }
     if (!Connection::isServer()) {
         m_driver = nullptr;
         return;

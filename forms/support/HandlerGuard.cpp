@@ -1,8 +1,11 @@
 #include "HandlerGuard.h"
 
+#include <QTimer>
+
 #include "DatabaseError.h"
 #include "LiveWrites.h"
 #include "Prompter.h"
+#include "umdlMain.h"
 
 #include <QLoggingCategory>
 
@@ -14,7 +17,22 @@ Q_LOGGING_CATEGORY(lcHandler, "lanting.handler")
 
 }  // namespace
 
+namespace {
+// How long a put-off handler waits before it looks again (a statement's wait for the
+// file goes on in steps of about this length).
+constexpr int kPutOffMs = 100;
+}  // namespace
+
 void RunHandler(Prompter &prompter, const char *handlerName, const std::function<void()> &handler) {
+    if (IsStatementWaiting()) {
+        // Reached through the busy window's events while a statement waits for the file:
+        // run once the statement is over, never on the connection under it.
+        qCInfo(lcHandler) << handlerName << "put off: a statement is waiting for the file";
+        QTimer::singleShot(kPutOffMs, [&prompter, handlerName, handler] {
+            RunHandler(prompter, handlerName, handler);
+        });
+        return;
+    }
     try {
         handler();
     } catch (const RecordChanged &e) {

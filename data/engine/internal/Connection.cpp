@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -132,6 +133,11 @@ void beginOn(const std::function<QSqlDatabase()> &connect, bool schemaWrite) {
     state().writeDepth = 0;
 }
 
+bool &waitingNow() {
+    static bool waiting = false;
+    return waiting;
+}
+
 BusyWaiter &busyWaiter() {
     static BusyWaiter waiter;
     return waiter;
@@ -196,6 +202,8 @@ bool BusyRetry::again(const QSqlError &error) {
     const qint64 elapsed = now - m_started;
     if (onGuiThread() && busyWaiter()) {
         m_heard = true;
+        waitingNow() = true;
+        const auto done = qScopeGuard([] { waitingNow() = false; });
         if (!busyWaiter()(elapsed)) {
             qCWarning(lcConnection) << "the operator stopped waiting for the database file";
             throw DatabaseBusy(true);
@@ -252,6 +260,10 @@ namespace Connection {
 
 bool isOpen() {
     return state().open;
+}
+
+bool statementWaiting() {
+    return waitingNow();
 }
 
 bool isServer() {

@@ -31,6 +31,9 @@ private:
 };
 
 bool isOpen();
+// True while a statement on the GUI thread waits for another program to let go of the
+// file (the waiter's window lets events through meanwhile).
+bool statementWaiting();
 // True while the open database is a PostgreSQL server, not the file.
 bool isServer();
 // Connects to the server (instead of a file) and begins the transaction, like open().
