@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTableWidget>
 #include <QThread>
@@ -163,32 +164,39 @@ void TestWindows::longWorkShowsItsProgress() {
     QProgressDialog *seen = nullptr;
     int seenValue = -1;
     QString seenLabel;
+    QSemaphore seenByGui;
     QTimer gui;  // runs only while the GUI thread is free
     connect(&gui, &QTimer::timeout, [&] {
         auto *dialog = app.main().findChild<QProgressDialog *>("dlgProgress");
-        if (dialog && dialog->isVisible() && !seen) {
+        if (dialog && dialog->isVisible() && dialog->value() > 0 && !seen) {
             seen = dialog;
             seenValue = dialog->value();
             seenLabel = dialog->labelText();
             QTest::mouseClick(save, Qt::LeftButton);  // blocked
             dialog->cancel();
+            seenByGui.release();
         }
     });
     gui.start(20);
     int steps = 0;
+    // The work reports its first step, then waits until the GUI thread has seen the
+    // window and cancelled it: no sleep decides how far it got.
     const bool finished = LongWork::run(&app.main(), QStringLiteral("正在备份数据库…"), true,
-                                        [&steps](const LongWork::Report &report) {
-                                            for (steps = 1; steps <= 100; ++steps) {
-                                                QThread::msleep(20);
-                                                if (!report(steps, 100)) {
+                                        [&steps, &seenByGui](const LongWork::Report &report) {
+                                            // Goes on until the cancel reaches it.
+                                            for (steps = 1;; ++steps) {
+                                                if (!report(std::min(steps, 99), 100)) {
                                                     return false;
                                                 }
+                                                if (steps == 1) {
+                                                    seenByGui.acquire();
+                                                }
+                                                QThread::yieldCurrentThread();
                                             }
-                                            return true;
                                         });
     gui.stop();
     QVERIFY(!finished);  // cancelled
-    QVERIFY(steps < 100);
+    QVERIFY(steps > 1);
     QVERIFY(seen);  // found by the GUI thread's own timer: it went on while the work ran
     QCOMPARE(seenLabel, "正在备份数据库…");
     QVERIFY(seenValue > 0);

@@ -434,6 +434,27 @@ bool UndoRestore(const QString &kept, const QString &database, QString *error) {
     return true;
 }
 
+QString BackupFolderRecordedIn(const QString &database) {
+    const QString name = QStringLiteral("lanting-damaged-file");
+    QString folder;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(database);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("select value from settings where [key] = :key"));
+            q.bindValue(QStringLiteral(":key"), QStringLiteral("backup_to"));
+            if (q.exec() && q.next()) {
+                folder = q.value(0).toString();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return folder;
+}
+
 FileCheck CheckDatabaseFile(const QString &path) {
     FileCheck check;
     check.exists = QFileInfo(path).isFile();

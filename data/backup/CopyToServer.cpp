@@ -51,7 +51,7 @@ QSqlQuery run(QSqlDatabase &db, const QString &sql) {
 // A file of an older version may lack a table beside the five (the change history):
 // it counts as empty.
 qint64 count(QSqlDatabase &db, const QString &table) {
-    if (db.driverName() == u"QSQLITE" && !db.tables().contains(table)) {
+    if (!db.tables().contains(table)) {
         return 0;
     }
     QSqlQuery q = run(db, QStringLiteral("select count(*) from ") + table);

@@ -64,6 +64,10 @@ int PruneBackups(const QString &folder, int keep);
 // finished file, the database and its journal are never touched. The number removed.
 int RemoveInterruptedLeftovers(const QStringList &folders);
 
+// The backup folder a database file names in its settings, read without writing (a
+// damaged file may still tell it); empty when even that cannot be read.
+QString BackupFolderRecordedIn(const QString &database);
+
 // Puts backup in the place of database (closed meanwhile): the current file (with a
 // journal SQLite left beside it) is first copied to
 // "database-before-restore-YYYYMMDD-HHMMSS" beside it, whose path is returned; empty,

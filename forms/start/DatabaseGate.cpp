@@ -18,8 +18,6 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtConcurrent>
 
 namespace {
@@ -33,29 +31,6 @@ FileCheck timedCheck(const QString &path) {
     qCInfo(lcGate).noquote() << "quick_check of" << path << "took" << timer.elapsed()
                              << "ms:" << (check.sound ? QStringLiteral("ok") : check.detail);
     return check;
-}
-
-// The backup folder as the damaged file still tells it, read without writing; empty
-// when even that cannot be read.
-QString backupFolderOf(const QString &database) {
-    const QString name = QStringLiteral("lanting-damaged-file");
-    QString folder;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("select value from settings where [key] = :key"));
-            q.bindValue(QStringLiteral(":key"), QStringLiteral("backup_to"));
-            if (q.exec() && q.next()) {
-                folder = q.value(0).toString();
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return folder;
 }
 
 // "今天", "昨天", "3 天前": how old a backup of that day is.
@@ -228,7 +203,7 @@ bool DatabaseGate::dealWithDamage(Prompter &prompter, QWidget *owner, const File
                                   bool reopen) {
     const QString database = GetDatabasePath();
     qCCritical(lcGate).noquote() << "the database file is damaged:" << database << check.detail;
-    const QString folder = backupFolderOf(database);
+    const QString folder = BackupFolderRecordedIn(database);
     std::optional<BackupFile> newest;
     LongWork::run(owner, QStringLiteral("正在查找可用的备份…"), true,
                   [&folder, &newest](const LongWork::Report &report) {
