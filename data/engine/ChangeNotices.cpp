@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "SqlDialect.h"
 
 #include <QLoggingCategory>
 #include <QSqlDriver>
@@ -43,7 +44,7 @@ void ChangeNotices::listen() {
     if (Connection::statementWaiting()) {
         return;  // a statement is under way on the connection: the next tick listens
     }
-    if (!Connection::isServer()) {
+    if (!Connection::isOpen() || !SqlDialect::Current().hearsOtherWorkstations()) {
         m_driver = nullptr;
         return;
     }

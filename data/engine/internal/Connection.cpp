@@ -3,6 +3,7 @@
 #include "DatabaseConfig.h"
 #include "DatabaseError.h"
 #include "PreparedQueries.h"
+#include "SqlDialect.h"
 #include "umdlMain.h"
 
 #include <QCoreApplication>
@@ -273,6 +274,7 @@ bool isServer() {
 void openServer(const DatabaseConfig &config) {
     beginOn([&config] { return openServerConnection(kName, config, false); }, false);
     state().server = config;
+    SqlDialect::Choose(true);
 }
 
 QSqlDatabase openServerSession(const QString &name, const DatabaseConfig &config) {
@@ -303,6 +305,7 @@ void checkAfterFailure() {
 void open(const QString &path) {
     beginOn([&path] { return openConnection(kName, path, QString()); }, true);
     state().path = path;
+    SqlDialect::Choose(false);
 }
 
 void close() {

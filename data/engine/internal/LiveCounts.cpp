@@ -160,7 +160,7 @@ QStringList FileObjects() {
 
 void Prepare() {
     kept() = false;
-    if (Connection::isServer()) {
+    if (!SqlDialect::Current().keepsCounts()) {
         return;
     }
     try {
@@ -177,7 +177,7 @@ void Prepare() {
 }
 
 std::optional<int> Of(const QString &table) {
-    if (!kept() || Connection::isServer()) {
+    if (!kept() || !SqlDialect::Current().keepsCounts()) {
         return std::nullopt;
     }
     SqlStatement s(QStringLiteral("select n from live_counts where name = :name"));
@@ -190,7 +190,7 @@ std::optional<int> Of(const QString &table) {
 }
 
 std::optional<QString> OrderTotals() {
-    if (!kept() || Connection::isServer()) {
+    if (!kept() || !SqlDialect::Current().keepsCounts()) {
         return std::nullopt;
     }
     return QStringLiteral(

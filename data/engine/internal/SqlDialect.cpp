@@ -1,30 +1,69 @@
 #include "SqlDialect.h"
 
-#include "Connection.h"
 #include "TOutwareHouseItem.h"
 
 #include <QStringList>
 
 #include <array>
 
-QString SqlDialect::TwoDecimals(const QString &expression) {
-    if (Connection::isServer()) {
+namespace {
+
+class FileDialect final : public Dialect {
+public:
+    QString twoDecimals(const QString &expression) const override {
+        return QStringLiteral("printf('%.2f', ") + expression + u')';
+    }
+    QString like() const override { return QStringLiteral("like"); }
+    QString lockRows(const QString &) const override { return {}; }
+    bool keepsTextIndex() const override { return true; }
+    bool keepsCounts() const override { return true; }
+    bool hearsOtherWorkstations() const override { return false; }
+};
+
+class ServerDialect final : public Dialect {
+public:
+    QString twoDecimals(const QString &expression) const override {
         return QStringLiteral("to_char(round(cast(") + expression +
                QStringLiteral(" as numeric), 2), 'FM999999999999999990.00')");
     }
-    return QStringLiteral("printf('%.2f', ") + expression + u')';
+    QString like() const override { return QStringLiteral("ilike"); }
+    QString lockRows(const QString &tables) const override {
+        return tables.isEmpty() ? QStringLiteral(" for update")
+                                : QStringLiteral(" for update of ") + tables;
+    }
+    bool keepsTextIndex() const override { return false; }
+    bool keepsCounts() const override { return false; }
+    bool hearsOtherWorkstations() const override { return true; }
+};
+
+const FileDialect kFile;
+const ServerDialect kServer;
+const Dialect *current = &kFile;
+
+}  // namespace
+
+const Dialect &SqlDialect::Current() {
+    return *current;
+}
+
+void SqlDialect::Choose(bool server) {
+    current = server ? static_cast<const Dialect *>(&kServer) : &kFile;
+}
+
+QString SqlDialect::TwoDecimals(const QString &expression) {
+    return current->twoDecimals(expression);
 }
 
 QString SqlDialect::Like() {
-    return Connection::isServer() ? QStringLiteral("ilike") : QStringLiteral("like");
+    return current->like();
 }
 
 QString SqlDialect::LockRows() {
-    return Connection::isServer() ? QStringLiteral(" for update") : QString();
+    return current->lockRows();
 }
 
 QString SqlDialect::LockRowsOf(const QString &tables) {
-    return Connection::isServer() ? QStringLiteral(" for update of ") + tables : QString();
+    return current->lockRows(tables);
 }
 
 const QString &RollSql::Column(int roll, bool metres) {

@@ -6,21 +6,41 @@
 // OFFSET …, "key", INSERT … ON CONFLICT DO NOTHING, true, (a > 0 or b > 0)). The few
 // real differences are the fragments below, whose text is the engine's that the data
 // store's connection opened: nothing is rewritten afterwards.
+// What differs between the engines, one method per difference. The dialect is chosen
+// once, when the data store's connection opens; nothing asks the engine on each call.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    // A quantity as text with two decimals ("12.50"), as the records read them exactly:
+    // printf('%.2f', …) on the file, to_char(round(…)) on a server.
+    virtual QString twoDecimals(const QString &expression) const = 0;
+    // The case-insensitive "contains" operator of a LIKE pattern: like on the file (which
+    // folds ASCII), ilike on a server.
+    virtual QString like() const = 0;
+    // What ends a select that locks the rows it reads until the write commits, of every
+    // table or of tables only (names or aliases, ", "-separated): " for update [of …]" on
+    // a server; nothing on the file, whose write already holds the whole file.
+    virtual QString lockRows(const QString &tables = QString()) const = 0;
+    // The file's own text index (an FTS5 trigram table kept by triggers); a server
+    // searches with its trigram index through ilike.
+    virtual bool keepsTextIndex() const = 0;
+    // The file's kept counts and order sums (tables kept by triggers); a server counts.
+    virtual bool keepsCounts() const = 0;
+    // Other workstations' commits are heard (a server's LISTEN); one program has a file.
+    virtual bool hearsOtherWorkstations() const = 0;
+};
+
 namespace SqlDialect {
 
-// A quantity as text with two decimals ("12.50"), as the records read them exactly:
-// printf('%.2f', …) on the file, to_char(round(…)) on a server.
+// The dialect of the open connection (the file's before any opens).
+const Dialect &Current();
+// Chosen by the connection when it opens.
+void Choose(bool server);
+
+// The current dialect's fragments, as the statements are built from them.
 QString TwoDecimals(const QString &expression);
-
-// The case-insensitive "contains" operator of a LIKE pattern: like on the file (which
-// folds ASCII), ilike on a server.
 QString Like();
-
-// What ends a select that locks the rows it reads until the write commits: " for update"
-// on a server; nothing on the file, whose write already holds the whole file.
 QString LockRows();
-// The same for a select over several tables, locking the rows of tables (their names or
-// aliases, ", "-separated) only: " for update of …" on a server.
 QString LockRowsOf(const QString &tables);
 
 }  // namespace SqlDialect

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "SqlDialect.h"
 #include "SqlStatement.h"
 
 #include <QLoggingCategory>
@@ -83,7 +84,7 @@ QString ProductTexts(const QString &prefix) {
 
 void Prepare() {
     available() = false;
-    if (Connection::isServer()) {
+    if (!SqlDialect::Current().keepsTextIndex()) {
         return;  // FTS5 is SQLite's: a server searches through its own ILIKE
     }
     const bool inStep =
