@@ -1,5 +1,7 @@
 #include "ChangeLog.h"
 
+#include "Workstation.h"
+
 #include "Clock.h"
 #include "Connection.h"
 #include "RecordRows.h"
@@ -11,15 +13,9 @@
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSysInfo>
 
 #include <algorithm>
 #include <array>
-
-#ifdef Q_OS_UNIX
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -129,80 +125,7 @@ Filter filterOf(const HistoryQuery &q) {
     return f;
 }
 
-QString shownValue(const QString &value) {
-    return value.isEmpty() ? QStringLiteral("（空）") : value;
-}
-
-// The fields of a new or deleted record worth reading: an empty text or an empty roll
-// says nothing.
-QString listedFields(const std::vector<FieldChange> &changes, bool after) {
-    QStringList parts;
-    for (const FieldChange &c : changes) {
-        const QString &v = after ? c.after : c.before;
-        if (!v.isEmpty() && v != u"0" && v != u"0.00") {
-            parts << c.label + u' ' + v;
-        }
-    }
-    return parts.join(QStringLiteral("，"));
-}
-
 }  // namespace
-
-std::vector<FieldChange> Differences(const RecordVersion &before, const RecordVersion &after) {
-    std::vector<FieldChange> changes;
-    for (const RecordVersion::Field &now : after.fields) {
-        const auto was =
-            std::find_if(before.fields.begin(), before.fields.end(),
-                         [&now](const RecordVersion::Field &f) { return f.label == now.label; });
-        if (was == before.fields.end()) {
-            changes.push_back({now.label, QString(), now.shown});
-        } else if (was->stored != now.stored) {
-            changes.push_back({now.label, was->shown, now.shown});
-        }
-    }
-    return changes;
-}
-
-std::vector<FieldChange> AllFields(const RecordVersion &record, bool asNew) {
-    std::vector<FieldChange> changes;
-    for (const RecordVersion::Field &f : record.fields) {
-        if (f.shown.isEmpty() || f.shown == u"0.00") {
-            continue;  // an empty text or roll says nothing, and would fill the log
-        }
-        changes.push_back(asNew ? FieldChange{f.label, QString(), f.shown}
-                                : FieldChange{f.label, f.shown, QString()});
-    }
-    return changes;
-}
-
-RecordVersion StoredRecord(HistoryKind kind, int id) {
-    switch (kind) {
-        case HistoryKind::Customer: {
-            SqlStatement s(QStringLiteral("select * from customers where cid = :id"));
-            s.bindInt(QStringLiteral(":id"), id);
-            s.open();
-            return s.next() ? VersionOf(ReadCustomerTexts(s, id)) : RecordVersion{};
-        }
-        case HistoryKind::Product: {
-            SqlStatement s(QStringLiteral("select * from products where pid = :id"));
-            s.bindInt(QStringLiteral(":id"), id);
-            s.open();
-            return s.next() ? VersionOf(ReadProductRow(s)) : RecordVersion{};
-        }
-        case HistoryKind::Order: {
-            const TOutwareHouse order = GetOutwarehouse(id);
-            return order.owid == id ? VersionOf(order) : RecordVersion{};
-        }
-        case HistoryKind::Item: {
-            const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(id);
-            return item ? VersionOf(*item) : RecordVersion{};
-        }
-        case HistoryKind::Setting:
-        case HistoryKind::Database:
-            break;
-    }
-    return {};
-}
 
 ChangeRow MakeChangeRow(HistoryKind kind, int recordId, int owid, HistoryAction action,
                         const std::vector<FieldChange> &changes) {
@@ -367,96 +290,4 @@ void ForEachChange(const HistoryQuery &query,
             return;
         }
     }
-}
-
-QString HistoryKindText(HistoryKind kind) {
-    static const char *const texts[] = {"客户", "产品", "出库单", "出库项目", "设置", "数据库"};
-    return QString::fromUtf8(texts[int(kind)]);
-}
-
-QString HistoryActionText(HistoryAction action) {
-    static const char *const texts[] = {"新建",
-                                        "修改",
-                                        "删除",
-                                        "从回收站恢复",
-                                        "撤销删除",
-                                        "管理密码已修改",
-                                        "从备份恢复数据库",
-                                        "复制到服务器"};
-    return QString::fromUtf8(texts[int(action)]);
-}
-
-QString DescribeChanges(const ChangeEntry &e) {
-    const QString action = HistoryActionText(e.action);
-    switch (e.action) {
-        case HistoryAction::Update: {
-            QStringList parts;
-            for (const FieldChange &c : e.changes) {
-                parts << QStringLiteral("%1 %2 → %3")
-                             .arg(c.label, shownValue(c.before), shownValue(c.after));
-            }
-            return parts.join(QStringLiteral("；"));
-        }
-        case HistoryAction::Insert:
-        case HistoryAction::UndoDelete:
-        case HistoryAction::RestoreBackup:
-        case HistoryAction::CopyToServer: {
-            const QString fields = listedFields(e.changes, true);
-            return fields.isEmpty() ? action : action + QStringLiteral("：") + fields;
-        }
-        case HistoryAction::Delete: {
-            const QString fields = listedFields(e.changes, false);
-            return fields.isEmpty() ? action : action + QStringLiteral("：") + fields;
-        }
-        case HistoryAction::Restore:
-        case HistoryAction::Password:
-            break;
-    }
-    return action;
-}
-
-QString DescribeEntry(const ChangeEntry &e) {
-    const QString when = DateTimeOfUnix(e.at).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    const QString who =
-        e.osUser.isEmpty() ? e.workstation : QStringLiteral("%1(%2)").arg(e.workstation, e.osUser);
-    const QString item =
-        e.kind == HistoryKind::Item ? QStringLiteral("出库项目%1 ").arg(e.recordId) : QString();
-    return QStringLiteral("%1 %2：%3%4").arg(when, who, item, DescribeChanges(e));
-}
-
-QString ThisWorkstation() {
-    static const QString name = [] {
-#ifdef Q_OS_WIN
-        // The name Windows shows as the computer's, without a name lookup.
-        QString host = qEnvironmentVariable("COMPUTERNAME");
-        if (host.isEmpty()) {
-            host = QSysInfo::machineHostName();
-        }
-#else
-        const QString host = QSysInfo::machineHostName();
-#endif
-        return host.isEmpty() ? QStringLiteral("未知电脑") : host;
-    }();
-    return name;
-}
-
-QString ThisOsUser() {
-    static const QString name = [] {
-#ifdef Q_OS_WIN
-        // Windows names the account in USERNAME; a USER there comes from elsewhere (a
-        // Unix-like shell).
-        QString user = qEnvironmentVariable("USERNAME");
-#else
-        QString user = qEnvironmentVariable("USER");
-#endif
-#ifdef Q_OS_UNIX
-        if (user.isEmpty()) {
-            if (const passwd *account = getpwuid(getuid())) {
-                user = QString::fromLocal8Bit(account->pw_name);
-            }
-        }
-#endif
-        return user;
-    }();
-    return name;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiveWrites.h"
+#include "RecordVersions.h"
 #include "UnixTime.h"
 
 #include <QDate>
@@ -17,7 +18,6 @@
 // entry is written in the transaction of the change it records, so the two land together
 // or not at all. Entries are never changed or removed by the program.
 
-enum class HistoryKind { Customer, Product, Order, Item, Setting, Database };
 // The kind of a record the recycle bin holds.
 HistoryKind HistoryKindOf(DeletedKind kind);
 
@@ -32,14 +32,6 @@ enum class HistoryAction {
     CopyToServer,   // 复制到服务器
 };
 
-struct FieldChange {
-    QString label;  // 公司全名, 第3匹 米数
-    QString before;
-    QString after;
-
-    bool operator==(const FieldChange &) const = default;
-};
-
 struct ChangeEntry {
     qint64 id = 0;
     UnixTime at = 0;
@@ -52,16 +44,6 @@ struct ChangeEntry {
     HistoryAction action = HistoryAction::Update;
     std::vector<FieldChange> changes;
 };
-
-// The fields that differ between two versions of a record, in the record's order.
-std::vector<FieldChange> Differences(const RecordVersion &before, const RecordVersion &after);
-// Every field of a record that holds something (not an empty text, not an empty roll),
-// as what it became (an insert) or what it was (a deletion).
-std::vector<FieldChange> AllFields(const RecordVersion &record, bool asNew);
-
-// The record as stored now, field by field; empty when there is no such row. A deleted
-// customer, product or order still reads.
-RecordVersion StoredRecord(HistoryKind kind, int id);
 
 // An entry's columns as stored, for a writer with a connection of its own (the copy of a
 // file to a server): change_time, workstation, os_user, kind, record_id, owid, action,
@@ -113,15 +95,3 @@ std::vector<ChangeEntry> FindChanges(const HistoryQuery &query, int page, int pa
 int CountChanges(const HistoryQuery &query);
 // Every entry the query finds, newest first, one at a time; false from each stops.
 void ForEachChange(const HistoryQuery &query, const std::function<bool(const ChangeEntry &)> &each);
-
-// The texts the operator reads.
-QString HistoryKindText(HistoryKind kind);  // 客户, 产品, 出库单, 出库项目, 设置, 数据库
-QString HistoryActionText(HistoryAction action);  // 新建, 修改, 删除, 从回收站恢复, …
-// "第3匹 米数 49.80 → 48.50；…", or the action alone ("删除", "从回收站恢复").
-QString DescribeChanges(const ChangeEntry &entry);
-// "2026-12-16 14:32 仓库电脑(zhang)：第3匹 米数 49.80 → 48.50"
-QString DescribeEntry(const ChangeEntry &entry);
-
-// Who writes this program's entries: the host name and the operating-system account.
-QString ThisWorkstation();
-QString ThisOsUser();

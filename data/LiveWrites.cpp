@@ -16,10 +16,6 @@
 
 namespace {
 
-RecordVersion::Field textField(const char *label, const QString &value) {
-    return {QString::fromUtf8(label), value, value};
-}
-
 std::optional<LockedItem> &lockedItem() {
     thread_local std::optional<LockedItem> locked;
     return locked;
@@ -141,44 +137,6 @@ void writeChecked(const std::function<void()> &check, const std::function<void()
 }
 
 }  // namespace
-
-RecordVersion VersionOf(const TCustomer &c) {
-    return {{textField("公司全名", c.cname_full), textField("公司简称", c.cname_short),
-             textField("联系人", c.contact), textField("联系手机", c.phone),
-             textField("邮箱", c.email)}};
-}
-
-RecordVersion VersionOf(const TProduct &p) {
-    return {{textField("品名", p.pname), textField("规格", p.pspec),
-             textField("色别", p.pcolor_type), textField("缸号", p.plot_no),
-             textField("合同编号", p.ppro_no)}};
-}
-
-RecordVersion VersionOf(const TOutwareHouse &o) {
-    return {{{QStringLiteral("客户"), QString::number(o.cid), o.customer.cname_full},
-             {QStringLiteral("出库时间"), QString::number(o.create_time),
-              DateOfUnix(o.create_time).toString(QStringLiteral("yyyy-MM-dd"))}}};
-}
-
-RecordVersion VersionOf(const TOutwareHouseItem &item) {
-    RecordVersion v;
-    v.fields.push_back({QStringLiteral("产品"), QString::number(item.pid),
-                        QString(item.product.pname + u' ' + item.product.pspec).trimmed()});
-    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
-        // A damaged value (not a number from 0 to 9999.99) reads as 0 in the record; it is
-        // told apart so that a repair of it is a change.
-        const bool badM = item.metresDamaged(r);
-        const bool badW = item.kilogramsDamaged(r);
-        v.fields.push_back({QStringLiteral("第%1匹 米数").arg(r),
-                            badM ? QStringLiteral("damaged") : QuantityToText(item.metres(r)),
-                            badM ? QStringLiteral("数据异常") : QuantityToFigure(item.metres(r))});
-        v.fields.push_back(
-            {QStringLiteral("第%1匹 公斤数").arg(r),
-             badW ? QStringLiteral("damaged") : QuantityToText(item.kilograms(r)),
-             badW ? QStringLiteral("数据异常") : QuantityToFigure(item.kilograms(r))});
-    }
-    return v;
-}
 
 RecordChanged::RecordChanged(std::vector<Change> changes, RecordVersion current)
     : DatabaseError(QStringLiteral("该记录已被其他电脑修改")),

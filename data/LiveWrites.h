@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "ListQueries.h"
+#include "RecordVersions.h"
 #include "TCustomer.h"
 #include "TOutwareHouse.h"
 #include "TOutwareHouseItem.h"
@@ -16,26 +17,6 @@
 // Writes into records loaded earlier, which another workstation on a shared server may
 // have deleted or changed since. The check and the write are one transaction that locks
 // what it checks, so nothing lands between them.
-
-// A record as the operator loaded it, field by field: what a save compares with the
-// record as stored now. Empty means no comparison (a save that knowingly replaces).
-struct RecordVersion {
-    struct Field {
-        QString label;   // as the operator reads it: 公司全名, 第3匹 米数
-        QString stored;  // what is compared
-        QString shown;   // what the operator reads
-
-        bool operator==(const Field &) const = default;
-    };
-    std::vector<Field> fields;
-
-    bool empty() const { return fields.empty(); }
-    bool operator==(const RecordVersion &) const = default;
-};
-RecordVersion VersionOf(const TCustomer &customer);
-RecordVersion VersionOf(const TProduct &product);
-RecordVersion VersionOf(const TOutwareHouse &order);
-RecordVersion VersionOf(const TOutwareHouseItem &item);
 
 // The record was changed by another workstation since the operator loaded it. Nothing
 // was written; changes() says what differs, current() is the record as stored now.

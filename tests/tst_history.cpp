@@ -4,12 +4,14 @@
 // server).
 #include "AppPaths.h"
 #include "ChangeLog.h"
+#include "ChangeTexts.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "DatabaseBackup.h"
 #include "ListQueries.h"
 #include "RollValuesFixture.h"
 #include "TestDatabase.h"
+#include "Workstation.h"
 #include "umdlMain.h"
 
 #include <QTest>

@@ -8,6 +8,7 @@
 #include "HostTools.h"
 #include "OutboundPage.h"
 #include "RollValuesFixture.h"
+#include "Workstation.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "DatabaseBackup.h"
 #include "FileNames.h"
 #include "Fonts.h"
+#include "Workstation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "ChangeLogWindow.h"
 
 #include "AppInfo.h"
+#include "ChangeTexts.h"
 #include "DateField.h"
 #include "ExcelExport.h"
 #include "HandlerGuard.h"

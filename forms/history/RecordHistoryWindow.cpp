@@ -1,6 +1,7 @@
 #include "RecordHistoryWindow.h"
 
 #include "AppInfo.h"
+#include "ChangeTexts.h"
 #include "Prompter.h"
 #include "WindowPlacement.h"
 

@@ -1,0 +1,110 @@
+#include "RecordVersions.h"
+
+#include "RecordRows.h"
+#include "SqlStatement.h"
+#include "umdlMain.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+RecordVersion::Field textField(const char *label, const QString &value) {
+    return {QString::fromUtf8(label), value, value};
+}
+
+}  // namespace
+
+RecordVersion VersionOf(const TCustomer &c) {
+    return {{textField("公司全名", c.cname_full), textField("公司简称", c.cname_short),
+             textField("联系人", c.contact), textField("联系手机", c.phone),
+             textField("邮箱", c.email)}};
+}
+
+RecordVersion VersionOf(const TProduct &p) {
+    return {{textField("品名", p.pname), textField("规格", p.pspec),
+             textField("色别", p.pcolor_type), textField("缸号", p.plot_no),
+             textField("合同编号", p.ppro_no)}};
+}
+
+RecordVersion VersionOf(const TOutwareHouse &o) {
+    return {{{QStringLiteral("客户"), QString::number(o.cid), o.customer.cname_full},
+             {QStringLiteral("出库时间"), QString::number(o.create_time),
+              DateOfUnix(o.create_time).toString(QStringLiteral("yyyy-MM-dd"))}}};
+}
+
+RecordVersion VersionOf(const TOutwareHouseItem &item) {
+    RecordVersion v;
+    v.fields.push_back({QStringLiteral("产品"), QString::number(item.pid),
+                        QString(item.product.pname + u' ' + item.product.pspec).trimmed()});
+    for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
+        // A damaged value (not a number from 0 to 9999.99) reads as 0 in the record; it is
+        // told apart so that a repair of it is a change.
+        const bool badM = item.metresDamaged(r);
+        const bool badW = item.kilogramsDamaged(r);
+        v.fields.push_back({QStringLiteral("第%1匹 米数").arg(r),
+                            badM ? QStringLiteral("damaged") : QuantityToText(item.metres(r)),
+                            badM ? QStringLiteral("数据异常") : QuantityToFigure(item.metres(r))});
+        v.fields.push_back(
+            {QStringLiteral("第%1匹 公斤数").arg(r),
+             badW ? QStringLiteral("damaged") : QuantityToText(item.kilograms(r)),
+             badW ? QStringLiteral("数据异常") : QuantityToFigure(item.kilograms(r))});
+    }
+    return v;
+}
+
+std::vector<FieldChange> Differences(const RecordVersion &before, const RecordVersion &after) {
+    std::vector<FieldChange> changes;
+    for (const RecordVersion::Field &now : after.fields) {
+        const auto was =
+            std::find_if(before.fields.begin(), before.fields.end(),
+                         [&now](const RecordVersion::Field &f) { return f.label == now.label; });
+        if (was == before.fields.end()) {
+            changes.push_back({now.label, QString(), now.shown});
+        } else if (was->stored != now.stored) {
+            changes.push_back({now.label, was->shown, now.shown});
+        }
+    }
+    return changes;
+}
+
+std::vector<FieldChange> AllFields(const RecordVersion &record, bool asNew) {
+    std::vector<FieldChange> changes;
+    for (const RecordVersion::Field &f : record.fields) {
+        if (f.shown.isEmpty() || f.shown == u"0.00") {
+            continue;  // an empty text or roll says nothing, and would fill the log
+        }
+        changes.push_back(asNew ? FieldChange{f.label, QString(), f.shown}
+                                : FieldChange{f.label, f.shown, QString()});
+    }
+    return changes;
+}
+
+RecordVersion StoredRecord(HistoryKind kind, int id) {
+    switch (kind) {
+        case HistoryKind::Customer: {
+            SqlStatement s(QStringLiteral("select * from customers where cid = :id"));
+            s.bindInt(QStringLiteral(":id"), id);
+            s.open();
+            return s.next() ? VersionOf(ReadCustomerTexts(s, id)) : RecordVersion{};
+        }
+        case HistoryKind::Product: {
+            SqlStatement s(QStringLiteral("select * from products where pid = :id"));
+            s.bindInt(QStringLiteral(":id"), id);
+            s.open();
+            return s.next() ? VersionOf(ReadProductRow(s)) : RecordVersion{};
+        }
+        case HistoryKind::Order: {
+            const TOutwareHouse order = GetOutwarehouse(id);
+            return order.owid == id ? VersionOf(order) : RecordVersion{};
+        }
+        case HistoryKind::Item: {
+            const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(id);
+            return item ? VersionOf(*item) : RecordVersion{};
+        }
+        case HistoryKind::Setting:
+        case HistoryKind::Database:
+            break;
+    }
+    return {};
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "TCustomer.h"
+#include "TOutwareHouse.h"
+#include "TOutwareHouseItem.h"
+#include "TProduct.h"
+
+#include <QString>
+
+#include <vector>
+
+// A record as versions: field by field, what is compared and what the operator reads.
+// What a save compares with the record as stored now, and what the change history
+// records of a change. Built from the records alone (and, for the stored record, the
+// data store's getters).
+
+// The kinds of record the change history tells of.
+enum class HistoryKind { Customer, Product, Order, Item, Setting, Database };
+
+// A record as the operator loaded it, field by field: what a save compares with the
+// record as stored now. Empty means no comparison (a save that knowingly replaces).
+struct RecordVersion {
+    struct Field {
+        QString label;   // as the operator reads it: 公司全名, 第3匹 米数
+        QString stored;  // what is compared
+        QString shown;   // what the operator reads
+        bool operator==(const Field &) const = default;
+    };
+    std::vector<Field> fields;
+    bool empty() const { return fields.empty(); }
+    bool operator==(const RecordVersion &) const = default;
+};
+
+RecordVersion VersionOf(const TCustomer &customer);
+RecordVersion VersionOf(const TProduct &product);
+RecordVersion VersionOf(const TOutwareHouse &order);
+RecordVersion VersionOf(const TOutwareHouseItem &item);
+
+// One field's change, as the history keeps it.
+struct FieldChange {
+    QString label;  // 公司全名, 第3匹 米数
+    QString before;
+    QString after;
+
+    bool operator==(const FieldChange &) const = default;
+};
+
+// The fields that differ between two versions of a record, in the record's order.
+std::vector<FieldChange> Differences(const RecordVersion &before, const RecordVersion &after);
+// Every field of a record that holds something (not an empty text, not an empty roll),
+// as what it became (an insert) or what it was (a deletion).
+std::vector<FieldChange> AllFields(const RecordVersion &record, bool asNew);
+
+// The record as stored now, field by field; empty when there is no such row. A deleted
+// customer, product or order still reads.
+RecordVersion StoredRecord(HistoryKind kind, int id);
