@@ -196,11 +196,32 @@ void CustomerPage::LoadCustomers() {
     // The orders tab's choice is emptied before the query, like this list: a failed
     // load must not leave old customers to choose from.
     emit customersLoaded({});
-    emit customersLoaded(FindCustomers(QString(), 1, 0));  // every one, however old
-    showMatches();
+    const std::vector<TCustomer> all = FindCustomers(QString(), 1, 0);  // however old
+    emit customersLoaded(all);
+    if (!SearchText(m_search->text()).isEmpty()) {
+        showMatches();
+        return;
+    }
+    // Without a search the list's first page is the newest of every customer just read,
+    // in the same order: no second statement to a server for it, nor for the shared names.
+    clearList();
+    QHash<QString, int> fullNames;
+    for (const TCustomer &c : all) {
+        ++fullNames[c.cname_full];
+    }
+    QSet<QString> shared;
+    for (auto name = fullNames.cbegin(); name != fullNames.cend(); ++name) {
+        if (name.value() > 1) {
+            shared.insert(name.key());
+        }
+    }
+    const auto pageEnd = all.begin() + std::min<std::ptrdiff_t>(kGridPage, std::ssize(all));
+    m_loadedPages = 1;
+    m_morePages = std::ssize(all) > kGridPage;
+    addCustomerItems({all.begin(), pageEnd}, shared);
 }
 
-void CustomerPage::showMatches() {
+void CustomerPage::clearList() {
     {
         const QSignalBlocker quiet(lvCustomers->selectionModel());
         lvCustomers->clear();
@@ -208,6 +229,10 @@ void CustomerPage::showMatches() {
     m_loadedPages = 0;
     m_morePages = false;
     SetCustomerActionState();
+}
+
+void CustomerPage::showMatches() {
+    clearList();
     loadNextPage();
 }
 
@@ -216,12 +241,12 @@ void CustomerPage::loadNextPage() {
         FindCustomers(m_search->text(), m_loadedPages + 1, kGridPage);
     ++m_loadedPages;
     m_morePages = int(customers.size()) == kGridPage;
-    addCustomerItems(customers);
+    addCustomerItems(customers, SharedCustomerFullNames());
 }
 
-void CustomerPage::addCustomerItems(const std::vector<TCustomer> &customers) {
+void CustomerPage::addCustomerItems(const std::vector<TCustomer> &customers,
+                                    const QSet<QString> &sharedNames) {
     const QIcon icon = MainImages::icon(MainImages::Customer);
-    const QSet<QString> sharedNames = SharedCustomerFullNames();
     for (const TCustomer &c : customers) {
         const QString name = DistinctCustomerName(c, sharedNames);
         auto *item = new QListWidgetItem(icon, name, lvCustomers);
@@ -243,7 +268,7 @@ bool CustomerPage::refreshShownRows() {
     {
         const QSignalBlocker quiet(lvCustomers->selectionModel());
         lvCustomers->clear();
-        addCustomerItems(customers);
+        addCustomerItems(customers, SharedCustomerFullNames());
         for (int i = 0; i < lvCustomers->count(); ++i) {
             QListWidgetItem *item = lvCustomers->item(i);
             if (idOf(item) == currentId) {

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <QSet>
+
 #include <vector>
 
 class Prompter;
@@ -71,7 +73,9 @@ private:
     void showCustomer(const TCustomer &customer);
     LoadedRecord loadedCustomer(int cid);
     void loadNextPage();
-    void addCustomerItems(const std::vector<TCustomer> &customers);
+    void addCustomerItems(const std::vector<TCustomer> &customers,
+                          const QSet<QString> &sharedNames);
+    void clearList();
 
     const MainActions &m_actions;
     Prompter &m_prompter;
