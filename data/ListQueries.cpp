@@ -336,17 +336,6 @@ int CountProducts(const ProductQuery &asked) {
 
 namespace {
 
-TOrderRow readOrderRow(const SqlStatement &s) {
-    TOrderRow row;
-    row.order.owid = s.int32(QStringLiteral("owid"));
-    row.order.create_time = s.integer(QStringLiteral("create_time"));
-    row.order.cid = s.int32(QStringLiteral("cid"));
-    row.order.customer.cid = row.order.cid;
-    row.order.customer.cname_full = s.text(QStringLiteral("cname_full"));
-    row.order.customer.cname_short = s.text(QStringLiteral("cname_short"));
-    return row;
-}
-
 // A page's orders with their sums in one statement (one round trip to a server): the
 // page is chosen first, then only its orders' items are summed.
 QString orderPageSql(const OrderQuery &query, const QString &from) {
@@ -405,7 +394,8 @@ void readOrders(const OrderQuery &asked, int page, int pageSize,
     bindLimit(s, page, pageSize);
     s.open();
     while (s.next()) {
-        TOrderRow row = readOrderRow(s);
+        TOrderRow row;
+        row.order = ReadOrderRow(s);
         // An order without items has no sums row: zeros.
         const ItemSums found = readSums(s);
         row.metres = found.metres;

@@ -83,9 +83,7 @@ RecordVersion lockedVersion(std::optional<DeletedKind> kind, int id, int owid = 
         throw RecordGone();
     }
     if (!kind) {
-        TOutwareHouseItem item = ReadItemRow(s);
-        item.owid = s.int32(QStringLiteral("owid"));
-        item.product = ReadItemProduct(s, item.pid);
+        const TOutwareHouseItem item = ReadItemWithProduct(s);
         lockedItem() = LockedItem{item, s.integer(QStringLiteral("roll_checks")) > 0};
         return VersionOf(item);
     }

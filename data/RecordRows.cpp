@@ -59,15 +59,22 @@ TOutwareHouseItem ReadItemRow(const SqlStatement &s) {
     return item;
 }
 
-TProduct ReadItemProduct(const SqlStatement &s, int pid) {
+TProduct ReadProductTexts(const SqlStatement &s, int pid, const QString &prefix) {
     TProduct p;
     p.pid = pid;
-    p.pname = s.text(QStringLiteral("p_pname"));
-    p.pspec = s.text(QStringLiteral("p_pspec"));
-    p.pcolor_type = s.text(QStringLiteral("p_pcolor_type"));
-    p.plot_no = s.text(QStringLiteral("p_plot_no"));
-    p.ppro_no = s.text(QStringLiteral("p_ppro_no"));
+    p.pname = s.text(prefix + u"pname");
+    p.pspec = s.text(prefix + u"pspec");
+    p.pcolor_type = s.text(prefix + u"pcolor_type");
+    p.plot_no = s.text(prefix + u"plot_no");
+    p.ppro_no = s.text(prefix + u"ppro_no");
     return p;
+}
+
+TOutwareHouseItem ReadItemWithProduct(const SqlStatement &s) {
+    TOutwareHouseItem item = ReadItemRow(s);
+    item.owid = s.int32(QStringLiteral("owid"));
+    item.product = ReadProductTexts(s, item.pid, QStringLiteral("p_"));
+    return item;
 }
 
 TOutwareHouse ReadOrderRow(const SqlStatement &s) {

@@ -216,14 +216,7 @@ TProduct GetProduct(int pid) {
     s.bindInt(QStringLiteral(":pid"), pid);
     s.open();
     s.next();
-    TProduct p;
-    p.pid = pid;
-    p.pname = s.text(QStringLiteral("pname"));
-    p.pspec = s.text(QStringLiteral("pspec"));
-    p.pcolor_type = s.text(QStringLiteral("pcolor_type"));
-    p.plot_no = s.text(QStringLiteral("plot_no"));
-    p.ppro_no = s.text(QStringLiteral("ppro_no"));
-    return p;
+    return ReadProductTexts(s, pid);
 }
 
 std::vector<TProduct> GetProducts(int page, int pageSize, const QString &typed) {
@@ -463,9 +456,7 @@ bool DeleteOutwarehouseItem(int owi_id) {
     read.open();
     std::optional<TOutwareHouseItem> item;
     if (read.next()) {
-        item = ReadItemRow(read);
-        item->owid = read.int32(QStringLiteral("owid"));
-        item->product = ReadItemProduct(read, item->pid);
+        item = ReadItemWithProduct(read);
         std::vector<QVariant> raw;
         for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
             for (const bool metres : {true, false}) {
@@ -496,9 +487,7 @@ std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id) {
         if (!s.next()) {
             return std::nullopt;
         }
-        item = ReadItemRow(s);
-        item.owid = s.int32(QStringLiteral("owid"));
-        item.product = ReadItemProduct(s, item.pid);
+        item = ReadItemWithProduct(s);
     } catch (const DatabaseError &e) {
         qCWarning(lcRecords) << "GetOutwarehouseItem: the row could not be read:" << e.message();
         return std::nullopt;
@@ -513,10 +502,7 @@ std::vector<TOutwareHouseItem> GetOutwarehouseItems(int owid) {
     s.bindInt(QStringLiteral(":owid"), owid);
     s.open();
     while (s.next()) {
-        TOutwareHouseItem item = ReadItemRow(s);
-        item.owid = owid;
-        item.product = ReadItemProduct(s, item.pid);
-        list.push_back(std::move(item));
+        list.push_back(ReadItemWithProduct(s));
     }
     return list;
 }
