@@ -195,8 +195,11 @@ struct CheckedRecord {
     RecordVersion stored;
 };
 
+// Writes run on the program's one write connection, so there is one for the program.
+// Not thread_local: on Windows (MinGW) a thread_local with a destructor corrupts the
+// heap when its thread ends.
 std::optional<CheckedRecord> &checkedRecord() {
-    thread_local std::optional<CheckedRecord> checked;
+    static std::optional<CheckedRecord> checked;
     return checked;
 }
 

@@ -16,8 +16,10 @@
 
 namespace {
 
+// Writes run on the program's one write connection, so there is one for the program
+// (not thread_local: see checkedRecord in ChangeLog.cpp).
 std::optional<LockedItem> &lockedItem() {
-    thread_local std::optional<LockedItem> locked;
+    static std::optional<LockedItem> locked;
     return locked;
 }
 

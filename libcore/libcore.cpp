@@ -13,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -123,6 +124,28 @@ void appendLine(std::string &card, const std::string &line) {
     if (line.empty()) {
         card += "\r\n";
     }
+}
+
+// The texts a thread's calls return, one per function (a returned text stays valid until
+// the same function is called again on the same thread).
+enum class Buffer { Vcard, Ping, VersionLessThan, Count };
+
+// This thread's buffer for function. The thread keeps plain pointers only: MinGW frees a
+// thread's thread-local storage before it runs the destructors of the objects in it, so a
+// thread_local std::string corrupts the heap when its thread ends (a pool thread that
+// asked the update feed, say). The buffers are the library's, freed when it is unloaded;
+// a thread that ends leaves its few behind until then.
+std::string &threadBuffer(Buffer function) {
+    thread_local std::string *mine[std::size_t(Buffer::Count)] = {};
+    std::string *&slot = mine[std::size_t(function)];
+    if (!slot) {
+        static std::mutex lock;
+        static std::vector<std::unique_ptr<std::string>> all;
+        const std::lock_guard<std::mutex> guard(lock);
+        all.push_back(std::make_unique<std::string>());
+        slot = all.back().get();
+    }
+    return *slot;
 }
 
 TCoreResult result(int32_t code, std::string text, std::string &buffer) {
@@ -243,7 +266,7 @@ TCoreResult unexpected(const char *function) noexcept {
 }  // namespace
 
 extern "C" const char *MakeVcard(const char *shortName, const char *phone, const char *email) try {
-    thread_local std::string card;
+    std::string &card = threadBuffer(Buffer::Vcard);
     card.clear();
     const std::string name = escapeValue(shortName);
     appendLine(card, "BEGIN:VCARD");
@@ -267,7 +290,7 @@ extern "C" const char *MakeVcard(const char *shortName, const char *phone, const
 }
 
 extern "C" TCoreResult Ping(void) try {
-    thread_local std::string buffer;
+    std::string &buffer = threadBuffer(Buffer::Ping);
     const std::string url = feedAddress();
     if (url.empty()) {
         return result(1, "no update feed configured", buffer);
@@ -311,7 +334,7 @@ extern "C" TCoreResult Ping(void) try {
 }
 
 extern "C" TCoreResult VersionLessThan(const char *current, const char *latest) try {
-    thread_local std::string buffer;
+    std::string &buffer = threadBuffer(Buffer::VersionLessThan);
     std::vector<unsigned long> a;
     std::vector<unsigned long> b;
     if (!parseVersion(current, a) || !parseVersion(latest, b)) {

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The service library stays Windows-clean: libcore.cpp compiled by the MinGW cross
-# compiler as the Windows build compiles it, every warning an error (syntax only: there
-# is no Windows libcurl to link). The Qt parts cannot be checked so (no Qt for MinGW is
-# packaged). Exit 77 (skipped) without the cross compiler or the curl headers.
+# compiler as the Windows build compiles it (the posix threads variant), every warning an
+# error (syntax only: there is no Windows libcurl to link). A quick check; the full
+# Windows build is scripts/windows. Exit 77 (skipped) without the cross compiler or the
+# curl headers.
 #   windows_syntax_check.sh SOURCE_DIR
 set -eu
 source_dir="$1"
-cxx=x86_64-w64-mingw32-g++
+cxx=x86_64-w64-mingw32-g++-posix
 command -v "$cxx" >/dev/null || { echo "SKIP: $cxx is not installed" >&2; exit 77; }
 curl=""
 for dir in /usr/include/curl /usr/include/*/curl; do

@@ -34,9 +34,11 @@ struct State {
     bool broken = false;  // a server connection that failed: reopened on next use
 };
 
-// The connection of this thread while a FileConnection lives; empty on the thread that
-// opened the file.
-thread_local QString threadConnection;
+// The name of this thread's connection while a FileConnection lives (that object's own);
+// null on the thread that opened the file. A plain pointer: MinGW frees thread-local
+// storage before it runs the destructors of what is in it, so a thread_local object with
+// a destructor corrupts the heap when its thread ends.
+thread_local const QString *threadConnection = nullptr;
 
 State &state() {
     static State s;
@@ -155,7 +157,7 @@ qint64 steadyMs() {
 
 bool onGuiThread() {
     const QCoreApplication *app = QCoreApplication::instance();
-    return threadConnection.isEmpty() && app && QThread::currentThread() == app->thread();
+    return !threadConnection && app && QThread::currentThread() == app->thread();
 }
 
 }  // namespace
@@ -288,7 +290,7 @@ QString describeFailure(const QString &message) {
 void checkAfterFailure() {
     // Inside a transaction the server refuses everything until the rollback, which the
     // write's own failure path does; the next statement outside one probes anew.
-    if (!isServer() || !threadConnection.isEmpty() || state().inTransaction) {
+    if (!isServer() || threadConnection || state().inTransaction) {
         return;
     }
     QSqlDatabase db = QSqlDatabase::database(kName, false);
@@ -327,8 +329,8 @@ void close() {
 }
 
 QSqlDatabase database() {
-    if (!threadConnection.isEmpty()) {
-        return QSqlDatabase::database(threadConnection, false);
+    if (threadConnection) {
+        return QSqlDatabase::database(*threadConnection, false);
     }
     if (!state().open) {
         throw DatabaseError(noConnectionMessage());
@@ -348,7 +350,7 @@ QSqlDatabase database() {
 }
 
 void beginWrite() {
-    if (!threadConnection.isEmpty()) {
+    if (threadConnection) {
         throw DatabaseError(QStringLiteral("writing from a reading thread"));
     }
     if (state().inTransaction) {
@@ -432,7 +434,7 @@ FileConnection::FileConnection(const QString &path, Mode mode) : m_outer(threadC
             mode == Mode::ReadOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") : QString());
     }
     m_name = name;
-    threadConnection = name;
+    threadConnection = &m_name;
 }
 
 FileConnection::~FileConnection() {

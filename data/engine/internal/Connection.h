@@ -99,5 +99,5 @@ public:
 
 private:
     QString m_name;
-    QString m_outer;
+    const QString *m_outer;  // the name of the connection this one stands in for, if any
 };

@@ -1,5 +1,6 @@
 #include "PreparedQueries.h"
 
+#include <QMutex>
 #include <QPointer>
 #include <QSqlDriver>
 
@@ -7,16 +8,28 @@
 
 namespace {
 
-// The caches of this thread's connections: a connection is used on the thread that
-// opened it only.
 using Cache = std::unordered_map<QString, std::shared_ptr<PreparedQueries::Entry>>;
-thread_local std::unordered_map<QString, Cache> caches;
-// The query each connection (by its driver) ran last, whose answer it may still hold.
-thread_local std::unordered_map<const QSqlDriver *, PreparedQueries::Entry *> lastRun;
 
-// A cache holds the statements of the data store's functions, whose SQL differs by the
-// query's shape, never by its values; the limit only guards against a caller that
-// builds values into the text.
+// The caches of the program's connections, by connection name. A connection is used on
+// the thread that opened it only, so the lock guards the map, never a query.
+//
+// Deliberately not thread_local: MinGW frees a thread's emulated thread-local storage
+// before it runs the destructors of the objects in it, so any thread_local with a
+// destructor corrupts the heap when its thread ends (or the program exits) on Windows.
+// Nor is it ever destroyed: a connection still open at exit keeps its queries, whose
+// driver Qt may already have let go by then.
+struct Caches {
+    QMutex lock;
+    std::unordered_map<QString, Cache> byConnection;
+    // The query each connection ran last, whose answer it may still hold.
+    std::unordered_map<QString, const PreparedQueries::Entry *> lastRun;
+};
+
+Caches &caches() {
+    static auto *all = new Caches;  // NOLINT(cppcoreguidelines-owning-memory): see above
+    return *all;
+}
+
 constexpr std::size_t kLimit = 400;
 
 }  // namespace
@@ -48,17 +61,25 @@ void heedNotices(QSqlDriver *driver) {
 namespace PreparedQueries {
 
 std::shared_ptr<Entry> take(const QSqlDatabase &db, const QString &sql, QSqlError *failed) {
-    Cache &cache = caches[db.connectionName()];
-    const auto found = cache.find(sql);
-    if (found != cache.end() && !found->second->inUse) {
-        Entry &entry = *found->second;
+    const QString connection = db.connectionName();
+    std::shared_ptr<Entry> kept;
+    {
+        QMutexLocker locker(&caches().lock);
+        Cache &cache = caches().byConnection[connection];
+        const auto found = cache.find(sql);
+        if (found != cache.end()) {
+            kept = found->second;
+        }
+    }
+    if (kept && !kept->inUse) {
+        Entry &entry = *kept;
         // A placeholder the caller forgets to bind is NULL, never the last use's value.
         const int bound = int(entry.query.boundValues().size());
         for (int i = 0; i < bound; ++i) {
             entry.query.bindValue(i, QVariant());
         }
         entry.inUse = true;
-        return found->second;
+        return kept;
     }
     auto entry = std::make_shared<Entry>(db);
     entry->query.setForwardOnly(true);
@@ -67,7 +88,9 @@ std::shared_ptr<Entry> take(const QSqlDatabase &db, const QString &sql, QSqlErro
         return nullptr;
     }
     entry->inUse = true;
-    if (found == cache.end()) {
+    if (!kept) {
+        QMutexLocker locker(&caches().lock);
+        Cache &cache = caches().byConnection[connection];
         if (cache.size() >= kLimit) {
             cache.clear();
         }
@@ -77,7 +100,8 @@ std::shared_ptr<Entry> take(const QSqlDatabase &db, const QString &sql, QSqlErro
 }
 
 void ran(Entry &entry) {
-    lastRun[entry.query.driver()] = &entry;
+    QMutexLocker locker(&caches().lock);
+    caches().lastRun[entry.connection] = &entry;
 }
 
 void settle(Entry &entry) {
@@ -86,9 +110,16 @@ void settle(Entry &entry) {
     // connection then hears no notices until its next statement. So the rest is read,
     // unless a later statement has already taken the connection's answer over.
     const QSqlDriver *driver = entry.query.driver();
-    const auto last = lastRun.find(driver);
-    if (last != lastRun.end() && last->second == &entry) {
-        lastRun.erase(last);
+    bool answerIsOurs = false;
+    {
+        QMutexLocker locker(&caches().lock);
+        const auto last = caches().lastRun.find(entry.connection);
+        if (last != caches().lastRun.end() && last->second == &entry) {
+            caches().lastRun.erase(last);
+            answerIsOurs = true;
+        }
+    }
+    if (answerIsOurs) {
         if (entry.query.isActive() && driver->hasFeature(QSqlDriver::MultipleResultSets)) {
             while (entry.query.nextResult()) {
             }
@@ -104,8 +135,9 @@ void give(Entry &entry) {
 }
 
 void forget(const QString &connectionName) {
-    caches.erase(connectionName);
-    lastRun.clear();
+    QMutexLocker locker(&caches().lock);
+    caches().byConnection.erase(connectionName);
+    caches().lastRun.erase(connectionName);
 }
 
 }  // namespace PreparedQueries

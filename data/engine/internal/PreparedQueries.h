@@ -10,14 +10,15 @@
 
 // The statements a connection has prepared, kept for its next use of the same SQL: on a
 // server each new statement costs a PREPARE and a DEALLOCATE, two round trips over the
-// network, besides its EXECUTE. Each connection (by its name, on its own thread) has a
-// cache of its own, dropped when the connection closes or reconnects and after a change
+// network, besides its EXECUTE. Each connection (by its name, unique in the program) has
+// a cache of its own, dropped when the connection closes or reconnects and after a change
 // of the schema. A statement in use is lent to one SqlStatement at a time: a second user
 // of the same SQL meanwhile gets a query of its own, kept by nobody.
 namespace PreparedQueries {
 
 struct Entry {
-    explicit Entry(const QSqlDatabase &db) : query(db) {}
+    explicit Entry(const QSqlDatabase &db) : connection(db.connectionName()), query(db) {}
+    QString connection;
     QSqlQuery query;
     bool inUse = false;
     bool columnsKnown = false;
