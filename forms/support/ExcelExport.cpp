@@ -38,6 +38,7 @@ void ExportBookToExcel(QWidget *owner, Prompter &prompter, const QString &propos
                     return false;
                 }
                 std::vector<const Spreadsheet::Sheet *> book;
+                book.reserve(sheets.size());
                 for (const Spreadsheet::Sheet &sheet : sheets) {
                     book.push_back(&sheet);
                 }

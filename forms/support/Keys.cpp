@@ -81,7 +81,7 @@ void enterIntoPopup(QWidget *popup, const std::vector<QPointer<QShortcut>> &shor
 }  // namespace
 
 void bindSave(QWidget *form, QWidget *scope, QAbstractButton *save,
-              std::function<bool()> ownEnter) {
+              const std::function<bool()> &ownEnter) {
     auto shortcuts = std::make_shared<std::vector<QPointer<QShortcut>>>();
     popupEnterWatch();
     const auto enter = [save, ownEnter, shortcuts] {

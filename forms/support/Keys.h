@@ -16,7 +16,7 @@ namespace Keys {
 // click would. Where form holds a field in which Enter means something of its own,
 // `ownEnter` says so: it gets the key instead (and returns true when it took it).
 void bindSave(QWidget *form, QWidget *scope, QAbstractButton *save,
-              std::function<bool()> ownEnter = {});
+              const std::function<bool()> &ownEnter = {});
 
 // The action's keys, active while the focus is in scope (the window, the tab, or just a
 // list); the tooltip and the menus show the first of them.
