@@ -18,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -27,6 +28,7 @@
 #include <sys/stat.h>
 #endif
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -132,7 +134,9 @@ void TestBackup::snapshotWhileWritesGoOn() {
     const QString database = GetDatabasePath();
     std::atomic<bool> stop{false};
     std::atomic<int> written{0};
-    std::thread writer([&] {
+    // A QThread, as the program's own threads are: Qt finishes it when it ends, rather
+    // than adopting a foreign thread and watching for its end.
+    const std::unique_ptr<QThread> writer(QThread::create([&] {
         {
             QSqlDatabase w = QSqlDatabase::addDatabase("QSQLITE", "writer");
             w.setDatabaseName(database);
@@ -150,7 +154,8 @@ void TestBackup::snapshotWhileWritesGoOn() {
             }
         }
         QSqlDatabase::removeDatabase("writer");
-    });
+    }));
+    writer->start();
     QTemporaryDir folder;
     for (int day = 1; day <= 5; ++day) {
         QString error;
@@ -158,13 +163,13 @@ void TestBackup::snapshotWhileWritesGoOn() {
             database, BackupTargetPath(folder.path(), QDate(2026, 12, day)), &error);
         if (result != BackupResult::Made) {
             stop = true;
-            writer.join();
+            writer->wait();
             QFAIL(qPrintable(error));
         }
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     stop = true;
-    writer.join();
+    writer->wait();
     QVERIFY(written > 0);
     const std::vector<BackupFile> list = ListBackups(folder.path());
     QCOMPARE(int(list.size()), 5);

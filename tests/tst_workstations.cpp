@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -829,8 +830,8 @@ void TestWorkstations::twoRestoresAtOnceGiveOne() {
     std::atomic<bool> updated = false;
     if (TestDatabase::onServer()) {
         // The other workstation, on a thread of its own: it commits once this one's
-        // session waits for its lock.
-        std::thread other([&committed, &updated] {
+        // session waits for its lock. A QThread, as the program's own threads are.
+        const std::unique_ptr<QThread> other(QThread::create([&committed, &updated] {
             {
                 const DatabaseConfig server =
                     DatabaseConfig::fromConnectionString(TestDatabase::serverUrl());
@@ -853,8 +854,9 @@ void TestWorkstations::twoRestoresAtOnceGiveOne() {
                 committed = true;
             }
             QSqlDatabase::removeDatabase("other");
-        });
-        const auto joined = qScopeGuard([&other] { other.join(); });
+        }));
+        other->start();
+        const auto joined = qScopeGuard([&other] { other->wait(); });
         QTRY_VERIFY(updated);
         QVERIFY(!RestoreDeletedRecord(DeletedKind::Order, 1));
     } else {

@@ -78,8 +78,19 @@ QSqlDatabase openServerConnection(const QString &name, const DatabaseConfig &con
     db.setUserName(config.user);
     // A server that does not answer must not hold the operator for minutes.
     QString options = config.connectOptions();
+    // The session's settings travel with the connection's start-up message rather than as
+    // statements of their own (a round trip each), unless the operator's options set
+    // libpq's "options" already.
+    QString settings = QStringLiteral("-c client_min_messages=warning");
+    if (readOnly) {
+        settings += QStringLiteral(" -c default_transaction_read_only=on");
+    }
+    const bool settingsAtStart = !options.contains(QStringLiteral("options="));
     options += (options.isEmpty() ? QString() : QStringLiteral(";")) +
                QStringLiteral("connect_timeout=10;application_name=lanting");
+    if (settingsAtStart) {
+        options += QStringLiteral(";options='%1'").arg(settings);
+    }
     db.setConnectOptions(options);
     if (!db.open()) {
         const QString message = db.lastError().text();
@@ -87,10 +98,13 @@ QSqlDatabase openServerConnection(const QString &name, const DatabaseConfig &con
         QSqlDatabase::removeDatabase(name);
         throw DatabaseError(ExplainServerFailure(config.serverName(), message));
     }
-    // "relation … already exists, skipping" at every start is no news for the log.
-    QSqlQuery(db).exec(QStringLiteral("set client_min_messages = warning"));
-    if (readOnly) {
-        QSqlQuery(db).exec(QStringLiteral("set default_transaction_read_only = on"));
+    // "relation … already exists, skipping" at every start is no news for the log; a
+    // worker's session only reads.
+    if (!settingsAtStart) {
+        QSqlQuery(db).exec(QStringLiteral("set client_min_messages = warning"));
+        if (readOnly) {
+            QSqlQuery(db).exec(QStringLiteral("set default_transaction_read_only = on"));
+        }
     }
     return db;
 }

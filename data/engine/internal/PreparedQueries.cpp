@@ -56,6 +56,37 @@ void heedNotices(QSqlDriver *driver) {
         Qt::QueuedConnection);
 }
 
+// True when sql has a placeholder (":name" or "?") outside its quoted texts and names;
+// "::" is a cast.
+bool hasPlaceholders(const QString &sql) {
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote) {
+                quote = QChar();
+            }
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            return true;
+        } else if (c == u':' && i + 1 < sql.size()) {
+            if (sql.at(i + 1) == u':') {
+                ++i;
+            } else if (sql.at(i + 1).isLetterOrNumber() || sql.at(i + 1) == u'_') {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Preparing costs a round trip on a server (Qt's driver sends PREPARE … AS), nothing
+// but a parse on the file.
+bool preparingCostsARoundTrip(const QSqlDatabase &db) {
+    return db.driver() && db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+}
+
 }  // namespace
 
 namespace PreparedQueries {
@@ -83,7 +114,9 @@ std::shared_ptr<Entry> take(const QSqlDatabase &db, const QString &sql, QSqlErro
     }
     auto entry = std::make_shared<Entry>(db);
     entry->query.setForwardOnly(true);
-    if (!entry->query.prepare(sql)) {
+    if (preparingCostsARoundTrip(db) && !hasPlaceholders(sql)) {
+        entry->direct = sql;
+    } else if (!entry->query.prepare(sql)) {
         *failed = entry->query.lastError();
         return nullptr;
     }
@@ -97,6 +130,10 @@ std::shared_ptr<Entry> take(const QSqlDatabase &db, const QString &sql, QSqlErro
         cache.emplace(sql, entry);
     }
     return entry;
+}
+
+bool exec(Entry &entry) {
+    return entry.direct.isEmpty() ? entry.query.exec() : entry.query.exec(entry.direct);
 }
 
 void ran(Entry &entry) {

@@ -60,7 +60,7 @@ void SqlStatement::runScript(const QString &sql) {
 
 bool SqlStatement::run() {
     Connection::BusyRetry retry;
-    while (!m_query.exec()) {
+    while (!PreparedQueries::exec(*m_entry)) {
         if (!retry.again(m_query.lastError())) {
             return false;
         }
