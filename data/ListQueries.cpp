@@ -377,12 +377,51 @@ QString allOrdersSql(const OrderQuery &query, QString from) {
            from + orderWhere(query) + orderOrder(query);
 }
 
+// The rows a page asks for, as an offset and a count of rows read in the page's order, or
+// (reversed) in the opposite order from the far end.
+struct Window {
+    std::int64_t start = 0;
+    int size = 0;
+    bool reversed = false;
+};
+
+// A page deep in a long list is read from the nearer end: an offset walks every row
+// before the page, so the last page of two million orders walked them all. Shallow pages
+// (the usual ones) are read as they are, without counting.
+Window pageWindow(const OrderQuery &asked, int page, int pageSize) {
+    constexpr std::int64_t kDeep = 2000;
+    const std::int64_t start = (std::int64_t(page < 1 ? 1 : page) - 1) * pageSize;
+    if (start < kDeep) {
+        return {start, pageSize, false};
+    }
+    const std::int64_t total = CountOrders(asked);
+    const std::int64_t end = std::min(total, start + pageSize);
+    if (start >= total || start < total - end) {
+        return {start, pageSize, false};
+    }
+    return {total - end, int(end - start), true};
+}
+
+TOrderRow readOrderRow(const SqlStatement &s) {
+    TOrderRow row;
+    row.order = ReadOrderRow(s);
+    // An order without items has no sums row: zeros.
+    const ItemSums found = readSums(s);
+    row.metres = found.metres;
+    row.kilograms = found.kilograms;
+    row.rolls = found.rolls;
+    row.checkedRolls = s.int32(QStringLiteral("checked"));
+    return row;
+}
+
 // The orders of the query with their sums: a page (pageSize > 0), or every order.
 void readOrders(const OrderQuery &asked, int page, int pageSize,
                 const std::function<bool(TOrderRow &)> &take) {
     OrderQuery query = asked;
     query.text = SearchText(asked.text);
     EnsureDatabaseOpen();
+    const Window window = pageSize > 0 ? pageWindow(asked, page, pageSize) : Window{};
+    query.descending = asked.descending != window.reversed;
     // By customer name the customers lead (walked through idx_customers_name); else the
     // orders do, and an order whose customer row is gone still shows.
     const QString from =
@@ -391,17 +430,25 @@ void readOrders(const OrderQuery &asked, int page, int pageSize,
             : QStringLiteral("from outwarehouses O left join customers C on C.cid = O.cid");
     SqlStatement s(pageSize > 0 ? orderPageSql(query, from) : allOrdersSql(query, from));
     bindOrderFilter(s, query);
-    bindLimit(s, page, pageSize);
+    if (pageSize > 0) {
+        s.bindInt(QStringLiteral(":start"), window.start)
+            .bindInt(QStringLiteral(":pagesize"), window.size);
+    }
     s.open();
+    if (window.reversed) {
+        std::vector<TOrderRow> rows;
+        while (s.next()) {
+            rows.push_back(readOrderRow(s));
+        }
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            if (!take(*row)) {
+                return;
+            }
+        }
+        return;
+    }
     while (s.next()) {
-        TOrderRow row;
-        row.order = ReadOrderRow(s);
-        // An order without items has no sums row: zeros.
-        const ItemSums found = readSums(s);
-        row.metres = found.metres;
-        row.kilograms = found.kilograms;
-        row.rolls = found.rolls;
-        row.checkedRolls = s.int32(QStringLiteral("checked"));
+        TOrderRow row = readOrderRow(s);
         if (!take(row)) {
             return;
         }

@@ -42,6 +42,7 @@ QList<int> orderIds(const std::vector<TOutwareHouse> &list) {
 }  // namespace
 
 Q_DECLARE_METATYPE(std::function<bool()>)
+Q_DECLARE_METATYPE(OrderSort)
 
 class TestDataStore : public QObject {
     Q_OBJECT
@@ -76,6 +77,8 @@ private slots:
     void orderListingAndJoin();
     void orderCountsAndPages();
     void liveCountsFollowEveryWriter();
+    void deepPagesReadFromTheFarEnd_data();
+    void deepPagesReadFromTheFarEnd();
     // items
     void itemValuesThroughTwoDecimals();
     void itemListUpdateDelete();
@@ -792,6 +795,57 @@ void TestDataStore::adminPasswordCheck() {
     QCOMPARE(GetSetting("admin_pwd").value, Md5Text("新的 2"));
     db.raw("update settings set value='" + Md5Text(QString()) + "' where \"key\"='admin_pwd'");
     QVERIFY(!IsAdminPassword(QString()));
+}
+
+void TestDataStore::deepPagesReadFromTheFarEnd_data() {
+    QTest::addColumn<OrderSort>("sort");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("number, newest first") << OrderSort::Number << true << QString();
+    QTest::newRow("date, oldest first") << OrderSort::Date << false << QString();
+    QTest::newRow("customer name") << OrderSort::Customer << false << QString();
+    QTest::newRow("customer name, descending") << OrderSort::Customer << true << QString();
+    QTest::newRow("a search") << OrderSort::Date << true << QStringLiteral("公司");
+}
+
+// A page deep in a long list is read from its far end: every page holds exactly the rows
+// the whole list holds there, with their sums, up to a last page that is not full.
+void TestDataStore::deepPagesReadFromTheFarEnd() {
+    QFETCH(OrderSort, sort);
+    QFETCH(bool, descending);
+    QFETCH(QString, text);
+    TestDatabase db;
+    for (const char *name : {"甲公司", "乙公司", "丙公司", "丁公司", "戊公司"}) {
+        AddCustomer(QString::fromUtf8(name), QString::fromUtf8(name).left(1), "", "", "");
+    }
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+    // Dates repeat (ties are broken by the order number); customers take turns.
+    db.raw(
+        "insert into outwarehouses (create_time, cid, delete_time) with recursive "
+        "n(i) as (select 1 union all select i + 1 from n where i < 5213) "
+        "select 1000 + (i * 7919) % 3000, 1 + i % 5, 0 from n");
+    db.raw(
+        "insert into outwarehouses_items (owid, pid, addrow1_m, addrow1_w, create_time) "
+        "select owid, 1, owid % 13 + 0.25, owid % 7, 1 from outwarehouses where owid % 3 = 0");
+    OrderQuery query;
+    query.sortBy = sort;
+    query.descending = descending;
+    query.text = text;
+    const std::vector<TOrderRow> all = FindOrders(query, 1, 0);
+    QVERIFY(all.size() > 1000);
+    QCOMPARE(CountOrders(query), int(all.size()));
+    const int size = 20;
+    const int pages = int((all.size() + size - 1) / size);
+    for (const int page : {1, 99, 100, 101, pages / 2, pages / 2 + 1, pages - 1, pages}) {
+        if (page > pages) {
+            continue;  // a search's shorter list
+        }
+        const std::vector<TOrderRow> rows = FindOrders(query, page, size);
+        const auto from = all.begin() + std::ptrdiff_t(page - 1) * size;
+        const std::vector<TOrderRow> expected(from, page == pages ? all.end() : from + size);
+        QCOMPARE(rows, expected);
+    }
+    QVERIFY(FindOrders(query, pages + 1, size).empty());
 }
 
 // The lists' counts are read from numbers kept by triggers on the file: they follow this
