@@ -10,6 +10,7 @@
 #include "FirstRunPasswordDialog.h"
 #include "FirstRunSetupDialog.h"
 #include "PrintService.h"
+#include "ProcessEnd.h"
 #include "Prompter.h"
 #include "SettingPage.h"
 #include "uCore.h"
@@ -211,9 +212,9 @@ std::optional<int> logIn(Prompter &prompter, DatabaseGate &gate) {
     return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char *argv[]) {
+// The program from its start to the end of its event loop; its windows, the application
+// object and everything of the session are gone when it returns.
+int run(int argc, char *argv[]) {
     // The two command-line tasks show no window: they run on a machine without a display
     // too (a server's console).
     for (int i = 1; i < argc; ++i) {
@@ -260,4 +261,12 @@ int main(int argc, char *argv[]) {
     gate.watchAfterLogin(prompter, &windows.frmMain,
                          [&windows] { emit windows.frmMain.settingPage()->databaseReplaced(); });
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+    const int code = run(argc, argv);
+    CloseDatabase();
+    return EndProcess(code);
 }

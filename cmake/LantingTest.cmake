@@ -20,6 +20,8 @@ function(lanting_add_test name)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    # TestMain.h's EndProcess
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/values)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                              LANTING_LITERAL_STRINGS ON)
     # Built in, so a test binary run by hand finds the shipped templates too.

@@ -5,6 +5,7 @@
 #include "DatabaseGate.h"
 #include "ListQueries.h"
 #include "RecycleBinWindow.h"
+#include "TestMain.h"
 #include "uResourcelessLoginForm.h"
 
 #include <QCryptographicHash>
@@ -610,5 +611,5 @@ void TestBackup::leftoversOfAnInterruptedBackupGo() {
     }
 }
 
-QTEST_MAIN(TestBackup)
+LANTING_TEST_MAIN(TestBackup)
 #include "tst_backup.moc"

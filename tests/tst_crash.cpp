@@ -1,6 +1,8 @@
 // A writer killed at random moments never leaves a damaged file, and never loses a row
 // it reported as written, nor the row's history entry. LANTING_CRASH_KILLS sets the
 // number of kills (a few dozen by default; hundreds for a longer run by hand).
+#include "TestMain.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -93,5 +95,5 @@ void TestCrash::killedWriterLosesNothing() {
     qInfo("%d kills, %lld rows reported and found", kills, qint64(reported.size()));
 }
 
-QTEST_GUILESS_MAIN(TestCrash)
+LANTING_TEST_GUILESS_MAIN(TestCrash)
 #include "tst_crash.moc"

@@ -7,6 +7,7 @@
 #include "ProductPicker.h"
 #include "RollChecks.h"
 #include "RollValuesFixture.h"
+#include "TestMain.h"
 #include "TypedDate.h"
 
 #include <QAbstractItemView>
@@ -658,5 +659,5 @@ void TestDailyFlow::firstStartAsksForTheCompanyAndBackups() {
     WindowPlacement::setUserSettingsFolder(QString());
 }
 
-QTEST_MAIN(TestDailyFlow)
+LANTING_TEST_MAIN(TestDailyFlow)
 #include "tst_dailyflow.moc"

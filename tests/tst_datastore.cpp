@@ -4,6 +4,7 @@
 #include "Md5Text.h"
 #include "RollValuesFixture.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QSqlDriver>
@@ -913,5 +914,5 @@ void TestDataStore::liveCountsFollowEveryWriter() {
     agree();
 }
 
-QTEST_GUILESS_MAIN(TestDataStore)
+LANTING_TEST_GUILESS_MAIN(TestDataStore)
 #include "tst_datastore.moc"

@@ -1,6 +1,7 @@
 // The benchmarks' delaying proxy: bytes arrive whole and in order, each way no sooner
 // than its delay, and every question answered counts as one round trip.
 #include "DelayProxy.h"
+#include "TestMain.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -97,5 +98,5 @@ void TestDelayProxy::largeAnswersArriveWholeAndInOrder() {
     QVERIFY(proxy.roundTrips() >= 1);
 }
 
-QTEST_GUILESS_MAIN(TestDelayProxy)
+LANTING_TEST_GUILESS_MAIN(TestDelayProxy)
 #include "tst_delayproxy.moc"

@@ -8,6 +8,7 @@
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "umdlMain.h"
 
 #include <QLockFile>
@@ -476,5 +477,5 @@ void TestDialect::aServerNeverShowsItsStatement() {
     }
 }
 
-QTEST_MAIN(TestDialect)
+LANTING_TEST_MAIN(TestDialect)
 #include "tst_dialect.moc"

@@ -2,6 +2,7 @@
 #include "AppInfo.h"
 #include "ProductPicker.h"
 #include "RollValuesFixture.h"
+#include "TestMain.h"
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -420,5 +421,5 @@ void TestEditor::failedItemFetchChangesNothing() {
     QCOMPARE(editor.spin(1, 'm')->cleanText(), "13");
 }
 
-QTEST_MAIN(TestEditor)
+LANTING_TEST_MAIN(TestEditor)
 #include "tst_editor.moc"

@@ -11,6 +11,7 @@
 #include "ListQueries.h"
 #include "RollValuesFixture.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "Workstation.h"
 #include "umdlMain.h"
 
@@ -299,5 +300,5 @@ void TestHistory::whoAndWhen() {
                                    .arg(e.workstation, e.osUser));
 }
 
-QTEST_MAIN(TestHistory)
+LANTING_TEST_MAIN(TestHistory)
 #include "tst_history.moc"

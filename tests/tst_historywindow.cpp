@@ -8,6 +8,7 @@
 #include "HostTools.h"
 #include "OutboundPage.h"
 #include "RollValuesFixture.h"
+#include "TestMain.h"
 #include "Workstation.h"
 
 #include <QComboBox>
@@ -187,5 +188,5 @@ void TestHistoryWindow::theWholeLog() {
     QVERIFY(!sheet.contains("客户24"));
 }
 
-QTEST_MAIN(TestHistoryWindow)
+LANTING_TEST_MAIN(TestHistoryWindow)
 #include "tst_historywindow.moc"

@@ -7,6 +7,7 @@
 #include "ReportPreview.h"
 #include "RollValuesFixture.h"
 #include "StatementWindow.h"
+#include "TestMain.h"
 #include "uFrmOutwarehouse.h"
 
 #include <QComboBox>
@@ -443,5 +444,5 @@ void TestKeyboard::statementPeriodKeys() {
     QCOMPARE(statement.findChild<DateField *>("edtStatementTo")->date(), to);
 }
 
-QTEST_MAIN(TestKeyboard)
+LANTING_TEST_MAIN(TestKeyboard)
 #include "tst_keyboard.moc"

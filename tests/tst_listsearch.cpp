@@ -4,6 +4,7 @@
 #include "OrderSheetExport.h"
 #include "RollValuesFixture.h"
 #include "SearchBox.h"
+#include "TestMain.h"
 #include "uFrmOutwarehouse.h"
 #include "ufrmOwPrint.h"
 
@@ -326,5 +327,5 @@ void TestListSearch::aDamagedRollValueCountsAsNothing() {
     QVERIFY(std::find(row.begin(), row.end(), Spreadsheet::Cell(thirty)) != row.end());
 }
 
-QTEST_MAIN(TestListSearch)
+LANTING_TEST_MAIN(TestListSearch)
 #include "tst_listsearch.moc"

@@ -3,6 +3,7 @@
 #include "Md5Text.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "uResourcelessLoginForm.h"
 
 #include <QFile>
@@ -261,5 +262,5 @@ void TestLogin::unopenableDatabaseEscapes() {
     QVERIFY_THROWS_EXCEPTION(DatabaseError, TResourcelessLoginForm());
 }
 
-QTEST_MAIN(TestLogin)
+LANTING_TEST_MAIN(TestLogin)
 #include "tst_login.moc"

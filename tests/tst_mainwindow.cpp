@@ -4,6 +4,7 @@
 #include "Notice.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -432,5 +433,5 @@ void TestMainWindow::databaseErrorIsReportedAndProgramGoesOn() {
     QCOMPARE(choice->count(), 0);
 }
 
-QTEST_MAIN(TestMainWindow)
+LANTING_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "Clock.h"
 #include "DateField.h"
+#include "TestMain.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -628,5 +629,5 @@ void TestPages::positionLabelNeverClipped() {
     QCOMPARE(accessible->text(QAccessible::Name), label->text());
 }
 
-QTEST_MAIN(TestPages)
+LANTING_TEST_MAIN(TestPages)
 #include "tst_pages.moc"

@@ -5,6 +5,7 @@
 #include "DatabaseBackup.h"
 #include "FileNames.h"
 #include "Fonts.h"
+#include "TestMain.h"
 #include "Workstation.h"
 
 #include <QDir>
@@ -151,5 +152,5 @@ void TestPlatform::chineseFontsAskedFirst() {
     }
 }
 
-QTEST_MAIN(TestPlatform)
+LANTING_TEST_MAIN(TestPlatform)
 #include "tst_platform.moc"

@@ -5,6 +5,7 @@
 #include "ReportPreview.h"
 #include "RollCode.h"
 #include "RollValuesFixture.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QImage>
@@ -708,5 +709,5 @@ void TestPrinting::realOutput() {
     }
 }
 
-QTEST_MAIN(TestPrinting)
+LANTING_TEST_MAIN(TestPrinting)
 #include "tst_printing.moc"

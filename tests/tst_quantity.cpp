@@ -2,6 +2,7 @@
 #include "InstallConfig.h"
 #include "Md5Text.h"
 #include "Quantity.h"
+#include "TestMain.h"
 #include "UnixTime.h"
 
 #include <QCryptographicHash>
@@ -189,5 +190,5 @@ void TestValues::programTitle() {
     QCOMPARE(WindowTitle("出库单编辑"), "出库单编辑 - 岚汀纺织印染公司管理系统");
 }
 
-QTEST_GUILESS_MAIN(TestValues)
+LANTING_TEST_GUILESS_MAIN(TestValues)
 #include "tst_quantity.moc"

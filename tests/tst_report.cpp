@@ -3,6 +3,7 @@
 #include "ReportOutput.h"
 #include "ReportPreview.h"
 #include "TemplateLoader.h"
+#include "TestMain.h"
 #include "TextMeasure.h"
 
 #include <QDir>
@@ -673,5 +674,5 @@ void TestReport::preview() {
     QCOMPARE(preview.pageCountText(), "没有可显示的页面");
 }
 
-QTEST_MAIN(TestReport)
+LANTING_TEST_MAIN(TestReport)
 #include "tst_report.moc"

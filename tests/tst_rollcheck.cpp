@@ -6,6 +6,7 @@
 #include "RollCheckWindow.h"
 #include "RollChecks.h"
 #include "RollValuesFixture.h"
+#include "TestMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -305,5 +306,5 @@ void TestRollCheck::dyeLotQuestionInTheEditor() {
     editor.close();
 }
 
-QTEST_MAIN(TestRollCheck)
+LANTING_TEST_MAIN(TestRollCheck)
 #include "tst_rollcheck.moc"

@@ -1,6 +1,7 @@
 #include "ListQueries.h"
 #include "RollValuesFixture.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "TextIndex.h"
 #include "umdlMain.h"
 
@@ -394,5 +395,5 @@ void TestSearch::hostileSearchTexts() {
     }
 }
 
-QTEST_GUILESS_MAIN(TestSearch)
+LANTING_TEST_GUILESS_MAIN(TestSearch)
 #include "tst_search.moc"

@@ -2,6 +2,7 @@
 #include "AppInfo.h"
 #include "HostTools.h"
 #include "QrWidget.h"
+#include "TestMain.h"
 #include "libcore.h"
 #include "uCore.h"
 
@@ -456,5 +457,5 @@ void TestService::updateCheckYesOpensThePage() {
     QCOMPARE(app.main().PingResult()->LatestVersion, "3.0.1");
 }
 
-QTEST_MAIN(TestService)
+LANTING_TEST_MAIN(TestService)
 #include "tst_service.moc"

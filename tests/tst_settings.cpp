@@ -4,6 +4,7 @@
 #include "IndexPage.h"
 #include "Md5Text.h"
 #include "SettingPage.h"
+#include "TestMain.h"
 #include "uResourcelessLoginForm.h"
 
 #include <QAccessible>
@@ -527,5 +528,5 @@ void TestSettings::dashboardChart() {
     QCOMPARE(app.find<QLabel>("lblOhiValue")->text(), "2");
 }
 
-QTEST_MAIN(TestSettings)
+LANTING_TEST_MAIN(TestSettings)
 #include "tst_settings.moc"

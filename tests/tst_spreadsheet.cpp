@@ -1,5 +1,6 @@
 #include "HostTools.h"
 #include "Spreadsheet.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,5 +180,5 @@ void TestSpreadsheet::aListLongerThanAWorksheet() {
     QVERIFY(hasCell(second, QStringLiteral("A11"), QStringLiteral("<v>%1</v>").arg(kRows)));
 }
 
-QTEST_GUILESS_MAIN(TestSpreadsheet)
+LANTING_TEST_GUILESS_MAIN(TestSpreadsheet)
 #include "tst_spreadsheet.moc"

@@ -5,6 +5,7 @@
 #include "RollValuesFixture.h"
 #include "Statements.h"
 #include "TestDatabase.h"
+#include "TestMain.h"
 #include "umdlMain.h"
 
 #include <QTest>
@@ -168,5 +169,5 @@ void TestStatements::customersOfTheMonth() {
              std::vector<int>{1});
 }
 
-QTEST_GUILESS_MAIN(TestStatements)
+LANTING_TEST_GUILESS_MAIN(TestStatements)
 #include "tst_statements.moc"

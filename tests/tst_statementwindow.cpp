@@ -11,6 +11,7 @@
 #include "StatementBatch.h"
 #include "StatementPrintWindow.h"
 #include "StatementWindow.h"
+#include "TestMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -427,5 +428,5 @@ void TestStatementWindow::anInterruptedBatchLeavesNothingBehind() {
              QStringList({"对账单-2-乙-20261101-20261130.pdf.Xy34Zw", "报价单.pdf"}));
 }
 
-QTEST_MAIN(TestStatementWindow)
+LANTING_TEST_MAIN(TestStatementWindow)
 #include "tst_statementwindow.moc"

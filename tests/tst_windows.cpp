@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "FirstRunPasswordDialog.h"
 #include "LongWork.h"
+#include "TestMain.h"
 #include "uResourcelessLoginForm.h"
 
 #include <QHeaderView>
@@ -226,5 +227,5 @@ void TestWindows::longNamesCanBeRead() {
     QCOMPARE(app.find<QListWidget>("lvCustomers")->item(0)->toolTip(), company);
 }
 
-QTEST_MAIN(TestWindows)
+LANTING_TEST_MAIN(TestWindows)
 #include "tst_windows.moc"

@@ -12,6 +12,7 @@
 #include "RollChecks.h"
 #include "RollValuesFixture.h"
 #include "ServerBackup.h"
+#include "TestMain.h"
 
 #include "DatabaseEngine.h"
 #include "DateField.h"
@@ -945,5 +946,5 @@ void TestWorkstations::nothingUsesTheDatabaseWhileAStatementWaits() {
     QVERIFY(prompter.messages.isEmpty());
 }
 
-QTEST_MAIN(TestWorkstations)
+LANTING_TEST_MAIN(TestWorkstations)
 #include "tst_workstations.moc"
