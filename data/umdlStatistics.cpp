@@ -1,12 +1,15 @@
 // The dashboard's read-only counts and sums over time windows (both bounds inclusive).
 #include "umdlMain.h"
 
+#include "LiveCounts.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 
 #include <QLoggingCategory>
 
+#include <array>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -20,14 +23,72 @@ int countBetween(const QString &sql, UnixTime fromUnix, UnixTime toUnix) {
     return s.int32(QStringLiteral("dd"));
 }
 
+// The hours wholly inside a period (both bounds inclusive) whose sums the file keeps,
+// from first up to end (not included).
+struct KeptHours {
+    qint64 first = 0;
+    qint64 end = 0;
+};
+
+std::optional<KeptHours> keptHoursOf(StatisticsPeriod period) {
+    constexpr qint64 hour = LiveCounts::kSecondsPerHour;
+    if (period.from < 0 || period.to < period.from) {
+        return std::nullopt;
+    }
+    const KeptHours hours{(period.from + hour - 1) / hour, (period.to + 1) / hour};
+    if (hours.first >= hours.end || !LiveCounts::HoursKept(hours.first, hours.end)) {
+        return std::nullopt;
+    }
+    return hours;
+}
+
+// A period's metres or kilograms as the column name, its bounds :<name>_from and
+// :<name>_to (the file's driver takes a placeholder once only). Where the file keeps the
+// period's hours, their sums and the items of the parts of hours at its ends; else the
+// items of the period.
+QString sumColumn(bool metres, const QString &name, bool byHours) {
+    const QString sum = RollSql::Sum(metres);
+    if (!byHours) {
+        return QStringLiteral("(select ") +
+               SqlDialect::TwoDecimals(QStringLiteral("sum(") + sum + u')') +
+               QStringLiteral(
+                   " from outwarehouses_items where create_time >= :%1_from and "
+                   "create_time <= :%1_to) as %1")
+                   .arg(name);
+    }
+    const QString kept = metres ? QStringLiteral("metres") : QStringLiteral("kilograms");
+    return SqlDialect::TwoDecimals(
+               QStringLiteral(
+                   "((select coalesce(sum(%1), 0) from item_hours where hour >= :%2_first and "
+                   "hour < :%2_end) + coalesce((select cast(round(sum(%3) * 100) as integer) "
+                   "from outwarehouses_items where (create_time >= :%2_from and create_time < "
+                   ":%2_firstsecond) or (create_time >= :%2_endsecond and create_time <= "
+                   ":%2_to)), 0)) / 100.0")
+                   .arg(kept, name, sum)) +
+           QStringLiteral(" as ") + name;
+}
+
+void bindSum(SqlStatement &s, const QString &name, StatisticsPeriod period,
+             const std::optional<KeptHours> &hours) {
+    s.bindInt(u':' + name + u"_from", period.from).bindInt(u':' + name + u"_to", period.to);
+    if (hours) {
+        s.bindInt(u':' + name + u"_first", hours->first)
+            .bindInt(u':' + name + u"_end", hours->end)
+            .bindInt(u':' + name + u"_firstsecond", hours->first * LiveCounts::kSecondsPerHour)
+            .bindInt(u':' + name + u"_endsecond", hours->end * LiveCounts::kSecondsPerHour);
+    }
+}
+
 // A sum never breaks the dashboard: whatever fails, the figure is 0.
-Quantity sumBetween(const QString &sql, const QString &column, UnixTime fromUnix, UnixTime toUnix) {
+Quantity sumOfPeriod(bool metres, StatisticsPeriod period) {
     try {
-        SqlStatement s(sql);
-        s.bindInt(QStringLiteral(":fromUnix"), fromUnix).bindInt(QStringLiteral(":toUnix"), toUnix);
+        const std::optional<KeptHours> hours = keptHoursOf(period);
+        SqlStatement s(QStringLiteral("select ") +
+                       sumColumn(metres, QStringLiteral("total"), hours.has_value()));
+        bindSum(s, QStringLiteral("total"), period, hours);
         s.open();
         s.next();
-        return Quantity::parse(s.text(column)).value_or(Quantity{});
+        return Quantity::parse(s.text(QStringLiteral("total"))).value_or(Quantity{});
     } catch (const DatabaseError &e) {
         qCWarning(lcStatistics) << "sum failed:" << e.message();
         return Quantity{};
@@ -55,21 +116,11 @@ int CountProductsBetween(UnixTime fromUnix, UnixTime toUnix) {
 }
 
 Quantity SumWeightBetween(UnixTime fromUnix, UnixTime toUnix) {
-    return sumBetween(
-        QStringLiteral("select ") +
-            SqlDialect::TwoDecimals(QStringLiteral("sum(") + RollSql::Sum(false) + u')') +
-            QStringLiteral(" as total_w from outwarehouses_items where create_time "
-                           ">= :fromUnix and create_time <= :toUnix"),
-        QStringLiteral("total_w"), fromUnix, toUnix);
+    return sumOfPeriod(false, {fromUnix, toUnix});
 }
 
 Quantity SumLengthBetween(UnixTime fromUnix, UnixTime toUnix) {
-    return sumBetween(
-        QStringLiteral("select ") +
-            SqlDialect::TwoDecimals(QStringLiteral("sum(") + RollSql::Sum(true) + u')') +
-            QStringLiteral(" as total_m from outwarehouses_items where create_time "
-                           ">= :fromUnix and create_time <= :toUnix"),
-        QStringLiteral("total_m"), fromUnix, toUnix);
+    return sumOfPeriod(true, {fromUnix, toUnix});
 }
 
 std::vector<TOhResult> GetDailyOutwarehouseCounts(UnixTime fromUnix, UnixTime toUnix) {
@@ -115,15 +166,6 @@ QString countColumn(const char *table, const QString &name) {
         .arg(QLatin1String(table), name);
 }
 
-QString sumColumn(bool metres, const QString &name) {
-    return QStringLiteral("(select ") +
-           SqlDialect::TwoDecimals(QStringLiteral("sum(") + RollSql::Sum(metres) + u')') +
-           QStringLiteral(
-               " from outwarehouses_items where create_time >= :%1_from and "
-               "create_time <= :%1_to) as %1")
-               .arg(name);
-}
-
 void bindPeriod(SqlStatement &s, const QString &name, StatisticsPeriod period) {
     s.bindInt(u':' + name + u"_from", period.from).bindInt(u':' + name + u"_to", period.to);
 }
@@ -135,10 +177,14 @@ DashboardFigures GetDashboardFigures(const DashboardQuery &query) {
     std::vector<QDate> days;
     const std::vector<UnixTime> starts = dayStarts(query.series.from, query.series.to, &days);
     QStringList columns;
+    std::array<std::optional<KeptHours>, 2> hours;
     for (int period = 0; period < 2; ++period) {
         const QString i = QString::number(period);
-        columns << countColumn("outwarehouses", u"orders" + i) << sumColumn(true, u"metres" + i)
-                << sumColumn(false, u"kilograms" + i) << countColumn("customers", u"customers" + i)
+        hours[period] = keptHoursOf(query.orders[period]);
+        columns << countColumn("outwarehouses", u"orders" + i)
+                << sumColumn(true, u"metres" + i, hours[period].has_value())
+                << sumColumn(false, u"kilograms" + i, hours[period].has_value())
+                << countColumn("customers", u"customers" + i)
                 << countColumn("products", u"products" + i);
     }
     for (size_t d = 0; d < days.size(); ++d) {
@@ -151,8 +197,8 @@ DashboardFigures GetDashboardFigures(const DashboardQuery &query) {
     for (size_t i = 0; i < 2; ++i) {
         const QString n = QString::number(i);
         bindPeriod(s, u"orders" + n, query.orders[i]);
-        bindPeriod(s, u"metres" + n, query.orders[i]);
-        bindPeriod(s, u"kilograms" + n, query.orders[i]);
+        bindSum(s, u"metres" + n, query.orders[i], hours[i]);
+        bindSum(s, u"kilograms" + n, query.orders[i], hours[i]);
         bindPeriod(s, u"customers" + n, query.newcomers[i]);
         bindPeriod(s, u"products" + n, query.newcomers[i]);
     }

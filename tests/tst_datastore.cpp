@@ -7,10 +7,13 @@
 #include "TestMain.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <map>
 
 namespace {
 
@@ -87,6 +90,7 @@ private slots:
     void statisticsBoundsAndSoftDeletion();
     void dailySeries();
     void sumsGiveZeroOnError();
+    void hourSumsFollowEveryWriter();
     void everyStatementRunsWithoutDoubleQuotedTexts();
 };
 
@@ -98,9 +102,9 @@ void TestDataStore::freshFileHasSchemaAndSeeds() {
     const QStringList tables = db.raw(
         "select name from sqlite_master where type='table' and name not like 'sqlite_%' and name "
         "not like 'products_text%' order by rowid");
-    QCOMPARE(tables,
-             (QStringList{"customers", "products", "outwarehouses", "outwarehouses_items",
-                          "settings", "roll_checks", "change_log", "live_counts", "order_totals"}));
+    QCOMPARE(tables, (QStringList{"customers", "products", "outwarehouses", "outwarehouses_items",
+                                  "settings", "roll_checks", "change_log", "live_counts",
+                                  "order_totals", "item_hours"}));
     // SQLite keeps the statement text as it was given, less "IF NOT EXISTS" and ";".
     QCOMPARE(db.raw("select sql from sqlite_master where name='settings'").value(0),
              "CREATE TABLE settings ( [key] VARCHAR,value TEXT, label VARCHAR)");
@@ -722,6 +726,116 @@ void TestDataStore::dailySeries() {
     const UnixTime dec31 = UnixTimeOfDate(QDate(2026, 12, 31));
     QCOMPARE(GetDailyOutwarehouseCounts(dec31, dec31 + SecondsPerDay),
              (std::vector<TOhResult>{{"12-31", 0}, {"01-01", 0}}));
+}
+
+// The file keeps the items' sums by the hour, summed when a period first asks for them:
+// every period's metres and kilograms stay those of its items, whole hours or not, through
+// the program's writes and those of another writer (a time moved, a damaged value, a time
+// that is not a whole second).
+void TestDataStore::hourSumsFollowEveryWriter() {
+    TestDatabase db;
+    const UnixTime start = UnixTimeOfDate(QDate(2026, 12, 14));
+    struct Item {
+        double time;
+        Quantity metres, kilograms;
+    };
+    std::map<int, Item> items;  // by owi_id: what every period must add up
+    ScopedClock clock(kNoon);
+    AddOutwarehouse(1, start);
+    QRandomGenerator random(7);
+    const auto someTime = [&random, start] {
+        return start + UnixTime(random.bounded(3 * 24 * 3600));
+    };
+    const auto someRolls = [&random] {
+        // Whole hundredths, as the editor takes them.
+        const QByteArray m = QByteArray::number(random.bounded(100000) / 100.0, 'f', 2);
+        const QByteArray kg = QByteArray::number(random.bounded(10000) / 100.0, 'f', 2);
+        return std::pair{m, kg};
+    };
+    const auto add = [&](UnixTime at) {
+        clock.set(QDateTime::fromSecsSinceEpoch(at));
+        const auto [m, kg] = someRolls();
+        AddOutwarehouseItem(1, 1, rolls({{m.constData(), kg.constData()}, {"1.25", "0.50"}}));
+        const int id = int(db.rawInt("select max(owi_id) from outwarehouses_items"));
+        items[id] = {double(at), q(m.constData()) + q("1.25"), q(kg.constData()) + q("0.50")};
+    };
+    struct Period {
+        UnixTime from, to;
+    };
+    const std::vector<Period> periods{
+        {start, start + 24 * 3600 - 1},                  // a day
+        {start, start + 3 * 24 * 3600 - 1},              // three days
+        {start + 1800, start + 5 * 3600 + 59},           // parts of hours at both ends
+        {start + 24 * 3600 + 7, start + 24 * 3600 + 7},  // one second
+        {start + 10 * 3600, start + 11 * 3600 - 1},      // one hour
+    };
+    const auto agree = [&](const char *when) {
+        for (const Period &p : periods) {
+            Quantity metres, kilograms;
+            for (const auto &[id, item] : items) {
+                if (item.time >= double(p.from) && item.time <= double(p.to)) {
+                    metres = metres + item.metres;
+                    kilograms = kilograms + item.kilograms;
+                }
+            }
+            QVERIFY2(SumLengthBetween(p.from, p.to) == metres, when);
+            QVERIFY2(SumWeightBetween(p.from, p.to) == kilograms, when);
+            const DashboardFigures figures =
+                GetDashboardFigures({{{{p.from, p.to}, {p.from, p.to}}}, {}, {p.from, p.from}});
+            QVERIFY2(figures.metres[0] == metres && figures.kilograms[1] == kilograms, when);
+        }
+    };
+    for (int i = 0; i < 30; ++i) {
+        add(someTime());
+    }
+    agree("summed at first");
+    for (int i = 0; i < 30; ++i) {
+        add(someTime());
+    }
+    agree("items added");
+    for (auto it = items.begin(); it != items.end();) {
+        if (it->first % 4 == 0) {
+            QVERIFY(DeleteOutwarehouseItem(it->first));
+            it = items.erase(it);
+        } else if (it->first % 4 == 1) {
+            const auto [m, kg] = someRolls();
+            UpdateOutwarehouseItem(it->first, 1, 1, rolls({{m.constData(), kg.constData()}}));
+            it->second.metres = q(m.constData());
+            it->second.kilograms = q(kg.constData());
+            ++it;
+        } else {
+            ++it;
+        }
+    }
+    agree("items changed and deleted");
+    if (!TestDatabase::onServer()) {
+        // Another writer moves items to other hours, writes a damaged value (it counts as
+        // nothing) and a time with a fraction of a second.
+        for (auto &[id, item] : items) {
+            if (id % 4 == 2) {
+                const UnixTime moved = someTime();
+                db.raw(QStringLiteral("update outwarehouses_items set create_time = %1 where "
+                                      "owi_id = %2")
+                           .arg(moved)
+                           .arg(id));
+                item.time = double(moved);
+            }
+        }
+        int damaged = 0;  // an item as added, its second roll 1.25 metres
+        for (const auto &[id, item] : items) {
+            damaged = id % 4 == 3 ? id : damaged;
+        }
+        db.raw(QStringLiteral("update outwarehouses_items set addrow2_m = 'abc' where owi_id = %1")
+                   .arg(damaged));
+        items[damaged].metres = items[damaged].metres - q("1.25");
+        db.raw(QStringLiteral("insert into outwarehouses_items (owid, pid, addrow1_m, addrow1_w, "
+                              "create_time) values (1, 1, 2.5, 0.75, %1.5)")
+                   .arg(start + 3 * 3600));
+        const int last = int(db.rawInt("select max(owi_id) from outwarehouses_items"));
+        items[last] = {double(start + 3 * 3600) + 0.5, q("2.5"), q("0.75")};
+        agree("another writer");
+        QVERIFY(db.rawInt("select count(*) from item_hours") > 0);
+    }
 }
 
 void TestDataStore::sumsGiveZeroOnError() {

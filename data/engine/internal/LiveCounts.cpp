@@ -141,14 +141,94 @@ void prepareLiveCounts() {
     }
 }
 
+// The change an item row (prefix "new." or "old.") makes to its hour's kept sums, where
+// that hour is kept: sign "+" or "-". Only a number of seconds from 1970 on falls into an
+// hour, as only such a time falls into a period's range.
+QString hourChange(const QString &prefix, const char *sign) {
+    const QString time = prefix + QStringLiteral("create_time");
+    return QStringLiteral(
+               "update item_hours set metres = metres %1 (%2), kilograms = kilograms %1 (%3) "
+               "where hour = cast(%4 as integer) / %5 and typeof(%4) in ('integer', 'real') "
+               "and %4 >= 0;")
+        .arg(QLatin1String(sign), hundredths(prefix, true), hundredths(prefix, false), time)
+        .arg(LiveCounts::kSecondsPerHour);
+}
+
+// The table starts empty: its hours are summed when a period first asks for them.
+void prepareItemHours() {
+    if (keptSince(QStringLiteral("item_hours"), 3)) {
+        return;
+    }
+    dropLeftover(QStringLiteral("item_hours"));
+    SqlStatement::runScript(
+        QStringLiteral("create table item_hours (hour integer primary key, metres integer not "
+                       "null, kilograms integer not null)"));
+    const QString added = hourChange(QStringLiteral("new."), "+");
+    const QString taken = hourChange(QStringLiteral("old."), "-");
+    SqlStatement::runScript(QStringLiteral("create trigger if not exists item_hours_insert after "
+                                           "insert on outwarehouses_items begin ") +
+                            added + QStringLiteral(" end"));
+    SqlStatement::runScript(QStringLiteral("create trigger if not exists item_hours_delete after "
+                                           "delete on outwarehouses_items begin ") +
+                            taken + QStringLiteral(" end"));
+    SqlStatement::runScript(QStringLiteral("create trigger if not exists item_hours_update after "
+                                           "update on outwarehouses_items begin ") +
+                            taken + u' ' + added + QStringLiteral(" end"));
+}
+
+// The hours from first to end (not included) that are not kept yet, as spans.
+std::vector<std::pair<qint64, qint64>> missingHours(qint64 first, qint64 end) {
+    SqlStatement s(
+        QStringLiteral("select hour from item_hours where hour >= :first and hour < :end "
+                       "order by hour"));
+    s.bindInt(QStringLiteral(":first"), first).bindInt(QStringLiteral(":end"), end);
+    s.open();
+    std::vector<std::pair<qint64, qint64>> spans;
+    qint64 next = first;
+    while (s.next()) {
+        const qint64 hour = s.integer(QStringLiteral("hour"));
+        if (hour > next) {
+            spans.emplace_back(next, hour);
+        }
+        next = hour + 1;
+    }
+    if (next < end) {
+        spans.emplace_back(next, end);
+    }
+    return spans;
+}
+
+// Sums the items of every hour of a span, an hour without items as zeros. Each hour's
+// two-decimal values are added as they are and rounded once, as the orders' totals are.
+void sumHours(qint64 first, qint64 end) {
+    SqlStatement s(
+        QStringLiteral(
+            "insert into item_hours (hour, metres, kilograms) with recursive H(hour) as "
+            "(select :first union all select hour + 1 from H where hour + 1 < :end) select "
+            "H.hour, coalesce(S.metres, 0), coalesce(S.kilograms, 0) from H left join (select "
+            "cast(create_time as integer) / %1 as hour, cast(round(sum(%2) * 100) as integer) "
+            "as metres, cast(round(sum(%3) * 100) as integer) as kilograms from "
+            "outwarehouses_items where create_time >= :from and create_time < :to group by 1) "
+            "S on S.hour = H.hour")
+            .arg(QString::number(LiveCounts::kSecondsPerHour), RollSql::Sum(true),
+                 RollSql::Sum(false)));
+    s.bindInt(QStringLiteral(":first"), first)
+        .bindInt(QStringLiteral(":end"), end)
+        .bindInt(QStringLiteral(":from"), first * LiveCounts::kSecondsPerHour)
+        .bindInt(QStringLiteral(":to"), end * LiveCounts::kSecondsPerHour);
+    s.exec();
+}
+
 }  // namespace
 
 namespace LiveCounts {
 
 QStringList FileObjects() {
-    QStringList names{QStringLiteral("live_counts"), QStringLiteral("order_totals"),
+    QStringList names{QStringLiteral("live_counts"),         QStringLiteral("order_totals"),
                       QStringLiteral("order_totals_insert"), QStringLiteral("order_totals_delete"),
-                      QStringLiteral("order_totals_update")};
+                      QStringLiteral("order_totals_update"), QStringLiteral("item_hours"),
+                      QStringLiteral("item_hours_insert"),   QStringLiteral("item_hours_delete"),
+                      QStringLiteral("item_hours_update")};
     for (const char *table : kTables) {
         for (const char *when : {"insert", "delete", "update"}) {
             names << QStringLiteral("live_counts_%1_%2")
@@ -168,6 +248,7 @@ void Prepare() {
             prepareLiveCounts();
         }
         prepareOrderTotals();
+        prepareItemHours();
     } catch (const DatabaseError &e) {
         qCWarning(lcLiveCounts) << "figures not kept, lists count and sum their rows:"
                                 << e.message();
@@ -196,6 +277,34 @@ std::optional<QString> OrderTotals() {
     return QStringLiteral(
         "(select owid, printf('%.2f', metres / 100.0) as metres, printf('%.2f', "
         "kilograms / 100.0) as kilograms, rolls from order_totals)");
+}
+
+bool HoursKept(qint64 first, qint64 end) {
+    if (!kept() || !SqlDialect::Current().keepsCounts() || first >= end) {
+        return false;
+    }
+    try {
+        std::vector<std::pair<qint64, qint64>> spans = missingHours(first, end);
+        if (spans.empty()) {
+            return true;
+        }
+        // Summed and kept in one write, so no item written meanwhile is missed or counted
+        // twice: the triggers keep the hours from the commit on.
+        Connection::beginWrite();
+        try {
+            for (const auto &[from, to] : missingHours(first, end)) {
+                sumHours(from, to);
+            }
+        } catch (...) {
+            Connection::rollbackWrite();
+            throw;
+        }
+        Connection::commitWrite();
+        return true;
+    } catch (const DatabaseError &e) {
+        qCInfo(lcLiveCounts) << "hours not summed, the items are:" << e.message();
+        return false;
+    }
 }
 
 }  // namespace LiveCounts

@@ -25,4 +25,14 @@ std::optional<int> Of(const QString &table);
 // as two-decimal texts, rolls); none where they are not kept.
 std::optional<QString> OrderTotals();
 
+// The items' metres and kilograms by the hour they were made in (table item_hours: hour
+// = create_time / 3600, metres and kilograms in hundredths), for the sums over a period.
+// An hour is summed from the items the first time a period asks for it, and kept by
+// triggers from then on: nothing to sum when the file is first opened.
+constexpr qint64 kSecondsPerHour = 3600;
+// Whether every hour from first up to end (not included) is kept, summing those that
+// are not yet; false where hours are not kept (a server) or cannot be summed now (on a
+// reading thread, or the file busy): the caller sums the items itself.
+bool HoursKept(qint64 first, qint64 end);
+
 }  // namespace LiveCounts
