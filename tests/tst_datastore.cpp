@@ -81,6 +81,7 @@ private slots:
     void orderListingAndJoin();
     void orderCountsAndPages();
     void liveCountsFollowEveryWriter();
+    void orderTotalsOfALargeFileAreSummedAtOpen();
     void deepPagesReadFromTheFarEnd_data();
     void deepPagesReadFromTheFarEnd();
     // items
@@ -961,6 +962,42 @@ void TestDataStore::deepPagesReadFromTheFarEnd() {
         QCOMPARE(rows, expected);
     }
     QVERIFY(FindOrders(query, pages + 1, size).empty());
+}
+
+// A file without its orders' kept sums (one of an older version) gets them when it is
+// opened; with many items the orders are summed on several threads, range by range, and
+// every order's sums are the same as summed at once, a damaged value counted as nothing.
+void TestDataStore::orderTotalsOfALargeFileAreSummedAtOpen() {
+    SKIP_ON_SERVER();
+    TestDatabase db;
+    db.raw(
+        "insert into outwarehouses (create_time, cid, delete_time) with recursive "
+        "n(i) as (select 1 union all select i + 1 from n where i < 5000) select 1000, 1, 0 "
+        "from n");
+    db.raw(
+        "insert into outwarehouses_items (owid, pid, addrow1_m, addrow1_w, addrow2_m, "
+        "create_time) with recursive n(i) as (select 1 union all select i + 1 from n where "
+        "i < 210000) select 1 + (i * 7) % 5000, 1, (i % 50) + 0.25, 0.5, case when i % 1000 "
+        "= 0 then 'abc' else null end, 1000 from n");
+    const auto sums = [&db] {
+        return db.raw(
+            "select owid || ' ' || metres || ' ' || kilograms || ' ' || rolls from "
+            "order_totals order by owid");
+    };
+    const QStringList expected = db.raw(
+        "select owid || ' ' || (cast(round(sum((i % 50) + 0.25) * 100) as integer)) || ' ' || "
+        "(count(*) * 50) || ' ' || count(*) from (select 1 + (i * 7) % 5000 as owid, i from (with "
+        "recursive n(i) as (select 1 union all select i + 1 from n where i < 210000) select i "
+        "from n)) group by owid order by owid");
+    QCOMPARE(sums(), expected);  // kept by the triggers as the rows came
+    db.raw("drop table order_totals");
+    CloseDatabase();
+    OpenDatabase();
+    QCOMPARE(sums(), expected);
+    QCOMPARE(FindOrders(OrderQuery{}, 1, 0).front().metres,
+             Quantity::parse(QStringLiteral("%1").arg(
+                                 expected.last().split(' ').at(1).toLongLong() / 100.0, 0, 'f', 2))
+                 .value());
 }
 
 // The lists' counts are read from numbers kept by triggers on the file: they follow this

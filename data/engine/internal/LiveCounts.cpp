@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "OrderTotalsFill.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 #include "TOutwareHouseItem.h"
@@ -85,7 +86,7 @@ void dropLeftover(const QString &table) {
     SqlStatement::runScript(QStringLiteral("drop table if exists ") + table);
 }
 
-void prepareOrderTotals() {
+void prepareOrderTotals(const std::function<void(int done, int total)> &progress) {
     if (keptSince(QStringLiteral("order_totals"), 3)) {
         return;
     }
@@ -110,11 +111,13 @@ void prepareOrderTotals() {
     // Summed once, in the transaction that makes the triggers. Each order's valid values
     // are added as they are and rounded to hundredths once: two-decimal values, so the
     // sum is exact, and a tenth of the work of rounding every slot of ten million items.
-    SqlStatement::runScript(
-        QStringLiteral("insert into order_totals (owid, metres, kilograms, rolls) select owid, "
-                       "cast(round(sum(%1) * 100) as integer), cast(round(sum(%2) * 100) as "
-                       "integer), sum(%3) from outwarehouses_items group by owid")
-            .arg(RollSql::Sum(true), RollSql::Sum(false), rollsOf(QString())));
+    OrderTotalsFill::Run(
+        QStringLiteral("select owid, cast(round(sum(%1) * 100) as integer) as metres, "
+                       "cast(round(sum(%2) * 100) as integer) as kilograms, sum(%3) as rolls "
+                       "from outwarehouses_items where owid >= :from and owid < :to group by "
+                       "owid")
+            .arg(RollSql::Sum(true), RollSql::Sum(false), rollsOf(QString())),
+        progress);
     SqlStatement::runScript(QStringLiteral("create trigger if not exists order_totals_insert after "
                                            "insert on outwarehouses_items begin ") +
                             add + QStringLiteral(" end"));
@@ -238,7 +241,7 @@ QStringList FileObjects() {
     return names;
 }
 
-void Prepare() {
+void Prepare(const std::function<void(int done, int total)> &progress) {
     kept() = false;
     if (!SqlDialect::Current().keepsCounts()) {
         return;
@@ -247,7 +250,7 @@ void Prepare() {
         if (!keptSince(QStringLiteral("live_counts"), 3 * int(std::size(kTables)))) {
             prepareLiveCounts();
         }
-        prepareOrderTotals();
+        prepareOrderTotals(progress);
         prepareItemHours();
     } catch (const DatabaseError &e) {
         qCWarning(lcLiveCounts) << "figures not kept, lists count and sum their rows:"

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Figures the file keeps up to date by triggers in tables of their own, as every writer
@@ -14,8 +15,9 @@
 namespace LiveCounts {
 
 // Creates the table and its triggers where missing, counting once what is there. Runs
-// inside the schema's transaction, on the file.
-void Prepare();
+// inside the schema's transaction, on the file. progress(done, total) as the orders are
+// summed (OrderTotalsFill::kSteps at most).
+void Prepare(const std::function<void(int done, int total)> &progress = {});
 // The table and triggers Prepare makes.
 QStringList FileObjects();
 // The live rows of customers, products or outwarehouses; none where the number is not

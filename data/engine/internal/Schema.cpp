@@ -3,6 +3,7 @@
 #include "ChangeNotices.h"
 #include "DatabaseError.h"
 #include "LiveCounts.h"
+#include "OrderTotalsFill.h"
 #include "SqlStatement.h"
 #include "TextIndex.h"
 
@@ -217,7 +218,7 @@ void CreateOnFile(const std::function<void(int done, int total)> &progress) {
     // very expression the search matches, so no product's five texts are joined anew.
     QStringList indexes = indexStatements();
     indexes << fileTextIndexStatement();
-    const int total = int(kCreateStatements.size() + indexes.size()) + 1;
+    const int total = int(kCreateStatements.size() + indexes.size()) + 1 + OrderTotalsFill::kSteps;
     int done = 0;
     const auto step = [&progress, &done, total] {
         ++done;
@@ -240,8 +241,13 @@ void CreateOnFile(const std::function<void(int done, int total)> &progress) {
         step();
     }
     TextIndex::Prepare();
-    LiveCounts::Prepare();
     step();
+    const int before = done;
+    LiveCounts::Prepare([&progress, before, total](int summed, int) {
+        if (progress) {
+            progress(before + summed, total);
+        }
+    });
 }
 
 QString FileChangeLogTable() {
