@@ -162,6 +162,7 @@ void Run(const QString &rangeSelect, const std::function<void(int done, int tota
     const int count = kSteps / 2;
     const std::int64_t span = bounds.last + 1 - bounds.first;
     std::vector<Range> ranges;
+    ranges.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         ranges.push_back({bounds.first + span * i / count, bounds.first + span * (i + 1) / count});
     }
@@ -169,6 +170,7 @@ void Run(const QString &rangeSelect, const std::function<void(int done, int tota
     std::atomic<int> next{0};
     std::vector<std::unique_ptr<QThread>> readers;
     const int threads = std::clamp(QThread::idealThreadCount(), 1, count);
+    readers.reserve(size_t(threads));
     qCInfo(lcFill) << "summing" << bounds.items << "items of the orders in" << count << "ranges on"
                    << threads << "threads";
     for (int t = 0; t < threads; ++t) {
