@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <atomic>
+#include <cerrno>
 #include <future>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -111,6 +112,8 @@ bool logInThrough(DatabaseGate &gate, ScriptedPrompter &prompter) {
 class TestBackup : public QObject {
     Q_OBJECT
 private slots:
+    void fileErrorsInTheOperatorsWords_data();
+    void fileErrorsInTheOperatorsWords();
     void snapshotWhileWritesGoOn();
     void damagedSourceKeepsTheEarlierBackup();
     void retentionKeepsExactlyN();
@@ -126,6 +129,39 @@ private slots:
     void ownFilesArePrivate();
     void leftoversOfAnInterruptedBackupGo();
 };
+
+// The system's own code of a failed write (Windows' on Windows, the C library's elsewhere)
+// as Qt gives it.
+class FailedFile : public QFile {
+public:
+    explicit FailedFile(int systemCode) { setErrorString(qt_error_string(systemCode)); }
+};
+
+void TestBackup::fileErrorsInTheOperatorsWords_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");
+#ifdef Q_OS_WIN
+    QTest::newRow("disk full") << 112 << QStringLiteral("磁盘空间不足");
+    QTest::newRow("disk full on write") << 39 << QStringLiteral("磁盘空间不足");
+    QTest::newRow("access denied") << 5 << QStringLiteral("没有写入权限");
+    QTest::newRow("write-protected") << 19 << QStringLiteral("磁盘为只读");
+    QTest::newRow("failing disk") << 23 << QStringLiteral("磁盘读写出错");
+#else
+    QTest::newRow("disk full") << ENOSPC << QStringLiteral("磁盘空间不足");
+    QTest::newRow("no permission") << EACCES << QStringLiteral("没有写入权限");
+    QTest::newRow("read-only") << EROFS << QStringLiteral("磁盘为只读");
+    QTest::newRow("failing disk") << EIO << QStringLiteral("磁盘读写出错");
+#endif
+}
+
+void TestBackup::fileErrorsInTheOperatorsWords() {
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    QCOMPARE(FileErrorText(FailedFile(code)), said);
+    // Any other cause is said as the system says it.
+    QFile other;
+    QCOMPARE(FileErrorText(other), other.errorString());
+}
 
 // Backups taken while another connection keeps writing are each complete, checked
 // snapshots; the writer only waits a moment.

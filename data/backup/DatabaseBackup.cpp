@@ -21,13 +21,22 @@ QString BackupTargetPath(const QString &folder, QDate day) {
 // when it is none of the usual ones.
 QString FileErrorText(const QFileDevice &file) {
     const QString system = file.errorString();
+    // The system's codes, whose text Qt gives as the file's error: Windows' own on
+    // Windows, the C library's elsewhere.
     static const std::pair<int, const char *> known[] = {
+#ifdef Q_OS_WIN
+        // ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT,
+        // ERROR_CRC, ERROR_READ_FAULT, ERROR_WRITE_FAULT (winerror.h)
+        {112, "磁盘空间不足"}, {39, "磁盘空间不足"}, {5, "没有写入权限"},  {19, "磁盘为只读"},
+        {23, "磁盘读写出错"},  {30, "磁盘读写出错"}, {29, "磁盘读写出错"},
+#else
         {ENOSPC, "磁盘空间不足"},
 #ifdef EDQUOT
         {EDQUOT, "超出磁盘配额"},
 #endif
         {EACCES, "没有写入权限"}, {EPERM, "没有写入权限"},
         {EROFS, "磁盘为只读"},    {EIO, "磁盘读写出错"},
+#endif
     };
     for (const auto &[code, text] : known) {
         if (system == qt_error_string(code)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,10 @@
 QString BackupFileName(QDate day);
 // The folder joined with that day's file name by the platform's path rules.
 QString BackupTargetPath(const QString &folder, QDate day);
+
+// Why a read or write of file failed, in the operator's words where the cause is a usual
+// one (a full disk, no permission, a read-only or failing disk); else the system's text.
+QString FileErrorText(const QFileDevice &file);
 
 // Copies the database file to target without ever destroying an earlier good copy: the
 // bytes go to a temporary file in the target's folder, which then takes the target's
