@@ -104,8 +104,8 @@ void TestDataStore::freshFileHasSchemaAndSeeds() {
         "select name from sqlite_master where type='table' and name not like 'sqlite_%' and name "
         "not like 'products_text%' order by rowid");
     QCOMPARE(tables, (QStringList{"customers", "products", "outwarehouses", "outwarehouses_items",
-                                  "settings", "roll_checks", "change_log", "live_counts",
-                                  "order_totals", "item_hours"}));
+                                  "settings", "roll_checks", "receipts", "receipt_lines", "losses",
+                                  "change_log", "live_counts", "order_totals", "item_hours"}));
     // SQLite keeps the statement text as it was given, less "IF NOT EXISTS" and ";".
     QCOMPARE(db.raw("select sql from sqlite_master where name='settings'").value(0),
              "CREATE TABLE settings ( [key] VARCHAR,value TEXT, label VARCHAR)");

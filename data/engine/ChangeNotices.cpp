@@ -22,9 +22,10 @@ constexpr int kLongestPauseMs = 60000;
 }  // namespace
 
 QStringList NoticedTables() {
-    return {QStringLiteral("customers"), QStringLiteral("products"),
+    return {QStringLiteral("customers"),     QStringLiteral("products"),
             QStringLiteral("outwarehouses"), QStringLiteral("outwarehouses_items"),
-            QStringLiteral("roll_checks")};
+            QStringLiteral("roll_checks"),   QStringLiteral("receipts"),
+            QStringLiteral("receipt_lines"), QStringLiteral("losses")};
 }
 
 ChangeNotices::ChangeNotices(QObject *parent) : QObject(parent) {
