@@ -263,7 +263,9 @@ void SettingPage::connectHandlers() {
 }
 
 void SettingPage::LoadSettings() {
+    m_loaded.clear();
     const QHash<QString, QString> stored = GetSettingValues();
+    m_loaded = stored;
     const QString company = stored.value(QStringLiteral("company_name"));
     edtSetCompanyName->setText(company);
     edtSetContact->setText(stored.value(QStringLiteral("contact")));

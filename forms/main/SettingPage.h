@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 
 class Prompter;
@@ -21,6 +22,8 @@ public:
     explicit SettingPage(Prompter &prompter, QWidget *parent = nullptr);
 
     void LoadSettings();
+    // The settings as LoadSettings last read them (empty before, or when it failed).
+    const QHash<QString, QString> &loadedSettings() const { return m_loaded; }
     void btnBaseSaveClick();
     void btnPwdSaveClick();
     void btnDBExportClick();
@@ -60,6 +63,7 @@ private:
     // The server's dump by pg_dump (a server has no file to copy).
 
     Prompter &m_prompter;
+    QHash<QString, QString> m_loaded;
     QGroupBox *gbCommon = nullptr;
     QLineEdit *edtSetCompanyName = nullptr;
     QLineEdit *edtSetContact = nullptr;

@@ -210,9 +210,9 @@ void TfrmMain::FormCreate() {
         });
     }
     setWindowTitle(ProgramTitleWithVersion());
-    QHash<QString, QString> stored;
+    // As the settings tab has just read them (one round trip less to a server).
+    const QHash<QString, QString> &stored = m_settings->loadedSettings();
     RunHandler(m_prompter, "removeLeftovers", [&stored] {
-        stored = GetSettingValues();
         RemoveInterruptedLeftovers({DataDirectory(), stored.value(QStringLiteral("backup_to"))});
         report::RemoveUnfinishedPdfs(RecentFolders::folderFor(QStringLiteral("pdf")));
     });
