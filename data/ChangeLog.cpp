@@ -20,8 +20,8 @@
 namespace {
 
 // The kinds and actions as stored: fixed words, never translated.
-constexpr std::array<const char *, 6> kKinds = {"customer", "product", "order",
-                                                "item",     "setting", "database"};
+constexpr std::array<const char *, 7> kKinds = {"customer", "product",  "order", "item",
+                                                "setting",  "database", "loss"};
 constexpr std::array<const char *, 8> kActions = {"insert",         "update",        "delete",
                                                   "restore",        "undo_delete",   "password",
                                                   "restore_backup", "copy_to_server"};
@@ -163,6 +163,8 @@ HistoryKind HistoryKindOf(DeletedKind kind) {
             return HistoryKind::Customer;
         case DeletedKind::Product:
             return HistoryKind::Product;
+        case DeletedKind::Loss:
+            return HistoryKind::Loss;
         case DeletedKind::Order:
             break;
     }

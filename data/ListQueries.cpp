@@ -509,9 +509,18 @@ std::vector<TDeletedRecord> FindDeletedRecords(const QString &typed, int limit) 
                                                QStringLiteral("C.cname_full"),
                                                QStringLiteral("C.cname_short")},
                                               4)) +
+        QStringLiteral(
+            " union all select 3, L.lid, '损耗 ' || coalesce(L.contract_no, '') || ' ' || "
+            "coalesce(C.cname_full, ''), L.delete_time from losses L left join "
+            "customers C on C.cid = L.cid where L.delete_time > 0") +
+        (text.isEmpty()
+             ? QString()
+             : match + anyContains({QStringLiteral("L.contract_no"), QStringLiteral("C.cname_full"),
+                                    QStringLiteral("C.cname_short")},
+                                   7)) +
         QStringLiteral(" order by delete_time desc, kind, id desc limit :limit"));
     if (!text.isEmpty()) {
-        bindAll(s, 6, text);
+        bindAll(s, 9, text);
     }
     s.bindInt(QStringLiteral(":limit"), limit);
     s.open();
@@ -538,6 +547,9 @@ bool RestoreDeletedRecord(DeletedKind kind, int id) {
     } else if (kind == DeletedKind::Order) {
         table = QStringLiteral("outwarehouses");
         key = QStringLiteral("owid");
+    } else if (kind == DeletedKind::Loss) {
+        table = QStringLiteral("losses");
+        key = QStringLiteral("lid");
     }
     // The check is the write: only a row still deleted is restored, and a second
     // workstation restoring it at the same moment waits for the first (the row's lock,

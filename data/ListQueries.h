@@ -76,12 +76,13 @@ std::vector<TOrderRow> FindOrders(const OrderQuery &query, int page, int pageSiz
 void ForEachOrder(const OrderQuery &query, const std::function<bool(const TOrderRow &)> &take);
 int CountOrders(const OrderQuery &query);
 
-// The recycle bin: soft-deleted customers, products and orders.
-enum class DeletedKind { Customer, Product, Order };
+// The recycle bin: soft-deleted customers, products, orders and losses.
+enum class DeletedKind { Customer, Product, Order, Loss };
 struct TDeletedRecord {
     DeletedKind kind = DeletedKind::Customer;
     int id = 0;
-    QString name;  // full name; product texts; "NO.n" and the customer of an order
+    QString name;  // full name; product texts; "NO.n" and the customer of an order; "损耗",
+                   // the contract and the customer of a loss
     UnixTime deleted = 0;
 
     bool operator==(const TDeletedRecord &) const = default;

@@ -2,6 +2,7 @@
 
 #include "ChangeLog.h"
 #include "Connection.h"
+#include "Losses.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
@@ -33,7 +34,8 @@ QString rowOf(std::optional<DeletedKind> kind) {
     static const char *const live[] = {
         "select cid from customers where cid = :id and delete_time = 0",
         "select pid from products where pid = :id and delete_time = 0",
-        "select owid from outwarehouses where owid = :id and delete_time = 0"};
+        "select owid from outwarehouses where owid = :id and delete_time = 0",
+        "select lid from losses where lid = :id and delete_time = 0"};
     return kind ? QString::fromLatin1(live[int(*kind)])
                 : QStringLiteral("select owi_id from outwarehouses_items where owi_id = :id");
 }
@@ -69,6 +71,9 @@ RecordVersion lockedVersion(std::optional<DeletedKind> kind, int id, int owid = 
                   "outwarehouses O left join customers C on C.cid = O.cid where O.owid = :id "
                   "and O.delete_time = 0") +
               SqlDialect::LockRowsOf(QStringLiteral("O"));
+    } else if (*kind == DeletedKind::Loss) {
+        sql = LossSelect() + QStringLiteral(" where L.lid = :id and L.delete_time = 0") +
+              SqlDialect::LockRowsOf(QStringLiteral("L"));
     } else {
         sql = (*kind == DeletedKind::Customer
                    ? QStringLiteral("select * from customers where cid = :id and delete_time = 0")
@@ -94,6 +99,8 @@ RecordVersion lockedVersion(std::optional<DeletedKind> kind, int id, int owid = 
             return VersionOf(ReadCustomerTexts(s, id));
         case DeletedKind::Product:
             return VersionOf(ReadProductRow(s));
+        case DeletedKind::Loss:
+            return VersionOf(ReadLossRow(s));
         case DeletedKind::Order:
             break;
     }

@@ -1,5 +1,6 @@
 #include "RecordVersions.h"
 
+#include "Losses.h"
 #include "RecordRows.h"
 #include "SqlStatement.h"
 #include "umdlMain.h"
@@ -53,6 +54,18 @@ RecordVersion VersionOf(const TOutwareHouseItem &item) {
     return v;
 }
 
+RecordVersion VersionOf(const TLoss &loss) {
+    return {{{QStringLiteral("客户"), QString::number(loss.cid), loss.customer.cname_full},
+             textField("合同编号", loss.contract_no),
+             {QStringLiteral("日期"), QString::number(loss.loss_time),
+              DateOfUnix(loss.loss_time).toString(QStringLiteral("yyyy-MM-dd"))},
+             {QStringLiteral("米数"), QuantityToText(loss.metres), QuantityToFigure(loss.metres)},
+             {QStringLiteral("公斤数"), QuantityToText(loss.kilograms),
+              QuantityToFigure(loss.kilograms)},
+             textField("原因", loss.reason),
+             textField("备注", loss.note)}};
+}
+
 std::vector<FieldChange> Differences(const RecordVersion &before, const RecordVersion &after) {
     std::vector<FieldChange> changes;
     for (const RecordVersion::Field &now : after.fields) {
@@ -101,6 +114,10 @@ RecordVersion StoredRecord(HistoryKind kind, int id) {
         case HistoryKind::Item: {
             const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(id);
             return item ? VersionOf(*item) : RecordVersion{};
+        }
+        case HistoryKind::Loss: {
+            const std::optional<TLoss> loss = GetLoss(id);
+            return loss ? VersionOf(*loss) : RecordVersion{};
         }
         case HistoryKind::Setting:
         case HistoryKind::Database:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TCustomer.h"
+#include "TLoss.h"
 #include "TOutwareHouse.h"
 #include "TOutwareHouseItem.h"
 #include "TProduct.h"
@@ -15,7 +16,8 @@
 // data store's getters).
 
 // The kinds of record the change history tells of.
-enum class HistoryKind { Customer, Product, Order, Item, Setting, Database };
+// Stored by name (ChangeLog's words): a new kind goes at the end.
+enum class HistoryKind { Customer, Product, Order, Item, Setting, Database, Loss };
 
 // A record as the operator loaded it, field by field: what a save compares with the
 // record as stored now. Empty means no comparison (a save that knowingly replaces).
@@ -35,6 +37,7 @@ RecordVersion VersionOf(const TCustomer &customer);
 RecordVersion VersionOf(const TProduct &product);
 RecordVersion VersionOf(const TOutwareHouse &order);
 RecordVersion VersionOf(const TOutwareHouseItem &item);
+RecordVersion VersionOf(const TLoss &loss);
 
 // One field's change, as the history keeps it.
 struct FieldChange {

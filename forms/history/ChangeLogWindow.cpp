@@ -48,8 +48,9 @@ QWidget *ChangeLogWindow::buildFilters() {
     cbChangeLogKind = new QComboBox(filters);
     cbChangeLogKind->setObjectName(QStringLiteral("cbChangeLogKind"));
     cbChangeLogKind->addItem(QStringLiteral("全部"), -1);
-    for (HistoryKind kind : {HistoryKind::Customer, HistoryKind::Product, HistoryKind::Order,
-                             HistoryKind::Item, HistoryKind::Setting, HistoryKind::Database}) {
+    for (HistoryKind kind :
+         {HistoryKind::Customer, HistoryKind::Product, HistoryKind::Order, HistoryKind::Item,
+          HistoryKind::Loss, HistoryKind::Setting, HistoryKind::Database}) {
         cbChangeLogKind->addItem(HistoryKindText(kind), int(kind));
     }
     auto *row = new QHBoxLayout(filters);

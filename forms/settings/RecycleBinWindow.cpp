@@ -28,6 +28,8 @@ QString kindText(DeletedKind kind) {
             return QStringLiteral("产品");
         case DeletedKind::Order:
             return QStringLiteral("出库单");
+        case DeletedKind::Loss:
+            return QStringLiteral("损耗");
     }
     return {};
 }
