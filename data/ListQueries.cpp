@@ -509,10 +509,9 @@ std::vector<TDeletedRecord> FindDeletedRecords(const QString &typed, int limit) 
                                                QStringLiteral("C.cname_full"),
                                                QStringLiteral("C.cname_short")},
                                               4)) +
-        QStringLiteral(
-            " union all select 3, L.lid, '损耗 ' || coalesce(L.contract_no, '') || ' ' || "
-            "coalesce(C.cname_full, ''), L.delete_time from losses L left join "
-            "customers C on C.cid = L.cid where L.delete_time > 0") +
+        QStringLiteral(" union all select 3, L.lid, coalesce(L.contract_no, '') || ' ' || "
+                       "coalesce(C.cname_full, ''), L.delete_time from losses L left join "
+                       "customers C on C.cid = L.cid where L.delete_time > 0") +
         (text.isEmpty()
              ? QString()
              : match + anyContains({QStringLiteral("L.contract_no"), QStringLiteral("C.cname_full"),

@@ -81,8 +81,8 @@ enum class DeletedKind { Customer, Product, Order, Loss };
 struct TDeletedRecord {
     DeletedKind kind = DeletedKind::Customer;
     int id = 0;
-    QString name;  // full name; product texts; "NO.n" and the customer of an order; "损耗",
-                   // the contract and the customer of a loss
+    QString name;  // full name; product texts; "NO.n" and the customer of an order; the
+                   // contract and the customer of a loss
     UnixTime deleted = 0;
 
     bool operator==(const TDeletedRecord &) const = default;

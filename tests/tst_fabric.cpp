@@ -82,7 +82,7 @@ void TestFabric::lossThroughTheHistoryAndTheRecycleBin() {
     QCOMPARE(bin.size(), size_t(1));
     QCOMPARE(bin.front().kind, DeletedKind::Loss);
     QCOMPARE(bin.front().id, added.lid);
-    QCOMPARE(bin.front().name, "损耗 HT-9 甲公司");
+    QCOMPARE(bin.front().name, "HT-9 甲公司");
     QVERIFY(RestoreDeletedRecord(DeletedKind::Loss, added.lid));
     QCOMPARE(GetLoss(added.lid)->metres, q("10.75"));
     QCOMPARE(actions(added.lid),
