@@ -39,4 +39,16 @@ mkdir -p "$(dirname "$WINEPREFIX")"
     fi
 ) 9>"$WINEPREFIX.lock"
 
+# A test program's own report does not reach a Unix pipe through Wine: unless the
+# arguments choose an output, it writes to a file that is shown once the program ends,
+# so CTest's log holds it, passed or failed.
+program="$(basename "${1:-}")"
+if [[ "$program" == tst_*.exe ]] && ! printf '%s\n' "$@" | grep -qx -- '-o'; then
+    report="$(mktemp --suffix=.txt)"
+    trap 'rm -f "$report"' EXIT
+    status=0
+    wine "$@" -o "$report,txt" || status=$?
+    cat "$report" 2>/dev/null || true
+    exit "$status"
+fi
 exec wine "$@"
