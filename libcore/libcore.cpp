@@ -22,7 +22,7 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 3;
 constexpr long kTotalTimeoutSeconds = 5;
-constexpr size_t kMaxAnswerBytes = 64 * 1024;
+constexpr size_t kMaxAnswerBytes = size_t{64} * 1024;
 
 // The length of the well-formed UTF-8 sequence at p (RFC 3629: no overlong forms, no
 // surrogates, nothing above U+10FFFF), or 0 when the bytes there are not one.
