@@ -86,6 +86,17 @@ void dropLeftover(const QString &table) {
     SqlStatement::runScript(QStringLiteral("drop table if exists ") + table);
 }
 
+// The triggers "<table>_insert", "_delete" and "_update" on the items, which keep table
+// by running added for a new row, taken for an old one, and both for a changed one.
+void createItemTriggers(const QString &table, const QString &added, const QString &taken) {
+    const QString trigger = QStringLiteral(
+        "create trigger if not exists %1_%2 after %2 on outwarehouses_items begin "
+        "%3 end");
+    SqlStatement::runScript(trigger.arg(table, QStringLiteral("insert"), added));
+    SqlStatement::runScript(trigger.arg(table, QStringLiteral("delete"), taken));
+    SqlStatement::runScript(trigger.arg(table, QStringLiteral("update"), taken + u' ' + added));
+}
+
 void prepareOrderTotals(const std::function<void(int done, int total)> &progress) {
     if (keptSince(QStringLiteral("order_totals"), 3)) {
         return;
@@ -118,15 +129,7 @@ void prepareOrderTotals(const std::function<void(int done, int total)> &progress
                        "owid")
             .arg(RollSql::Sum(true), RollSql::Sum(false), rollsOf(QString())),
         progress);
-    SqlStatement::runScript(QStringLiteral("create trigger if not exists order_totals_insert after "
-                                           "insert on outwarehouses_items begin ") +
-                            add + QStringLiteral(" end"));
-    SqlStatement::runScript(QStringLiteral("create trigger if not exists order_totals_delete after "
-                                           "delete on outwarehouses_items begin ") +
-                            take + QStringLiteral(" end"));
-    SqlStatement::runScript(QStringLiteral("create trigger if not exists order_totals_update after "
-                                           "update on outwarehouses_items begin ") +
-                            take + u' ' + add + QStringLiteral(" end"));
+    createItemTriggers(QStringLiteral("order_totals"), add, take);
 }
 
 void prepareLiveCounts() {
@@ -168,15 +171,7 @@ void prepareItemHours() {
                        "null, kilograms integer not null)"));
     const QString added = hourChange(QStringLiteral("new."), "+");
     const QString taken = hourChange(QStringLiteral("old."), "-");
-    SqlStatement::runScript(QStringLiteral("create trigger if not exists item_hours_insert after "
-                                           "insert on outwarehouses_items begin ") +
-                            added + QStringLiteral(" end"));
-    SqlStatement::runScript(QStringLiteral("create trigger if not exists item_hours_delete after "
-                                           "delete on outwarehouses_items begin ") +
-                            taken + QStringLiteral(" end"));
-    SqlStatement::runScript(QStringLiteral("create trigger if not exists item_hours_update after "
-                                           "update on outwarehouses_items begin ") +
-                            taken + u' ' + added + QStringLiteral(" end"));
+    createItemTriggers(QStringLiteral("item_hours"), added, taken);
 }
 
 // The hours from first to end (not included) that are not kept yet, as spans.
@@ -287,22 +282,17 @@ bool HoursKept(qint64 first, qint64 end) {
         return false;
     }
     try {
-        std::vector<std::pair<qint64, qint64>> spans = missingHours(first, end);
-        if (spans.empty()) {
-            return true;
+        if (missingHours(first, end).empty()) {
+            return true;  // the usual case: a read, no write
         }
         // Summed and kept in one write, so no item written meanwhile is missed or counted
-        // twice: the triggers keep the hours from the commit on.
-        Connection::beginWrite();
-        try {
-            for (const auto &[from, to] : missingHours(first, end)) {
-                sumHours(from, to);
-            }
-        } catch (...) {
-            Connection::rollbackWrite();
-            throw;
+        // twice: the triggers keep the hours from the commit on. The missing hours are
+        // read again inside it, where no other writer can fill them.
+        WriteTransaction write;
+        for (const auto &[from, to] : missingHours(first, end)) {
+            sumHours(from, to);
         }
-        Connection::commitWrite();
+        write.commit();
         return true;
     } catch (const DatabaseError &e) {
         qCInfo(lcLiveCounts) << "hours not summed, the items are:" << e.message();
