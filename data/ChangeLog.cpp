@@ -20,8 +20,8 @@
 namespace {
 
 // The kinds and actions as stored: fixed words, never translated.
-constexpr std::array<const char *, 7> kKinds = {"customer", "product",  "order", "item",
-                                                "setting",  "database", "loss"};
+constexpr std::array<const char *, 8> kKinds = {"customer", "product",  "order", "item",
+                                                "setting",  "database", "loss",  "receipt"};
 constexpr std::array<const char *, 8> kActions = {"insert",         "update",        "delete",
                                                   "restore",        "undo_delete",   "password",
                                                   "restore_backup", "copy_to_server"};
@@ -165,6 +165,8 @@ HistoryKind HistoryKindOf(DeletedKind kind) {
             return HistoryKind::Product;
         case DeletedKind::Loss:
             return HistoryKind::Loss;
+        case DeletedKind::Receipt:
+            return HistoryKind::Receipt;
         case DeletedKind::Order:
             break;
     }

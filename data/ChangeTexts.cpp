@@ -25,7 +25,7 @@ QString listedFields(const std::vector<FieldChange> &changes, bool after) {
 
 QString HistoryKindText(HistoryKind kind) {
     static const char *const texts[] = {"客户", "产品",   "出库单", "出库项目",
-                                        "设置", "数据库", "损耗"};
+                                        "设置", "数据库", "损耗",   "来坯单"};
     return QString::fromUtf8(texts[int(kind)]);
 }
 

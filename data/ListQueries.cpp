@@ -517,9 +517,17 @@ std::vector<TDeletedRecord> FindDeletedRecords(const QString &typed, int limit) 
              : match + anyContains({QStringLiteral("L.contract_no"), QStringLiteral("C.cname_full"),
                                     QStringLiteral("C.cname_short")},
                                    7)) +
+        QStringLiteral(" union all select 4, R.rid, coalesce(R.contract_no, '') || ' ' || "
+                       "coalesce(C.cname_full, ''), R.delete_time from receipts R left join "
+                       "customers C on C.cid = R.cid where R.delete_time > 0") +
+        (text.isEmpty()
+             ? QString()
+             : match + anyContains({QStringLiteral("R.contract_no"), QStringLiteral("C.cname_full"),
+                                    QStringLiteral("C.cname_short")},
+                                   10)) +
         QStringLiteral(" order by delete_time desc, kind, id desc limit :limit"));
     if (!text.isEmpty()) {
-        bindAll(s, 9, text);
+        bindAll(s, 12, text);
     }
     s.bindInt(QStringLiteral(":limit"), limit);
     s.open();
@@ -549,6 +557,9 @@ bool RestoreDeletedRecord(DeletedKind kind, int id) {
     } else if (kind == DeletedKind::Loss) {
         table = QStringLiteral("losses");
         key = QStringLiteral("lid");
+    } else if (kind == DeletedKind::Receipt) {
+        table = QStringLiteral("receipts");
+        key = QStringLiteral("rid");
     }
     // The check is the write: only a row still deleted is restored, and a second
     // workstation restoring it at the same moment waits for the first (the row's lock,

@@ -77,12 +77,12 @@ void ForEachOrder(const OrderQuery &query, const std::function<bool(const TOrder
 int CountOrders(const OrderQuery &query);
 
 // The recycle bin: soft-deleted customers, products, orders and losses.
-enum class DeletedKind { Customer, Product, Order, Loss };
+enum class DeletedKind { Customer, Product, Order, Loss, Receipt };
 struct TDeletedRecord {
     DeletedKind kind = DeletedKind::Customer;
     int id = 0;
     QString name;  // full name; product texts; "NO.n" and the customer of an order; the
-                   // contract and the customer of a loss
+                   // contract and the customer of a loss or a receipt
     UnixTime deleted = 0;
 
     bool operator==(const TDeletedRecord &) const = default;

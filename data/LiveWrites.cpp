@@ -3,6 +3,7 @@
 #include "ChangeLog.h"
 #include "Connection.h"
 #include "Losses.h"
+#include "Receipts.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
@@ -35,7 +36,8 @@ QString rowOf(std::optional<DeletedKind> kind) {
         "select cid from customers where cid = :id and delete_time = 0",
         "select pid from products where pid = :id and delete_time = 0",
         "select owid from outwarehouses where owid = :id and delete_time = 0",
-        "select lid from losses where lid = :id and delete_time = 0"};
+        "select lid from losses where lid = :id and delete_time = 0",
+        "select rid from receipts where rid = :id and delete_time = 0"};
     return kind ? QString::fromLatin1(live[int(*kind)])
                 : QStringLiteral("select owi_id from outwarehouses_items where owi_id = :id");
 }
@@ -56,6 +58,15 @@ void requireRow(const QString &select, int id) {
 // (owid), and both are locked: one statement, one round trip to a server.
 RecordVersion lockedVersion(std::optional<DeletedKind> kind, int id, int owid = 0) {
     EnsureDatabaseOpen();
+    if (kind == DeletedKind::Receipt) {
+        // A receipt is its row and its lines: the row locked, the lines read with it (they
+        // are written only under that lock).
+        std::optional<RecordVersion> receipt = LockedReceiptVersion(id);
+        if (!receipt) {
+            throw RecordGone();
+        }
+        return *std::move(receipt);
+    }
     QString sql;
     if (!kind) {
         sql = StatementTexts::ItemSelect(
@@ -102,6 +113,7 @@ RecordVersion lockedVersion(std::optional<DeletedKind> kind, int id, int owid = 
         case DeletedKind::Loss:
             return VersionOf(ReadLossRow(s));
         case DeletedKind::Order:
+        case DeletedKind::Receipt:
             break;
     }
     return VersionOf(ReadOrderRow(s));
@@ -123,6 +135,12 @@ void requireAsLoaded(std::optional<DeletedKind> kind, int id, const RecordVersio
         if (before == loaded.fields.end() || before->stored != now.stored) {
             changes.push_back(
                 {now.label, before == loaded.fields.end() ? QString() : before->shown, now.shown});
+        }
+    }
+    for (const RecordVersion::Field &was : loaded.fields) {
+        if (std::none_of(current.fields.begin(), current.fields.end(),
+                         [&was](const RecordVersion::Field &f) { return f.label == was.label; })) {
+            changes.push_back({was.label, was.shown, QString()});
         }
     }
     throw RecordChanged(std::move(changes), current);

@@ -1,6 +1,7 @@
 #include "RecordVersions.h"
 
 #include "Losses.h"
+#include "Receipts.h"
 #include "RecordRows.h"
 #include "SqlStatement.h"
 #include "umdlMain.h"
@@ -66,6 +67,39 @@ RecordVersion VersionOf(const TLoss &loss) {
              textField("备注", loss.note)}};
 }
 
+RecordVersion VersionOf(const TReceipt &r) {
+    RecordVersion v{{{QStringLiteral("客户"), QString::number(r.cid), r.customer.cname_full},
+                     {QStringLiteral("日期"), QString::number(r.receive_time),
+                      DateOfUnix(r.receive_time).toString(QStringLiteral("yyyy-MM-dd"))},
+                     textField("合同编号", r.contract_no),
+                     textField("对方单号", r.their_no),
+                     textField("备注", r.note)}};
+    for (size_t n = 0; n < r.lines.size(); ++n) {
+        const TReceiptLine &line = r.lines[n];
+        QString stored = line.pname + u'\t' + line.pspec + u'\t' +
+                         QString::number(line.total_rolls) + u'\t' + QuantityToText(line.total_m) +
+                         u'\t' + QuantityToText(line.total_w);
+        QString shown = QStringLiteral("%1 %2，%3匹，%4米，%5公斤")
+                            .arg(line.pname, line.pspec)
+                            .arg(line.total_rolls)
+                            .arg(QuantityToFigure(line.total_m), QuantityToFigure(line.total_w));
+        if (line.hasRolls()) {
+            QStringList rolls;
+            for (int i = 0; i < TReceiptLine::RollCount; ++i) {
+                stored += u'\t' + QuantityToText(line.metres[size_t(i)]) + u'/' +
+                          QuantityToText(line.kilograms[size_t(i)]);
+                if (line.holdsRoll(i)) {
+                    rolls << QuantityToFigure(line.metres[size_t(i)]) + u'/' +
+                                 QuantityToFigure(line.kilograms[size_t(i)]);
+                }
+            }
+            shown += QStringLiteral("（") + rolls.join(QStringLiteral("，")) + QStringLiteral("）");
+        }
+        v.fields.push_back({QStringLiteral("第%1行").arg(n + 1), stored, shown});
+    }
+    return v;
+}
+
 std::vector<FieldChange> Differences(const RecordVersion &before, const RecordVersion &after) {
     std::vector<FieldChange> changes;
     for (const RecordVersion::Field &now : after.fields) {
@@ -76,6 +110,13 @@ std::vector<FieldChange> Differences(const RecordVersion &before, const RecordVe
             changes.push_back({now.label, QString(), now.shown});
         } else if (was->stored != now.stored) {
             changes.push_back({now.label, was->shown, now.shown});
+        }
+    }
+    // A field the record no longer has (a receipt's line taken away) is a change too.
+    for (const RecordVersion::Field &was : before.fields) {
+        if (std::none_of(after.fields.begin(), after.fields.end(),
+                         [&was](const RecordVersion::Field &f) { return f.label == was.label; })) {
+            changes.push_back({was.label, was.shown, QString()});
         }
     }
     return changes;
@@ -114,6 +155,10 @@ RecordVersion StoredRecord(HistoryKind kind, int id) {
         case HistoryKind::Item: {
             const std::optional<TOutwareHouseItem> item = GetOutwarehouseItem(id);
             return item ? VersionOf(*item) : RecordVersion{};
+        }
+        case HistoryKind::Receipt: {
+            const std::optional<TReceipt> receipt = GetReceipt(id);
+            return receipt ? VersionOf(*receipt) : RecordVersion{};
         }
         case HistoryKind::Loss: {
             const std::optional<TLoss> loss = GetLoss(id);

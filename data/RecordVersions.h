@@ -2,6 +2,7 @@
 
 #include "TCustomer.h"
 #include "TLoss.h"
+#include "TReceipt.h"
 #include "TOutwareHouse.h"
 #include "TOutwareHouseItem.h"
 #include "TProduct.h"
@@ -17,7 +18,7 @@
 
 // The kinds of record the change history tells of.
 // Stored by name (ChangeLog's words): a new kind goes at the end.
-enum class HistoryKind { Customer, Product, Order, Item, Setting, Database, Loss };
+enum class HistoryKind { Customer, Product, Order, Item, Setting, Database, Loss, Receipt };
 
 // A record as the operator loaded it, field by field: what a save compares with the
 // record as stored now. Empty means no comparison (a save that knowingly replaces).
@@ -38,6 +39,8 @@ RecordVersion VersionOf(const TProduct &product);
 RecordVersion VersionOf(const TOutwareHouse &order);
 RecordVersion VersionOf(const TOutwareHouseItem &item);
 RecordVersion VersionOf(const TLoss &loss);
+// A receipt with a field per line (第n行: 品名 规格, 匹数, 米数, 公斤数, and its rolls).
+RecordVersion VersionOf(const TReceipt &receipt);
 
 // One field's change, as the history keeps it.
 struct FieldChange {

@@ -30,6 +30,8 @@ QString kindText(DeletedKind kind) {
             return QStringLiteral("出库单");
         case DeletedKind::Loss:
             return QStringLiteral("损耗");
+        case DeletedKind::Receipt:
+            return QStringLiteral("来坯单");
     }
     return {};
 }
