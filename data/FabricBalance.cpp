@@ -1,0 +1,419 @@
+#include "FabricBalance.h"
+
+#include "Connection.h"
+#include "SqlDialect.h"
+#include "SqlStatement.h"
+#include "TOutwareHouseItem.h"
+#include "umdlMain.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace {
+
+enum Kind { Received = 0, Shipped = 1, Lost = 2 };
+
+// A value in whole hundredths: integers add up exactly on both engines.
+QString hundredths(const QString &expression) {
+    return QStringLiteral("cast(round(%1 * 100) as bigint)").arg(expression);
+}
+
+// An item's valid metres or kilograms in hundredths, and its rolls (a slot with either
+// value above zero).
+QString itemHundredths(bool metres) {
+    QStringList terms;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        terms << hundredths(RollSql::Valid(QStringLiteral("I.") + RollSql::Column(roll, metres)));
+    }
+    return terms.join(u'+');
+}
+
+QString itemRolls() {
+    QStringList terms;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        terms << QStringLiteral("case when %1 > 0 or %2 > 0 then 1 else 0 end")
+                     .arg(RollSql::Valid(QStringLiteral("I.") + RollSql::Column(roll, true)),
+                          RollSql::Valid(QStringLiteral("I.") + RollSql::Column(roll, false)));
+    }
+    return terms.join(u'+');
+}
+
+Quantity ofHundredths(std::int64_t value) {
+    return Quantity::fromUnits(value * (Quantity::Scale / 100));
+}
+
+// A customer's condition on the table of alias %1, its placeholder numbered %2; none for
+// every customer.
+QString forCustomer(const QString &condition, const char *alias, const char *number) {
+    return condition.isEmpty() ? QString()
+                               : condition.arg(QLatin1String(alias), QLatin1String(number));
+}
+
+// The rows of one customer's receipts, shipments and losses up to :to (kind, contract,
+// name, time, metres and kilograms in hundredths, rolls). Each placeholder named once.
+QString movements(const QString &customer) {
+    return QStringLiteral(
+               "select 0 as kind, R.cid as cid, R.contract_no as contract_no, L.pname as pname, "
+               "R.receive_time as t, ") +
+           hundredths(QStringLiteral("L.total_m")) + QStringLiteral(" as m, ") +
+           hundredths(QStringLiteral("L.total_w")) +
+           QStringLiteral(
+               " as w, L.total_rolls as r from receipts R join receipt_lines L on L.rid = R.rid "
+               "where R.delete_time = 0 and R.receive_time <= :to1") +
+           forCustomer(customer, "R", "1") +
+           QStringLiteral(" union all select 1, O.cid, P.ppro_no, P.pname, O.create_time, ") +
+           itemHundredths(true) + QStringLiteral(", ") + itemHundredths(false) +
+           QStringLiteral(", ") + itemRolls() +
+           QStringLiteral(
+               " from outwarehouses O join outwarehouses_items I on I.owid = O.owid left join "
+               "products P on P.pid = I.pid where O.delete_time = 0 and O.create_time <= :to2") +
+           forCustomer(customer, "O", "2") +
+           QStringLiteral(" union all select 2, X.cid, X.contract_no, null, X.loss_time, ") +
+           hundredths(QStringLiteral("X.metres")) + QStringLiteral(", ") +
+           hundredths(QStringLiteral("X.kilograms")) +
+           QStringLiteral(", 0 from losses X where X.delete_time = 0 and X.loss_time <= :to3") +
+           forCustomer(customer, "X", "3");
+}
+
+struct Key {
+    int cid = 0;
+    QString contract;
+    bool operator<(const Key &o) const {
+        return cid != o.cid ? cid < o.cid : contract < o.contract;
+    }
+};
+
+struct Sums {
+    FabricFigures before[3];
+    FabricFigures within[3];
+    std::set<QString> fabrics;
+};
+
+// The movements summed by customer, contract, kind and name, split at :from.
+std::map<Key, Sums> sumMovements(const QString &customerFilter, int cid, UnixTime from,
+                                 UnixTime to) {
+    SqlStatement s(
+        QStringLiteral(
+            "select kind, cid, coalesce(contract_no, '') as contract_no, coalesce(pname, '') "
+            "as pname, sum(case when t < :from1 then m else 0 end) as m0, sum(case when t < "
+            ":from2 then w else 0 end) as w0, sum(case when t < :from3 then r else 0 end) as "
+            "r0, sum(case when t < :from4 then 0 else m end) as m1, sum(case when t < :from5 "
+            "then 0 else w end) as w1, sum(case when t < :from6 then 0 else r end) as r1 from (") +
+        movements(customerFilter) +
+        QStringLiteral(") M group by kind, cid, coalesce(contract_no, ''), coalesce(pname, '')"));
+    for (int n = 1; n <= 6; ++n) {
+        s.bindInt(QStringLiteral(":from%1").arg(n), from);
+    }
+    for (int n = 1; n <= 3; ++n) {
+        s.bindInt(QStringLiteral(":to%1").arg(n), to);
+        if (!customerFilter.isEmpty()) {
+            s.bindInt(QStringLiteral(":cid%1").arg(n), cid);
+        }
+    }
+    s.open();
+    std::map<Key, Sums> sums;
+    while (s.next()) {
+        const int kind = s.int32(QStringLiteral("kind"));
+        Sums &into = sums[{s.int32(QStringLiteral("cid")), s.text(QStringLiteral("contract_no"))}];
+        into.before[kind] =
+            into.before[kind] + FabricFigures{ofHundredths(s.integer(QStringLiteral("m0"))),
+                                              ofHundredths(s.integer(QStringLiteral("w0"))),
+                                              s.integer(QStringLiteral("r0"))};
+        into.within[kind] =
+            into.within[kind] + FabricFigures{ofHundredths(s.integer(QStringLiteral("m1"))),
+                                              ofHundredths(s.integer(QStringLiteral("w1"))),
+                                              s.integer(QStringLiteral("r1"))};
+        const QString name = s.text(QStringLiteral("pname"));
+        if (!name.isEmpty()) {
+            into.fabrics.insert(name);
+        }
+    }
+    return sums;
+}
+
+// Receipts by customer, contract and day up to :to, the latest first: which of them
+// still hold the fabric on hand.
+std::map<Key, std::vector<std::pair<UnixTime, FabricFigures>>> receiptDays(
+    const QString &customerFilter, int cid, UnixTime to) {
+    SqlStatement s(
+        QStringLiteral("select R.cid, coalesce(R.contract_no, '') as contract_no, "
+                       "R.receive_time as t, sum(") +
+        hundredths(QStringLiteral("L.total_m")) + QStringLiteral(") as m, sum(") +
+        hundredths(QStringLiteral("L.total_w")) +
+        QStringLiteral(
+            ") as w from receipts R join receipt_lines L on L.rid = R.rid where R.delete_time = "
+            "0 and R.receive_time <= :to1") +
+        forCustomer(customerFilter, "R", "1") +
+        QStringLiteral(" group by R.cid, coalesce(R.contract_no, ''), R.receive_time order by "
+                       "R.receive_time desc"));
+    s.bindInt(QStringLiteral(":to1"), to);
+    if (!customerFilter.isEmpty()) {
+        s.bindInt(QStringLiteral(":cid1"), cid);
+    }
+    s.open();
+    std::map<Key, std::vector<std::pair<UnixTime, FabricFigures>>> days;
+    while (s.next()) {
+        days[{s.int32(QStringLiteral("cid")), s.text(QStringLiteral("contract_no"))}].push_back(
+            {s.integer(QStringLiteral("t")),
+             {ofHundredths(s.integer(QStringLiteral("m"))),
+              ofHundredths(s.integer(QStringLiteral("w"))), 0}});
+    }
+    return days;
+}
+
+// The day the oldest fabric on hand came: the latest receipts hold what is left.
+std::optional<QDate> oldestOnHand(const FabricFigures &onHand,
+                                  const std::vector<std::pair<UnixTime, FabricFigures>> &days) {
+    const bool byMetres = onHand.metres > Quantity{};
+    if (!byMetres && !(onHand.kilograms > Quantity{})) {
+        return std::nullopt;
+    }
+    Quantity covered;
+    for (const auto &[time, figures] : days) {
+        covered += byMetres ? figures.metres : figures.kilograms;
+        if (covered >= (byMetres ? onHand.metres : onHand.kilograms)) {
+            return DateOfUnix(time);
+        }
+    }
+    // More on hand than received (a loss or a shipment taken back): the first receipt.
+    return days.empty() ? std::nullopt : std::optional<QDate>(DateOfUnix(days.back().first));
+}
+
+TContractBalance lineOf(const Key &key, const Sums &sums) {
+    TContractBalance line;
+    line.cid = key.cid;
+    line.contract_no = key.contract;
+    for (const QString &name : sums.fabrics) {
+        line.fabrics << name;
+    }
+    line.opening = sums.before[Received] - sums.before[Shipped] - sums.before[Lost];
+    line.received = sums.within[Received];
+    line.shipped = sums.within[Shipped];
+    line.loss = sums.within[Lost];
+    line.closing = line.opening + line.received - line.shipped - line.loss;
+    line.receivedToDate = sums.before[Received] + sums.within[Received];
+    line.shippedToDate = sums.before[Shipped] + sums.within[Shipped];
+    return line;
+}
+
+// The contracts a customer has a live receipt or loss of, at any time: known whatever the
+// period, so that a shipment stays on its line from one period to the next.
+std::set<Key> knownContracts(const QString &customerFilter, int cid) {
+    SqlStatement s(QStringLiteral("select R.cid, R.contract_no from receipts R where "
+                                  "R.delete_time = 0") +
+                   forCustomer(customerFilter, "R", "1") +
+                   QStringLiteral(" union select X.cid, X.contract_no from losses X where "
+                                  "X.delete_time = 0") +
+                   forCustomer(customerFilter, "X", "2"));
+    if (!customerFilter.isEmpty()) {
+        s.bindInt(QStringLiteral(":cid1"), cid).bindInt(QStringLiteral(":cid2"), cid);
+    }
+    s.open();
+    std::set<Key> known;
+    while (s.next()) {
+        known.insert({s.int32(QStringLiteral("cid")), s.text(QStringLiteral("contract_no"))});
+    }
+    return known;
+}
+
+// The balances of the sums: shipments under a contract of no receipt or loss go to the
+// customer's "无来坯记录" line.
+std::vector<TContractBalance> balancesOf(std::map<Key, Sums> sums, const std::set<Key> &known) {
+    for (const Key &key : known) {
+        if (!key.contract.isEmpty()) {
+            sums[key];  // a contract with nothing yet in the period is still known
+        }
+    }
+    std::map<int, Sums> unmatched;
+    for (auto it = sums.begin(); it != sums.end();) {
+        const Sums &s = it->second;
+        if (!it->first.contract.isEmpty() && known.count(it->first) > 0) {
+            ++it;
+            continue;
+        }
+        Sums &none = unmatched[it->first.cid];
+        for (int k = 0; k < 3; ++k) {
+            none.before[k] = none.before[k] + s.before[k];
+            none.within[k] = none.within[k] + s.within[k];
+        }
+        none.fabrics.insert(s.fabrics.begin(), s.fabrics.end());
+        it = sums.erase(it);
+    }
+    std::vector<TContractBalance> lines;
+    for (const auto &[key, s] : sums) {
+        lines.push_back(lineOf(key, s));
+    }
+    for (const auto &[cid, s] : unmatched) {
+        TContractBalance line = lineOf({cid, QString()}, s);
+        line.noReceipt = true;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool NaturalLess(const QString &a, const QString &b) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a[ei].isDigit()) {
+                ++ei;
+            }
+            while (ej < b.size() && b[ej].isDigit()) {
+                ++ej;
+            }
+            // Numbers compared by value: without leading zeros, the longer is larger.
+            QStringView x = QStringView(a).mid(i, ei - i);
+            QStringView y = QStringView(b).mid(j, ej - j);
+            while (x.size() > 1 && x.front() == u'0') {
+                x = x.mid(1);
+            }
+            while (y.size() > 1 && y.front() == u'0') {
+                y = y.mid(1);
+            }
+            if (x.size() != y.size()) {
+                return x.size() < y.size();
+            }
+            if (const int c = x.compare(y); c != 0) {
+                return c < 0;
+            }
+            i = ei;
+            j = ej;
+        } else {
+            if (a[i] != b[j]) {
+                return a[i] < b[j];
+            }
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+std::optional<Quantity> TContractBalance::yieldPercent() const {
+    const bool byMetres = receivedToDate.metres > Quantity{};
+    const Quantity in = byMetres ? receivedToDate.metres : receivedToDate.kilograms;
+    const Quantity out = byMetres ? shippedToDate.metres : shippedToDate.kilograms;
+    if (!(in > Quantity{})) {
+        return std::nullopt;
+    }
+    // In hundredths of a percent, rounded half up: out / in × 10000.
+    const auto basis = (out.units() * 10000 * 2 + in.units()) / (in.units() * 2);
+    return Quantity::fromUnits(basis * (Quantity::Scale / 100));
+}
+
+std::optional<int> TContractBalance::ageInDays(QDate day) const {
+    if (!oldestOnHand) {
+        return std::nullopt;
+    }
+    return int(oldestOnHand->daysTo(day));
+}
+
+std::vector<TContractBalance> GetFabricBalance(int cid, QDate from, QDate to) {
+    EnsureDatabaseOpen();
+    const UnixTime end = UnixTimeOfDate(to) + SecondsPerDay - 1;
+    const QString ofCustomer = QStringLiteral(" and %1.cid = :cid%2");
+    std::vector<TContractBalance> lines = balancesOf(
+        sumMovements(ofCustomer, cid, UnixTimeOfDate(from), end), knownContracts(ofCustomer, cid));
+    const auto days = receiptDays(ofCustomer, cid, end);
+    const TCustomer customer = GetCustomer(cid);
+    std::vector<TContractBalance> shown;
+    for (TContractBalance &line : lines) {
+        line.cname = customer.cname_full;
+        if (!line.noReceipt) {
+            const auto found = days.find({cid, line.contract_no});
+            line.oldestOnHand = oldestOnHand(
+                line.closing, found == days.end() ? decltype(found->second){} : found->second);
+        }
+        if (!(line.opening.isZero() && line.received.isZero() && line.shipped.isZero() &&
+              line.loss.isZero())) {
+            shown.push_back(std::move(line));
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const auto &a, const auto &b) {
+        if (a.noReceipt != b.noReceipt) {
+            return b.noReceipt;
+        }
+        return NaturalLess(a.contract_no, b.contract_no);
+    });
+    return shown;
+}
+
+std::vector<TContractBalance> GetFabricOnHand(QDate day) {
+    EnsureDatabaseOpen();
+    const UnixTime end = UnixTimeOfDate(day) + SecondsPerDay - 1;
+    // From the first record on: everything counts as within the period.
+    std::vector<TContractBalance> lines =
+        balancesOf(sumMovements(QString(), 0, std::numeric_limits<UnixTime>::min(), end),
+                   knownContracts(QString(), 0));
+    const auto days = receiptDays(QString(), 0, end);
+    std::map<int, QString> names;
+    SqlStatement customers(QStringLiteral("select cid, cname_full from customers"));
+    customers.open();
+    while (customers.next()) {
+        names[customers.int32(QStringLiteral("cid"))] =
+            customers.text(QStringLiteral("cname_full"));
+    }
+    std::vector<TContractBalance> onHand;
+    for (TContractBalance &line : lines) {
+        if (line.noReceipt ||
+            !(line.closing.metres > Quantity{} || line.closing.kilograms > Quantity{})) {
+            continue;
+        }
+        const auto found = days.find({line.cid, line.contract_no});
+        line.oldestOnHand = oldestOnHand(
+            line.closing, found == days.end() ? decltype(found->second){} : found->second);
+        line.cname = names[line.cid];
+        onHand.push_back(std::move(line));
+    }
+    std::stable_sort(onHand.begin(), onHand.end(), [](const auto &a, const auto &b) {
+        return a.oldestOnHand != b.oldestOnHand
+                   ? a.oldestOnHand < b.oldestOnHand
+                   : Key{a.cid, a.contract_no} < Key{b.cid, b.contract_no};
+    });
+    return onHand;
+}
+
+Quantity ContractMetresOnHand(int cid, const QString &contract_no, int exceptItem) {
+    EnsureDatabaseOpen();
+    SqlStatement s(
+        QStringLiteral("select coalesce((select sum(") + hundredths(QStringLiteral("L.total_m")) +
+        QStringLiteral(
+            ") from receipts R join receipt_lines L on L.rid = R.rid where R.cid = :cid1 and "
+            "R.contract_no = :contract1 and R.delete_time = 0), 0) - coalesce((select sum(") +
+        itemHundredths(true) +
+        QStringLiteral(
+            ") from products P join outwarehouses_items I on I.pid = P.pid join outwarehouses O "
+            "on O.owid = I.owid and O.delete_time = 0 and O.cid = :cid2 where P.ppro_no = "
+            ":contract2 and I.owi_id <> :except), 0) - coalesce((select sum(") +
+        hundredths(QStringLiteral("X.metres")) +
+        QStringLiteral(") from losses X where X.cid = :cid3 and X.contract_no = :contract3 and "
+                       "X.delete_time = 0), 0) as m"));
+    for (int n = 1; n <= 3; ++n) {
+        s.bindInt(QStringLiteral(":cid%1").arg(n), cid)
+            .bindText(QStringLiteral(":contract%1").arg(n), contract_no);
+    }
+    s.bindInt(QStringLiteral(":except"), exceptItem);
+    s.open();
+    return s.next() ? ofHundredths(s.integer(QStringLiteral("m"))) : Quantity{};
+}
+
+TContractBalance BalanceTotals(const std::vector<TContractBalance> &lines) {
+    TContractBalance total;
+    for (const TContractBalance &line : lines) {
+        total.opening = total.opening + line.opening;
+        total.received = total.received + line.received;
+        total.shipped = total.shipped + line.shipped;
+        total.loss = total.loss + line.loss;
+        total.closing = total.closing + line.closing;
+        total.receivedToDate = total.receivedToDate + line.receivedToDate;
+        total.shippedToDate = total.shippedToDate + line.shippedToDate;
+    }
+    return total;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Quantity.h"
+#include "UnixTime.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The customer's own fabric on hand (结存), contract by contract: what came in on live
+// receipts, what left on live orders (an item counts under its product's contract number),
+// what was lost. Deleted receipts, orders and losses count nowhere. Every figure is summed
+// in exact hundredths, so opening + received − shipped − loss = closing, and one period's
+// closing is the next one's opening.
+
+// Metres, kilograms and rolls, added and taken exactly.
+struct FabricFigures {
+    Quantity metres;
+    Quantity kilograms;
+    std::int64_t rolls = 0;
+
+    FabricFigures operator+(const FabricFigures &o) const {
+        return {metres + o.metres, kilograms + o.kilograms, rolls + o.rolls};
+    }
+    FabricFigures operator-(const FabricFigures &o) const {
+        return {metres - o.metres, kilograms - o.kilograms, rolls - o.rolls};
+    }
+    bool isZero() const { return metres.isZero() && kilograms.isZero() && rolls == 0; }
+    bool operator==(const FabricFigures &) const = default;
+};
+
+// One contract of a customer over a period. The line of shipments whose contract number
+// matches none of the customer's receipts or losses (an empty one too) has noReceipt set
+// and no contract: "无来坯记录".
+struct TContractBalance {
+    int cid = 0;
+    QString cname;  // the customer's full name
+    QString contract_no;
+    bool noReceipt = false;
+    QStringList fabrics;  // the 品名 received or shipped under it, by name
+    FabricFigures opening;
+    FabricFigures received;
+    FabricFigures shipped;
+    FabricFigures loss;  // losses have no rolls
+    FabricFigures closing;
+    // Up to the period's end, all of it: for the yield.
+    FabricFigures receivedToDate;
+    FabricFigures shippedToDate;
+    // The day the oldest fabric still on hand at the period's end came in (the latest
+    // receipts are taken to hold what is left); none when nothing is on hand.
+    std::optional<QDate> oldestOnHand;
+
+    // Shipped ÷ received up to the period's end, in metres (in kilograms where nothing was
+    // measured in metres), as a percentage with two decimals; none without anything
+    // received.
+    std::optional<Quantity> yieldPercent() const;
+    // Days from the oldest fabric on hand to day; none when nothing is on hand.
+    std::optional<int> ageInDays(QDate day) const;
+
+    bool operator==(const TContractBalance &) const = default;
+};
+
+// A customer's contracts over the days from..to (both inclusive), by contract number, the
+// "无来坯记录" line last. A contract whose figures are all zero in the period and at its
+// ends is left out. A DatabaseError when it cannot be read.
+std::vector<TContractBalance> GetFabricBalance(int cid, QDate from, QDate to);
+
+// Every customer's contracts with fabric on hand (metres or kilograms above zero) at the
+// end of day, the oldest fabric first: 全部结存. Its period runs from the first record.
+std::vector<TContractBalance> GetFabricOnHand(QDate day);
+
+// The metres of a customer's contract on hand now, everything live counted but the item
+// exceptItem (the one being saved, as stored): received − shipped − lost. The guard's
+// question before an item is saved.
+Quantity ContractMetresOnHand(int cid, const QString &contract_no, int exceptItem = 0);
+
+// Texts with numbers in them in the order people count: "HT-9" before "HT-10".
+bool NaturalLess(const QString &a, const QString &b);
+
+// The ordered figures of all contracts added up: the totals of a balance.
+TContractBalance BalanceTotals(const std::vector<TContractBalance> &lines);

@@ -1,0 +1,346 @@
+// The customer's fabric on hand (结存), contract by contract: opening, received, shipped,
+// lost and closing over a period; the yield and the age of the oldest fabric; shipments
+// of no receipt in a line of their own; deleted records counting nowhere. A property test
+// over random receipts, orders, losses, deletions and restores and random periods checks
+// that the sums always balance and match the records. On the file, and on a server in
+// the _pg run.
+#include "TestMain.h"
+
+#include "FabricBalance.h"
+#include "ListQueries.h"
+#include "Losses.h"
+#include "Receipts.h"
+#include "RollValuesFixture.h"
+#include "TestDatabase.h"
+#include "UnixTime.h"
+#include "umdlMain.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+UnixTime day(int month, int d) {
+    return UnixTimeOfDate(QDate(2026, month, d));
+}
+
+TReceipt receiptOf(int cid, const char *contract, UnixTime when, const char *metres,
+                   const char *kilograms = "0", int rolls = 1, const char *name = "全棉府绸") {
+    TReceipt r;
+    r.cid = cid;
+    r.contract_no = QString::fromUtf8(contract);
+    r.receive_time = when;
+    TReceiptLine line;
+    line.pname = QString::fromUtf8(name);
+    line.total_rolls = rolls;
+    line.total_m = q(metres);
+    line.total_w = q(kilograms);
+    r.lines = {line};
+    return r;
+}
+
+TLoss lossOf(int cid, const char *contract, UnixTime when, const char *metres) {
+    TLoss l;
+    l.cid = cid;
+    l.contract_no = QString::fromUtf8(contract);
+    l.loss_time = when;
+    l.metres = q(metres);
+    l.reason = QStringLiteral("缩率");
+    return l;
+}
+
+// A product of the contract; products are numbered from 1 in a new database.
+int productOf(const char *name, const char *contract) {
+    AddProduct(QString::fromUtf8(name), QStringLiteral("40x40"), QStringLiteral("大红"),
+               QStringLiteral("G1"), QString::fromUtf8(contract));
+    return GetProductCount();
+}
+
+int ship(int cid, UnixTime when, int pid, const RollValues &values) {
+    const int owid = CreateOutwarehouse(cid, when);
+    AddOutwarehouseItem(owid, pid, values);
+    return owid;
+}
+
+const TContractBalance *lineOf(const std::vector<TContractBalance> &lines, const char *contract,
+                               bool noReceipt = false) {
+    for (const TContractBalance &line : lines) {
+        if (line.noReceipt == noReceipt &&
+            (noReceipt || line.contract_no == QString::fromUtf8(contract))) {
+            return &line;
+        }
+    }
+    return nullptr;
+}
+
+FabricFigures metres(const char *m, std::int64_t rolls = 0) {
+    return {q(m), Quantity{}, rolls};
+}
+
+}  // namespace
+
+class TestBalance : public QObject {
+    Q_OBJECT
+private slots:
+    void contractOverAPeriod();
+    void deletedRecordsCountNowhere();
+    void guardsQuestion();
+    void fabricOnHandOfEveryCustomer();
+    void sumsAlwaysBalance();
+};
+
+// Two receipts, two shipments, a loss, and shipments of no receipt: the period's line says
+// what a clerk would work out by hand.
+void TestBalance::contractOverAPeriod() {
+    TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");
+    AddCustomer("乙公司", "乙", "", "", "");
+    const int ht9 = productOf("全棉府绸", "HT-9");
+    const int stray = productOf("涤棉", "HT-404");
+    const int none = productOf("人棉", "");
+    AddReceipt(receiptOf(1, "HT-9", day(11, 1), "300", "60", 3));
+    AddReceipt(receiptOf(1, "HT-9", day(12, 5), "200", "40", 2, "涤棉"));
+    AddReceipt(receiptOf(2, "HT-9", day(12, 6), "999"));  // another customer's contract
+    AddReceipt(receiptOf(1, "HT-10", day(12, 7), "50"));
+    AddLoss(lossOf(1, "HT-9", day(12, 10), "20"));
+    ship(1, day(11, 20), ht9, rolls({{"100", "20"}, {"50", "10"}}));
+    ship(1, day(12, 15), ht9, rolls({{"60.25", "12"}, {"39.75", "8"}}));
+    ship(1, day(12, 16), stray, rolls({{"10", "0"}}));
+    ship(1, day(12, 17), none, rolls({{"5.5", "0"}}));
+    ship(1, day(12, 31) + SecondsPerDay, ht9, rolls({{"1", "0"}}));  // after the period
+
+    const std::vector<TContractBalance> lines =
+        GetFabricBalance(1, QDate(2026, 12, 1), QDate(2026, 12, 31));
+    QCOMPARE(lines.size(), size_t(3));
+    QCOMPARE(lines[0].contract_no, "HT-9");  // natural order: 9 before 10
+    QCOMPARE(lines[1].contract_no, "HT-10");
+    QVERIFY(lines[2].noReceipt);
+    const TContractBalance &line = lines[0];
+    QCOMPARE(line.cname, "甲公司");
+    QCOMPARE(line.fabrics, (QStringList{"全棉府绸", "涤棉"}));
+    QCOMPARE(line.opening, (FabricFigures{q("150"), q("30"), 1}));
+    QCOMPARE(line.received, (FabricFigures{q("200"), q("40"), 2}));
+    QCOMPARE(line.shipped, (FabricFigures{q("100"), q("20"), 2}));
+    QCOMPARE(line.loss, metres("20"));
+    QCOMPARE(line.closing, (FabricFigures{q("230"), q("50"), 1}));
+    QCOMPARE(line.yieldPercent(), std::optional<Quantity>(q("50")));  // 250 of 500 metres
+    // 230 metres on hand: the 200 of 5 December and 30 of 1 November's.
+    QCOMPARE(line.oldestOnHand, std::optional<QDate>(QDate(2026, 11, 1)));
+    QCOMPARE(line.ageInDays(QDate(2026, 12, 31)), std::optional<int>(60));
+
+    const TContractBalance &stranger = lines[2];
+    QCOMPARE(stranger.shipped, metres("15.5", 2));
+    QCOMPARE(stranger.closing, (FabricFigures{q("-15.5"), Quantity{}, -2}));
+    QCOMPARE(stranger.fabrics, (QStringList{"人棉", "涤棉"}));
+    QVERIFY(!stranger.yieldPercent());
+
+    // The period before: its closing is this one's opening.
+    const std::vector<TContractBalance> november =
+        GetFabricBalance(1, QDate(2026, 11, 1), QDate(2026, 11, 30));
+    QCOMPARE(november.size(), size_t(1));
+    QCOMPARE(november[0].closing, line.opening);
+    QCOMPARE(november[0].oldestOnHand, std::optional<QDate>(QDate(2026, 11, 1)));
+
+    const TContractBalance total = BalanceTotals(lines);
+    QCOMPARE(total.closing.metres, q("230") + q("50") - q("15.5"));
+}
+
+// A deleted receipt, order or loss counts nowhere; restored from the recycle bin, it
+// counts again.
+void TestBalance::deletedRecordsCountNowhere() {
+    TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");
+    const int pid = productOf("全棉府绸", "HT-9");
+    const TReceipt kept = AddReceipt(receiptOf(1, "HT-9", day(12, 1), "100"));
+    const TReceipt receipt = AddReceipt(receiptOf(1, "HT-9", day(12, 2), "40"));
+    const int owid = ship(1, day(12, 3), pid, rolls({{"30", "0"}}));
+    const TLoss loss = AddLoss(lossOf(1, "HT-9", day(12, 4), "5"));
+    const auto closing = [] {
+        return GetFabricBalance(1, QDate(2026, 12, 1), QDate(2026, 12, 31)).at(0).closing.metres;
+    };
+    QCOMPARE(closing(), q("105"));
+    DeleteReceipt(receipt.rid);
+    DeleteOutwarehouse(owid);
+    DeleteLoss(loss.lid);
+    QCOMPARE(closing(), q("100"));
+    QCOMPARE(ContractMetresOnHand(1, QStringLiteral("HT-9")), q("100"));
+    RestoreDeletedRecord(DeletedKind::Receipt, receipt.rid);
+    RestoreDeletedRecord(DeletedKind::Order, owid);
+    RestoreDeletedRecord(DeletedKind::Loss, loss.lid);
+    QCOMPARE(closing(), q("105"));
+    DeleteReceipt(kept.rid);
+    DeleteReceipt(receipt.rid);
+    // No receipt left, but the loss still names the contract: it keeps its own line.
+    const std::vector<TContractBalance> lines =
+        GetFabricBalance(1, QDate(2026, 12, 1), QDate(2026, 12, 31));
+    QCOMPARE(lines.size(), size_t(1));
+    QCOMPARE(lines[0].contract_no, "HT-9");
+    QCOMPARE(lines[0].closing.metres, q("-35"));
+}
+
+// The guard's figure: the contract's metres on hand now, the item being changed left out.
+void TestBalance::guardsQuestion() {
+    TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");
+    AddCustomer("乙公司", "乙", "", "", "");
+    const int pid = productOf("全棉府绸", "HT-9");
+    AddReceipt(receiptOf(1, "HT-9", day(12, 1), "300"));
+    AddReceipt(receiptOf(2, "HT-9", day(12, 1), "1000"));
+    ship(1, day(12, 3), pid, rolls({{"100.25", "0"}, {"50", "0"}}));
+    ship(2, day(12, 3), pid, rolls({{"7", "0"}}));
+    AddLoss(lossOf(1, "HT-9", day(12, 4), "29.25"));
+    QCOMPARE(ContractMetresOnHand(1, QStringLiteral("HT-9")), q("120.50"));
+    const int item = GetOutwarehouseItems(1).front().owi_id;
+    QCOMPARE(ContractMetresOnHand(1, QStringLiteral("HT-9"), item), q("270.75"));
+    QCOMPARE(ContractMetresOnHand(1, QStringLiteral("HT-1")), Quantity{});
+}
+
+// 全部结存: every contract with fabric on hand, the oldest fabric first; a contract shipped
+// out, and shipments of no receipt, are not listed.
+void TestBalance::fabricOnHandOfEveryCustomer() {
+    TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");
+    AddCustomer("乙公司", "乙", "", "", "");
+    const int pid = productOf("全棉府绸", "HT-9");
+    AddReceipt(receiptOf(1, "HT-9", day(12, 1), "100"));
+    AddReceipt(receiptOf(2, "HT-5", day(11, 1), "0", "80"));  // weighed only
+    AddReceipt(receiptOf(2, "HT-6", day(12, 9), "10"));
+    AddReceipt(receiptOf(1, "HT-7", day(10, 1), "10"));
+    AddLoss(lossOf(1, "HT-7", day(10, 2), "10"));  // all gone
+    ship(1, day(12, 3), pid, rolls({{"40", "0"}}));
+    ship(2, day(12, 3), pid, rolls({{"7", "0"}}));  // 乙 has no HT-9 receipt
+    const std::vector<TContractBalance> onHand = GetFabricOnHand(QDate(2026, 12, 31));
+    QStringList seen;
+    for (const TContractBalance &line : onHand) {
+        seen << line.cname + u' ' + line.contract_no + u' ' +
+                    QuantityToFigure(line.closing.metres) + u' ' +
+                    QuantityToFigure(line.closing.kilograms) + u' ' +
+                    QString::number(*line.ageInDays(QDate(2026, 12, 31)));
+    }
+    QCOMPARE(seen, (QStringList{"乙公司 HT-5 0.00 80.00 60", "甲公司 HT-9 60.00 0.00 30",
+                                "乙公司 HT-6 10.00 0.00 22"}));
+    // At an earlier day, later records do not count.
+    QCOMPARE(GetFabricOnHand(QDate(2026, 11, 30)).size(), size_t(1));
+}
+
+// Random receipts, shipments and losses over four contracts of two customers, some
+// deleted and restored; after each round, random periods: every figure equals the sum of
+// the live records it stands for, opening + received − shipped − loss = closing, and a
+// period's closing is the next period's opening.
+void TestBalance::sumsAlwaysBalance() {
+    TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");
+    AddCustomer("乙公司", "乙", "", "", "");
+    const char *contracts[] = {"HT-1", "HT-2", "HT-3", ""};
+    int products[4];
+    for (int c = 0; c < 4; ++c) {
+        products[c] = productOf("府绸", contracts[c]);
+    }
+    QRandomGenerator rng(20261217);
+    struct Movement {
+        int cid;
+        int contract;  // index into contracts
+        int kind;      // 0 received, 1 shipped, 2 lost
+        UnixTime when;
+        Quantity metres;
+        int id;
+        bool live = true;
+    };
+    std::vector<Movement> moves;
+    const auto hundredths = [&rng] { return Quantity::fromUnits(rng.bounded(1, 999999) * 100); };
+    for (int round = 0; round < 6; ++round) {
+        for (int n = 0; n < 12; ++n) {
+            Movement m{1 + int(rng.bounded(2)),
+                       int(rng.bounded(4)),
+                       int(rng.bounded(3)),
+                       day(1, 1) + SecondsPerDay * rng.bounded(365),
+                       hundredths(),
+                       0};
+            if (m.kind == 0 && m.contract < 3) {
+                TReceipt r = receiptOf(m.cid, contracts[m.contract], m.when, "1");
+                r.lines[0].total_m = m.metres;
+                m.id = AddReceipt(r).rid;
+            } else if (m.kind == 2 && m.contract < 3) {
+                TLoss l = lossOf(m.cid, contracts[m.contract], m.when, "0");
+                l.metres = m.metres;
+                m.id = AddLoss(l).lid;
+            } else {
+                m.kind = 1;
+                m.metres = Quantity::fromUnits(rng.bounded(1, 99999) * 100);
+                RollValues values;
+                values.metres[0] = m.metres;
+                m.id = ship(m.cid, m.when, products[m.contract], values);
+            }
+            moves.push_back(m);
+        }
+        for (int n = 0; n < 4; ++n) {
+            Movement &m = moves[rng.bounded(int(moves.size()))];
+            const DeletedKind kind = m.kind == 0   ? DeletedKind::Receipt
+                                     : m.kind == 1 ? DeletedKind::Order
+                                                   : DeletedKind::Loss;
+            if (m.live) {
+                QVERIFY(m.kind == 0   ? DeleteReceipt(m.id)
+                        : m.kind == 1 ? DeleteOutwarehouse(m.id)
+                                      : DeleteLoss(m.id));
+            } else {
+                QVERIFY(RestoreDeletedRecord(kind, m.id));
+            }
+            m.live = !m.live;
+        }
+        // The contracts known to each customer by a live receipt or loss.
+        std::map<std::pair<int, int>, bool> known;
+        for (const Movement &m : moves) {
+            if (m.live && m.kind != 1) {
+                known[{m.cid, m.contract}] = true;
+            }
+        }
+        for (int cid = 1; cid <= 2; ++cid) {
+            QDate from(2026, 1, 1 + int(rng.bounded(28)));
+            for (int window = 0; window < 4; ++window) {
+                const QDate to = from.addDays(rng.bounded(120));
+                const auto lines = GetFabricBalance(cid, from, to);
+                const auto next = GetFabricBalance(cid, to.addDays(1), to.addDays(40));
+                for (int c = 0; c < 4; ++c) {
+                    const bool isKnown = known.count({cid, c}) > 0;
+                    Quantity expect[4];  // before, received, shipped, lost within
+                    for (const Movement &m : moves) {
+                        const bool here =
+                            m.live && m.cid == cid &&
+                            (isKnown ? m.contract == c : !known.count({cid, m.contract}));
+                        if (!here || m.when > UnixTimeOfDate(to)) {
+                            continue;
+                        }
+                        const Quantity signedMetres =
+                            m.kind == 0 ? m.metres : Quantity{} - m.metres;
+                        if (m.when < UnixTimeOfDate(from)) {
+                            expect[0] += signedMetres;
+                        } else {
+                            expect[1 + m.kind] += m.metres;
+                        }
+                    }
+                    const TContractBalance *line = lineOf(lines, contracts[c], !isKnown);
+                    const TContractBalance none;
+                    const TContractBalance &got = line ? *line : none;
+                    QCOMPARE(got.opening.metres, expect[0]);
+                    QCOMPARE(got.received.metres, expect[1]);
+                    QCOMPARE(got.shipped.metres, expect[2]);
+                    QCOMPARE(got.loss.metres, expect[3]);
+                    QCOMPARE(got.closing.metres, got.opening.metres + got.received.metres -
+                                                     got.shipped.metres - got.loss.metres);
+                    const TContractBalance *after = lineOf(next, contracts[c], !isKnown);
+                    if (after) {
+                        QCOMPARE(after->opening, got.closing);
+                    } else {
+                        QVERIFY(got.closing.isZero());
+                    }
+                }
+                from = to.addDays(1);
+            }
+        }
+    }
+}
+
+LANTING_TEST_GUILESS_MAIN(TestBalance)
+#include "tst_balance.moc"
