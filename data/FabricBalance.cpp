@@ -380,28 +380,37 @@ std::vector<TContractBalance> GetFabricOnHand(QDate day) {
     return onHand;
 }
 
-Quantity ContractMetresOnHand(int cid, const QString &contract_no, int exceptItem) {
+std::optional<ContractOnHand> ItemContractOnHand(int owid, int pid, int exceptItem) {
     EnsureDatabaseOpen();
+    const QString ofContract =
+        QStringLiteral("R.cid = O.cid and R.contract_no = P.ppro_no and R.delete_time = 0");
+    const QString lossOfContract =
+        QStringLiteral("X.cid = O.cid and X.contract_no = P.ppro_no and X.delete_time = 0");
     SqlStatement s(
-        QStringLiteral("select coalesce((select sum(") + hundredths(QStringLiteral("L.total_m")) +
+        QStringLiteral("select P.ppro_no as contract_no, (select count(*) from receipts R where ") +
+        ofContract + QStringLiteral(") + (select count(*) from losses X where ") + lossOfContract +
+        QStringLiteral(") as known, cast(coalesce((select sum(") +
+        hundredths(QStringLiteral("L.total_m")) +
+        QStringLiteral(") from receipts R join receipt_lines L on L.rid = R.rid where ") +
+        ofContract + QStringLiteral("), 0) - coalesce((select sum(") + itemHundredths(true) +
         QStringLiteral(
-            ") from receipts R join receipt_lines L on L.rid = R.rid where R.cid = :cid1 and "
-            "R.contract_no = :contract1 and R.delete_time = 0), 0) - coalesce((select sum(") +
-        itemHundredths(true) +
-        QStringLiteral(
-            ") from products P join outwarehouses_items I on I.pid = P.pid join outwarehouses O "
-            "on O.owid = I.owid and O.delete_time = 0 and O.cid = :cid2 where P.ppro_no = "
-            ":contract2 and I.owi_id <> :except), 0) - coalesce((select sum(") +
-        hundredths(QStringLiteral("X.metres")) +
-        QStringLiteral(") from losses X where X.cid = :cid3 and X.contract_no = :contract3 and "
-                       "X.delete_time = 0), 0) as m"));
-    for (int n = 1; n <= 3; ++n) {
-        s.bindInt(QStringLiteral(":cid%1").arg(n), cid)
-            .bindText(QStringLiteral(":contract%1").arg(n), contract_no);
-    }
-    s.bindInt(QStringLiteral(":except"), exceptItem);
+            ") from products Q join outwarehouses_items I on I.pid = Q.pid join outwarehouses "
+            "S on S.owid = I.owid and S.delete_time = 0 and S.cid = O.cid where Q.ppro_no = "
+            "P.ppro_no and I.owi_id <> :except), 0) - coalesce((select sum(") +
+        hundredths(QStringLiteral("X.metres")) + QStringLiteral(") from losses X where ") +
+        lossOfContract +
+        QStringLiteral("), 0) as bigint) as m from products P, outwarehouses O where P.pid = "
+                       ":pid and O.owid = :owid"));
+    s.bindInt(QStringLiteral(":except"), exceptItem)
+        .bindInt(QStringLiteral(":pid"), pid)
+        .bindInt(QStringLiteral(":owid"), owid);
     s.open();
-    return s.next() ? ofHundredths(s.integer(QStringLiteral("m"))) : Quantity{};
+    if (!s.next() || s.text(QStringLiteral("contract_no")).isEmpty() ||
+        s.integer(QStringLiteral("known")) == 0) {
+        return std::nullopt;
+    }
+    return ContractOnHand{s.text(QStringLiteral("contract_no")),
+                          ofHundredths(s.integer(QStringLiteral("m")))};
 }
 
 TContractBalance BalanceTotals(const std::vector<TContractBalance> &lines) {

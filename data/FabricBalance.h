@@ -73,10 +73,16 @@ std::vector<TContractBalance> GetFabricBalance(int cid, QDate from, QDate to);
 // end of day, the oldest fabric first: 全部结存. Its period runs from the first record.
 std::vector<TContractBalance> GetFabricOnHand(QDate day);
 
-// The metres of a customer's contract on hand now, everything live counted but the item
-// exceptItem (the one being saved, as stored): received − shipped − lost. The guard's
-// question before an item is saved.
-Quantity ContractMetresOnHand(int cid, const QString &contract_no, int exceptItem = 0);
+// The contract an item of an order would ship under (its product's contract number) and
+// the metres of it on hand now, everything live counted but the item exceptItem (the one
+// being saved, as stored). None when the product has no contract number or the order's
+// customer has no receipt or loss under it: then there is no balance to ask about. One
+// statement: the guard's question before an item is saved.
+struct ContractOnHand {
+    QString contract_no;
+    Quantity metres;
+};
+std::optional<ContractOnHand> ItemContractOnHand(int owid, int pid, int exceptItem = 0);
 
 // Texts with numbers in them in the order people count: "HT-9" before "HT-10".
 bool NaturalLess(const QString &a, const QString &b);

@@ -165,7 +165,6 @@ void TestBalance::deletedRecordsCountNowhere() {
     DeleteOutwarehouse(owid);
     DeleteLoss(loss.lid);
     QCOMPARE(closing(), q("100"));
-    QCOMPARE(ContractMetresOnHand(1, QStringLiteral("HT-9")), q("100"));
     RestoreDeletedRecord(DeletedKind::Receipt, receipt.rid);
     RestoreDeletedRecord(DeletedKind::Order, owid);
     RestoreDeletedRecord(DeletedKind::Loss, loss.lid);
@@ -180,21 +179,32 @@ void TestBalance::deletedRecordsCountNowhere() {
     QCOMPARE(lines[0].closing.metres, q("-35"));
 }
 
-// The guard's figure: the contract's metres on hand now, the item being changed left out.
+// The guard's figure: the contract's metres on hand now, the item being changed left out;
+// none where there is no balance to ask about.
 void TestBalance::guardsQuestion() {
     TestDatabase db;
     AddCustomer("甲公司", "甲", "", "", "");
     AddCustomer("乙公司", "乙", "", "", "");
     const int pid = productOf("全棉府绸", "HT-9");
+    const int other = productOf("全棉府绸", "HT-1");
+    const int none = productOf("全棉府绸", "");
     AddReceipt(receiptOf(1, "HT-9", day(12, 1), "300"));
     AddReceipt(receiptOf(2, "HT-9", day(12, 1), "1000"));
-    ship(1, day(12, 3), pid, rolls({{"100.25", "0"}, {"50", "0"}}));
+    const int owid = ship(1, day(12, 3), pid, rolls({{"100.25", "0"}, {"50", "0"}}));
+    const int deleted = ship(1, day(12, 3), pid, rolls({{"1000", "0"}}));
+    DeleteOutwarehouse(deleted);
     ship(2, day(12, 3), pid, rolls({{"7", "0"}}));
     AddLoss(lossOf(1, "HT-9", day(12, 4), "29.25"));
-    QCOMPARE(ContractMetresOnHand(1, QStringLiteral("HT-9")), q("120.50"));
-    const int item = GetOutwarehouseItems(1).front().owi_id;
-    QCOMPARE(ContractMetresOnHand(1, QStringLiteral("HT-9"), item), q("270.75"));
-    QCOMPARE(ContractMetresOnHand(1, QStringLiteral("HT-1")), Quantity{});
+    const auto onHand = [](int order, int product, int except = 0) {
+        const std::optional<ContractOnHand> found = ItemContractOnHand(order, product, except);
+        return found ? found->contract_no + u' ' + QuantityToFigure(found->metres) : QString();
+    };
+    QCOMPARE(onHand(owid, pid), "HT-9 120.50");
+    const int item = GetOutwarehouseItems(owid).front().owi_id;
+    QCOMPARE(onHand(owid, pid, item), "HT-9 270.75");
+    QCOMPARE(onHand(owid, other), QString());  // no receipt under HT-1
+    QCOMPARE(onHand(owid, none), QString());   // no contract at all
+    QCOMPARE(onHand(deleted, pid), "HT-9 120.50");
 }
 
 // 全部结存: every contract with fabric on hand, the oldest fabric first; a contract shipped

@@ -7,6 +7,7 @@
 #include "ChangeLog.h"
 #include "ListQueries.h"
 #include "LiveWrites.h"
+#include "ReceiptLists.h"
 #include "Receipts.h"
 #include "TestDatabase.h"
 #include "UnixTime.h"
@@ -17,6 +18,7 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<void(TReceipt &)>)
+Q_DECLARE_METATYPE(ReceiptQuery)
 
 namespace {
 
@@ -75,6 +77,8 @@ private slots:
     void unsoundReceiptRefused_data();
     void unsoundReceiptRefused();
     void receiptChangedElsewhereIsNotOverwritten();
+    void receiptsList_data();
+    void receiptsList();
 };
 
 void TestReceipts::receiptKeepsItsLinesAndTotals() {
@@ -208,6 +212,76 @@ void TestReceipts::receiptChangedElsewhereIsNotOverwritten() {
     QVERIFY_THROWS_EXCEPTION(RecordGone, WriteToLiveRecord(DeletedKind::Receipt, loaded.rid,
                                                            [&mine] { UpdateReceipt(mine); }));
     QVERIFY(!GetReceipt(loaded.rid));
+}
+
+void TestReceipts::receiptsList_data() {
+    QTest::addColumn<ReceiptQuery>("query");
+    QTest::addColumn<QList<int>>("rids");
+    const auto query = [](const char *text) {
+        ReceiptQuery q;
+        q.text = QString::fromUtf8(text);
+        return q;
+    };
+    QTest::newRow("all, newest first") << ReceiptQuery{} << QList<int>{3, 2, 1};
+    QTest::newRow("a customer's short name") << query("乙") << QList<int>{3};
+    QTest::newRow("a contract, any case") << query("ht-1") << QList<int>{2};
+    QTest::newRow("their note") << query("SH-0012") << QList<int>{3, 1};
+    QTest::newRow("a line's name") << query("涤棉") << QList<int>{3, 1};
+    QTest::newRow("a % taken literally") << query("%") << QList<int>{};
+    ReceiptQuery q;
+    q.from = QDate(2026, 12, 2);
+    q.to = QDate(2026, 12, 2);
+    QTest::newRow("one day") << q << QList<int>{2};
+    q = {};
+    q.cid = 1;
+    q.sortBy = ReceiptSort::Contract;
+    q.descending = false;
+    QTest::newRow("one customer by contract") << q << QList<int>{2, 1};
+    q = {};
+    q.contract_no = QStringLiteral("HT-9");
+    QTest::newRow("one contract") << q << QList<int>{3, 1};
+}
+
+// Searched, filtered and sorted in the database, each row with its sums and names.
+void TestReceipts::receiptsList() {
+    QFETCH(ReceiptQuery, query);
+    QFETCH(QList<int>, rids);
+    TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");
+    AddCustomer("乙公司", "乙", "", "", "");
+    AddReceipt(someReceipt());  // 1: 甲, HT-9, 1 December
+    TReceipt second = someReceipt();
+    second.contract_no = QStringLiteral("HT-1");
+    second.their_no.clear();
+    second.receive_time = UnixTimeOfDate(QDate(2026, 12, 2));
+    second.lines = {rolledLine()};
+    AddReceipt(second);
+    TReceipt third = someReceipt();
+    third.cid = 2;
+    third.receive_time = UnixTimeOfDate(QDate(2026, 12, 3));
+    AddReceipt(third);
+    AddReceipt(third);
+    DeleteReceipt(4);  // deleted: listed nowhere
+    QList<int> found;
+    for (const TReceiptRow &row : FindReceipts(query, 1, 20)) {
+        found << row.rid;
+    }
+    QCOMPARE(found, rids);
+    QCOMPARE(CountReceipts(query), int(rids.size()));
+    ReceiptQuery all;
+    const TReceiptRow first = FindReceipts(all, 1, 20).back();
+    QCOMPARE(first.cname, "甲公司");
+    QCOMPARE(first.fabrics, "全棉府绸、涤棉");
+    QCOMPARE(first.rolls, 14);
+    QCOMPARE(first.metres, q("1434.31"));
+    QCOMPARE(first.kilograms, q("320.10"));
+    QCOMPARE(FindReceipts(all, 2, 2).size(), size_t(1));
+    QList<int> exported;
+    ForEachReceipt(all, [&exported](const TReceiptRow &row) {
+        exported << row.rid;
+        return true;
+    });
+    QCOMPARE(exported, (QList<int>{3, 2, 1}));
 }
 
 LANTING_TEST_GUILESS_MAIN(TestReceipts)

@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "DateField.h"
 #include "ExcelExport.h"
+#include "FabricBalance.h"
 #include "Fonts.h"
 #include "HandlerGuard.h"
 #include "Keys.h"
@@ -300,7 +301,7 @@ void TfrmOutwarehouse::btnOHSaveClick() {
     EnsureStillThere(
         [this] { EnsureOrderItemLive(m_editingOutwarehouse.owid, m_editingOutwarehouseItemId); },
         [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
-    if (!dyeLotAccepted(pid)) {
+    if (!dyeLotAccepted(pid) || !balanceAccepted(pid, rolls)) {
         return;
     }
     // The question may have stood for minutes: the order and the item are checked again
@@ -358,6 +359,28 @@ bool TfrmOutwarehouse::dyeLotAccepted(int pid) {
         QStringLiteral("注意：合同 %1 之前发给该客户的缸号是 %2，本次是 %3，不同缸号可能有色差。"
                        "仍然保存吗？")
             .arg(earlier->contract, earlier->earlierLot, earlier->thisLot),
+        Prompter::Icon::Warning);
+}
+
+bool TfrmOutwarehouse::balanceAccepted(int pid, const RollValues &rolls) {
+    Quantity metres;
+    for (const Quantity m : rolls.metres) {
+        metres += m;
+    }
+    if (metres.isZero()) {
+        return true;
+    }
+    const std::optional<ContractOnHand> onHand =
+        ItemContractOnHand(m_editingOutwarehouse.owid, pid, m_editingOutwarehouseItemId);
+    if (!onHand || metres <= onHand->metres) {
+        return true;
+    }
+    // It never blocks: the receipt may simply not be entered yet.
+    return m_prompter.confirm(
+        QStringLiteral("结存不足"),
+        QStringLiteral("合同 %1 的结存为 %2 米，本次出库 %3 米，超出 %4 米。仍然保存吗？")
+            .arg(onHand->contract_no, QuantityToFigure(onHand->metres), QuantityToFigure(metres),
+                 QuantityToFigure(metres - onHand->metres)),
         Prompter::Icon::Warning);
 }
 

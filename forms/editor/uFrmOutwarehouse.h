@@ -109,6 +109,8 @@ private:
     RollValues readRolls() const;
     // Asks before a contract goes to the customer in a second dye lot; false: not saved.
     bool dyeLotAccepted(int pid);
+    // Asks before an item ships more metres of a contract than it has on hand.
+    bool balanceAccepted(int pid, const RollValues &rolls);
 
     const MainActions &m_actions;
     Prompter &m_prompter;
