@@ -212,7 +212,7 @@ void TestKeyboard::tabsTurnWithCtrlTab() {
     app.showTab("tsOutbound");
     auto *tabs = app.find<QTabWidget>("pcnMain");
     press(app.find<QTreeWidget>("lvOutwarehouses"), QKeySequence(Qt::CTRL | Qt::Key_Tab));
-    QCOMPARE(tabs->currentWidget(), app.find<QWidget>("tsProduct"));
+    QCOMPARE(tabs->currentWidget(), app.find<QWidget>("tsReceipt"));
     // The tab in front has the focus, so its own keys work at once.
     QVERIFY(tabs->currentWidget()->isAncestorOf(QApplication::focusWidget()));
 }

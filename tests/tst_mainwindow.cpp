@@ -114,7 +114,8 @@ void TestMainWindow::frame() {
     for (int i = 0; i < tabs->count(); ++i) {
         captions << tabs->tabText(i);
     }
-    QCOMPARE(captions, (QStringList{"统计报表", "出库单", "产品管理", "客户管理", "系统设置"}));
+    QCOMPARE(captions,
+             (QStringList{"统计报表", "出库单", "来坯", "产品管理", "客户管理", "系统设置"}));
     const struct {
         const char *name;
         const char *caption;
@@ -145,13 +146,14 @@ void TestMainWindow::frame() {
     for (const char *bar : {"tbCustomer", "tbProduct", "tbProduct1"}) {
         auto *toolBar = app.find<QToolBar>(bar);
         QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-        // add, separator, delete; the customers' then a separator and "对账单"; every one
-        // then a separator and "修改记录"
+        // add, separator, delete; the customers' then a separator, "对账单" and "坯布结存";
+        // every one then a separator and "修改记录"
         const bool customers = QByteArray(bar) == "tbCustomer";
-        QCOMPARE(toolBar->actions().size(), customers ? 7 : 5);
+        QCOMPARE(toolBar->actions().size(), customers ? 8 : 5);
         QVERIFY(toolBar->actions().at(1)->isSeparator());
         if (customers) {
             QCOMPARE(toolBar->actions().at(4)->text(), "对账单");
+            QCOMPARE(toolBar->actions().at(5)->text(), "坯布结存");
         }
         QCOMPARE(toolBar->actions().last()->text(), "修改记录");
         QCOMPARE(toolBar->actions().last()->toolTip(), "修改记录（Ctrl+H）");
@@ -363,7 +365,7 @@ void TestMainWindow::customerFocusLossKeepsRecord() {
         AddCustomer("甲公司", "", "", "", "");
         AddCustomer("乙公司", "", "", "", "");
     });
-    app.main().findChild<QTabWidget *>("pcnMain")->setCurrentIndex(3);
+    app.showTab("tsCustomer");
     auto *list = app.find<QListWidget>("lvCustomers");
     list->setFocus(Qt::MouseFocusReason);
     clickIcon(list, 1);

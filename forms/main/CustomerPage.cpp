@@ -62,6 +62,16 @@ void CustomerPage::buildForm() {
         }
         emit statementRequested(cid);
     });
+    // "坯布结存" (Ctrl+B): the selected customer's fabric on hand, contract by contract.
+    auto *acCustomerBalance = new QAction(QStringLiteral("坯布结存"), this);
+    acCustomerBalance->setObjectName(QStringLiteral("acCustomerBalance"));
+    tbCustomer->addAction(acCustomerBalance);
+    Keys::bindAction(this, acCustomerBalance, {QKeySequence(Qt::CTRL | Qt::Key_B)});
+    connect(acCustomerBalance, &QAction::triggered, this, [this] {
+        const QList<QListWidgetItem *> selected = lvCustomers->selectedItems();
+        emit balanceRequested(!selected.isEmpty() ? selected.first()->data(Qt::UserRole).toInt()
+                                                  : m_currentCustomerId);
+    });
     addHistoryAction(tbCustomer, this, "acCustomerHistory", [this] {
         RunHandler(m_prompter, "acCustomerHistoryExecute", [this] {
             TCustomer shown;

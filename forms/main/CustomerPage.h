@@ -60,6 +60,9 @@ signals:
     void ordersOfCustomerRequested(int cid, const QString &name);
     // The operator asked for this customer's statement ("对账单", Ctrl+T).
     void statementRequested(int cid);
+    // The operator asked for this customer's fabric on hand ("坯布结存", Ctrl+B); 0 for
+    // none chosen.
+    void balanceRequested(int cid);
 
 private:
     void buildForm();

@@ -476,7 +476,11 @@ void OutboundPage::saveLayout() const {
     WindowPlacement::saveColumns(*lvOutwarehouses->header(), QStringLiteral("orders"));
 }
 
-void OutboundPage::showOrdersOf(int cid, const QString &name) {
+void OutboundPage::showOrdersOf(int cid, const QString &name, const QString &search) {
+    if (!search.isEmpty()) {
+        const QSignalBlocker quiet(m_search);
+        m_search->field()->setText(search);
+    }
     m_query.cid = cid;
     lblCustomerFilter->setText(QStringLiteral("客户：") + name);
     lblCustomerFilter->setVisible(true);

@@ -32,8 +32,9 @@ public:
 
     // The list's column widths, as the operator left them (per user).
     void saveLayout() const;
-    // The orders of one customer only, as the customers tab's "查看出库单" asks.
-    void showOrdersOf(int cid, const QString &name);
+    // The orders of one customer only, as the customers tab's "查看出库单" asks; with a
+    // search (a contract number, from the balance) when not empty.
+    void showOrdersOf(int cid, const QString &name, const QString &search = QString());
     void clearFilters();
     void exportOrders();
 

@@ -12,6 +12,7 @@
 #include "StatementWindow.h"
 
 #include "AppInfo.h"
+#include "BalanceWindow.h"
 #include "CustomerPage.h"
 #include "HandlerGuard.h"
 #include "IndexPage.h"
@@ -21,6 +22,9 @@
 #include "OutboundPage.h"
 #include "ProductPage.h"
 #include "Prompter.h"
+#include "ReceiptEditor.h"
+#include "ReceiptPage.h"
+#include "ReceiptPrint.h"
 #include "SettingPage.h"
 #include "WindowPlacement.h"
 #include "uFrmCustomQR.h"
@@ -80,6 +84,9 @@ void TfrmMain::buildTabs() {
 
     m_index = new IndexPage(pcnMain);
     m_outbound = new OutboundPage(m_actions, m_prompter, pcnMain);
+    m_receiptEditor = new ReceiptEditor(m_prompter, this);
+    m_balance = new BalanceWindow(m_prompter, this);
+    m_receipts = new ReceiptPage(m_prompter, *m_receiptEditor, *m_balance, pcnMain);
     m_products = new ProductPage(m_actions, m_prompter, pcnMain);
     m_customers = new CustomerPage(m_actions, m_prompter, pcnMain);
     m_settings = new SettingPage(m_prompter, pcnMain);
@@ -88,9 +95,9 @@ void TfrmMain::buildTabs() {
         const char *name;
         const char *caption;
     } tabs[] = {
-        {m_index, "tsIndex", "统计报表"},      {m_outbound, "tsOutbound", "出库单"},
-        {m_products, "tsProduct", "产品管理"}, {m_customers, "tsCustomer", "客户管理"},
-        {m_settings, "tsSetting", "系统设置"},
+        {m_index, "tsIndex", "统计报表"},        {m_outbound, "tsOutbound", "出库单"},
+        {m_receipts, "tsReceipt", "来坯"},       {m_products, "tsProduct", "产品管理"},
+        {m_customers, "tsCustomer", "客户管理"}, {m_settings, "tsSetting", "系统设置"},
     };
     for (const auto &tab : tabs) {
         tab.page->setObjectName(QString::fromLatin1(tab.name));
@@ -122,6 +129,7 @@ void TfrmMain::connectPages() {
             });
     connect(m_outbound, &OutboundPage::outwarehouseEditRequested, this,
             &TfrmMain::editOutwarehouse);
+    connectFabric();
     connect(m_settings, &SettingPage::companyNameLoaded, m_index, [this](const QString &name) {
         m_index->setChartTitle(name + QStringLiteral("数据统计"));
     });
@@ -130,6 +138,53 @@ void TfrmMain::connectPages() {
     // every figure of the dashboard.
     connect(m_settings, &SettingPage::databaseReplaced, this, &TfrmMain::reloadAll);
     connect(m_settings, &SettingPage::recordsRestored, this, &TfrmMain::reloadAll);
+}
+
+void TfrmMain::connectFabric() {
+    connect(m_customers, &CustomerPage::customersLoaded, this,
+            [this](const std::vector<TCustomer> &customers) {
+                m_receiptEditor->setCustomers(customers);
+                m_balance->setCustomers(customers);
+            });
+    connect(m_customers, &CustomerPage::balanceRequested, this, [this](int cid) {
+        RunHandler(m_prompter, "acCustomerBalanceExecute", [this, cid] { showBalance(cid); });
+    });
+    // A line of the balance opens the receipts or the orders behind it, in their tabs.
+    const auto customerName = [](int cid) { return GetCustomer(cid).cname_full; };
+    connect(m_balance, &BalanceWindow::receiptsRequested, this,
+            [this, customerName](int cid, const QString &contract) {
+                m_balance->accept();
+                pcnMain->setCurrentWidget(m_receipts);
+                RunHandler(m_prompter, "BalanceReceipts", [this, cid, contract, customerName] {
+                    m_receipts->showReceiptsOf(cid, customerName(cid), contract);
+                });
+            });
+    connect(m_balance, &BalanceWindow::ordersRequested, this,
+            [this, customerName](int cid, const QString &contract) {
+                m_balance->accept();
+                pcnMain->setCurrentWidget(m_outbound);
+                RunHandler(m_prompter, "BalanceOrders", [this, cid, contract, customerName] {
+                    m_outbound->showOrdersOf(cid, customerName(cid), contract);
+                });
+            });
+    connect(m_receiptEditor, &ReceiptEditor::receiptSaved, this, [this] {
+        if (pcnMain->currentWidget() == m_index) {
+            RunHandler(m_prompter, "LoadTongji", [this] { LoadTongji(); });
+        }
+    });
+}
+
+void TfrmMain::setPrinter(PrintService *printer) {
+    m_printer = printer;
+    if (printer && !m_receiptPrint) {
+        m_receiptPrint = new TfrmReceiptPrint(m_prompter, *printer, this);
+        m_receiptEditor->setPrintWindow(m_receiptPrint);
+    }
+}
+
+void TfrmMain::showBalance(int cid) {
+    m_balance->showCustomer(cid);
+    m_prompter.showModal(*m_balance);
 }
 
 TfrmMain::~TfrmMain() {
@@ -161,6 +216,8 @@ void TfrmMain::reloadCurrentTab() {
         RunHandler(m_prompter, "LoadProducts", [this] { LoadProducts(); });
     } else if (page == m_outbound) {
         RunHandler(m_prompter, "LoadOutwarehouses", [this] { LoadOutwarehouses(); });
+    } else if (page == m_receipts) {
+        RunHandler(m_prompter, "LoadReceipts", [this] { m_receipts->LoadReceipts(); });
     } else if (page == m_settings) {
         RunHandler(m_prompter, "LoadSettings", [this] { LoadSettings(); });
     } else if (page == m_index) {
@@ -172,6 +229,7 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
     WindowPlacement::saveSize(*this, QStringLiteral("main"));
     m_products->saveLayout();
     m_outbound->saveLayout();
+    m_receipts->saveLayout();
     QMainWindow::closeEvent(event);
 }
 
@@ -189,6 +247,9 @@ void TfrmMain::reloadAll() {
     RunHandler(m_prompter, "LoadCustomers", [this] { LoadCustomers(); });
     RunHandler(m_prompter, "LoadProducts", [this] { LoadProducts(); });
     RunHandler(m_prompter, "LoadOutwarehouses", [this] { LoadOutwarehouses(); });
+    if (m_receipts->wasLoaded()) {
+        RunHandler(m_prompter, "LoadReceipts", [this] { m_receipts->LoadReceipts(); });
+    }
     RunHandler(m_prompter, "LoadSettings", [this] { LoadSettings(); });
     RunHandler(m_prompter, "LoadTongji", [this] { LoadTongji(); });
 }
@@ -263,6 +324,9 @@ void TfrmMain::refreshForOthers() {
         }
         if (touched({"customers", "outwarehouses", "outwarehouses_items", "roll_checks"})) {
             formRecordGone |= m_outbound->refreshShownRows();
+        }
+        if (m_receipts->wasLoaded() && touched({"customers", "receipts", "receipt_lines"})) {
+            m_receipts->refreshShownRows();
         }
         if (pcnMain->currentWidget() == m_index) {
             LoadTongji();

@@ -18,7 +18,11 @@ class Prompter;
 class QTabWidget;
 class SettingPage;
 class TfrmCustomQR;
+class BalanceWindow;
 class ChangeNotices;
+class ReceiptEditor;
+class ReceiptPage;
+class TfrmReceiptPrint;
 class QTimer;
 class PrintService;
 class StatementWindow;
@@ -41,7 +45,7 @@ public:
     void setOrderEditor(TfrmOutwarehouse *editor);
     void setCustomerQR(TfrmCustomQR *qr) { m_customQR = qr; }
     // The printer the statements are printed on.
-    void setPrinter(PrintService *printer) { m_printer = printer; }
+    void setPrinter(PrintService *printer);
 
     const MainActions &actions() const { return m_actions; }
 
@@ -79,6 +83,9 @@ public:
     CustomerPage *customerPage() const { return m_customers; }
     ProductPage *productPage() const { return m_products; }
     OutboundPage *outboundPage() const { return m_outbound; }
+    ReceiptPage *receiptPage() const { return m_receipts; }
+    ReceiptEditor *receiptEditor() const { return m_receiptEditor; }
+    BalanceWindow *balanceWindow() const { return m_balance; }
     IndexPage *indexPage() const { return m_index; }
     SettingPage *settingPage() const { return m_settings; }
     // Hears other workstations' changes on a shared server (after FormCreate).
@@ -97,6 +104,8 @@ private:
     void showCustomerQR(int cid);
     void editOutwarehouse(int owid);
     void showStatement(int cid);
+    void showBalance(int cid);
+    void connectFabric();
     void othersChanged(const QStringList &tables);
     void refreshForOthers();
 
@@ -105,6 +114,10 @@ private:
     QTabWidget *pcnMain = nullptr;
     IndexPage *m_index = nullptr;
     OutboundPage *m_outbound = nullptr;
+    ReceiptPage *m_receipts = nullptr;
+    ReceiptEditor *m_receiptEditor = nullptr;
+    BalanceWindow *m_balance = nullptr;
+    TfrmReceiptPrint *m_receiptPrint = nullptr;  // made with the printer
     ProductPage *m_products = nullptr;
     CustomerPage *m_customers = nullptr;
     SettingPage *m_settings = nullptr;

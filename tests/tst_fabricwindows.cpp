@@ -1,0 +1,377 @@
+// The customer's fabric in the windows: a receipt typed from the keyboard alone, from
+// Ctrl+N in the receipts tab to its printed 来坯单; the balance window's periods, its
+// lines and their drill-down, the "无来坯记录" line and every customer's fabric; the
+// question before an item ships more than is on hand, answered both ways.
+#include "AppFixture.h"
+#include "AppPaths.h"
+#include "BalanceWindow.h"
+#include "Clock.h"
+#include "CustomerChoice.h"
+#include "FabricBalance.h"
+#include "Losses.h"
+#include "OutboundPage.h"
+#include "ProductPicker.h"
+#include "ReceiptEditor.h"
+#include "ReceiptPage.h"
+#include "ReceiptPrint.h"
+#include "Receipts.h"
+#include "RollValuesFixture.h"
+#include "TestMain.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <optional>
+
+namespace {
+
+QWidget *keyTarget() {
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    }
+    return QApplication::focusWidget();
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget *target = keyTarget();
+    QVERIFY2(target, "no widget has the keyboard focus");
+    QTest::keyClick(target, k, modifiers);
+    QApplication::processEvents();
+}
+
+void tabs(int count) {
+    for (int n = 0; n < count; ++n) {
+        key(Qt::Key_Tab);
+    }
+}
+
+bool focused(const QWidget *control) {
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == control || control->isAncestorOf(focus));
+}
+
+UnixTime day(int month, int d) {
+    return UnixTimeOfDate(QDate(2026, month, d));
+}
+
+void seed() {
+    AddCustomer("恒丰纺织", "恒丰", "李", "13800000002", "");
+    AddCustomer("江南印染有限公司", "江南", "王", "13800000001", "");
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-9");
+    AddProduct("涤棉平布", "45x45", "米白", "G2", "HT-404");
+}
+
+TReceipt receiptOf(int cid, const char *contract, UnixTime when, const char *metres) {
+    TReceipt r;
+    r.cid = cid;
+    r.contract_no = QString::fromUtf8(contract);
+    r.receive_time = when;
+    TReceiptLine line;
+    line.pname = QStringLiteral("全棉府绸");
+    line.total_rolls = 2;
+    line.total_m = q(metres);
+    r.lines = {line};
+    return r;
+}
+
+// Receipts, orders and a loss of 恒丰 (customer 1) in November and December.
+void seedBalance() {
+    seed();
+    AddReceipt(receiptOf(1, "HT-9", day(11, 2), "300"));
+    AddReceipt(receiptOf(1, "HT-9", day(12, 5), "200"));
+    AddReceipt(receiptOf(2, "HT-7", day(10, 1), "80"));
+    CreateOutwarehouse(1, day(11, 20));
+    AddOutwarehouseItem(1, 1, rolls({{"100", "20"}, {"50", "10"}}));
+    CreateOutwarehouse(1, day(12, 10));
+    AddOutwarehouseItem(2, 1, rolls({{"60", "12"}}));
+    AddOutwarehouseItem(2, 2, rolls({{"15.5", "3"}}));  // HT-404: no receipt
+    TLoss loss;
+    loss.cid = 1;
+    loss.contract_no = QStringLiteral("HT-9");
+    loss.loss_time = day(12, 12);
+    loss.metres = q("20");
+    loss.reason = QStringLiteral("缩率");
+    AddLoss(loss);
+}
+
+QStringList rowsOf(const QTreeWidget *list, std::initializer_list<int> columns) {
+    QStringList rows;
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        QStringList cells;
+        for (const int c : columns) {
+            cells << list->topLevelItem(r)->text(c);
+        }
+        rows << cells.join(u' ');
+    }
+    return rows;
+}
+
+}  // namespace
+
+class TestFabricWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_clock.emplace(QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
+        m_templates.emplace(QStringLiteral(LANTING_SOURCE_DIR));
+    }
+    void cleanup() {
+        m_clock.reset();
+        m_templates.reset();
+    }
+    void receiptByKeysToThePrintedSheet();
+    void receiptsTabSearchesAndDeletes();
+    void balanceWindowPeriodsAndLines();
+    void balanceLineOpensItsRecords();
+    void guardsQuestion_data();
+    void guardsQuestion();
+
+private:
+    std::optional<ScopedClock> m_clock;
+    std::optional<ScopedTemplateDirectory> m_templates;
+};
+
+// Ctrl+N in the receipts tab, the customer chosen by keys, the header, a line of rolls
+// and a line of totals typed, Ctrl+P: the receipt is saved and its 来坯单 printed.
+void TestFabricWindows::receiptByKeysToThePrintedSheet() {
+    App app(seed);
+    app.showTab("tsReceipt");
+    app.find<QTreeWidget>("lvReceipts")->setFocus();
+    ReceiptEditor &editor = *app.main().receiptEditor();
+    bool done = false;
+    app.prompter.onShowModal = [&](QDialog &window) {
+        if (&window != &editor) {
+            // The print window: Ctrl+P prints.
+            window.show();
+            QApplication::setActiveWindow(&window);
+            [&] {
+                QVERIFY(QTest::qWaitForWindowActive(&window));
+                key(Qt::Key_P, Qt::ControlModifier);
+            }();
+            window.close();
+            return int(QDialog::Accepted);
+        }
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            QVERIFY(focused(child<CustomerChoice>(&editor, "cbReceiptCustomer")));
+            TypeIntoFocus("恒丰");
+            QTRY_VERIFY(child<CustomerChoice>(&editor, "cbReceiptCustomer")
+                            ->completer()
+                            ->popup()
+                            ->isVisible());
+            key(Qt::Key_Down);
+            key(Qt::Key_Return);
+            tabs(2);  // the day stays today's
+            TypeIntoFocus("HT-9");
+            key(Qt::Key_Tab);
+            TypeIntoFocus("SH-0012");
+            key(Qt::Key_Tab);
+            TypeIntoFocus("两匹有油污");
+            key(Qt::Key_Tab);
+            QVERIFY(focused(child<QLineEdit>(&editor, "edtLineName")));
+            TypeIntoFocus("全棉府绸");
+            key(Qt::Key_Tab);
+            TypeIntoFocus("40x40");
+            for (const char *value : {"100.5", "20.25", "99", "20"}) {
+                key(Qt::Key_Tab);
+                TypeIntoFocus(QString::fromLatin1(value));
+            }
+            key(Qt::Key_Return);  // the line is added; the next starts with its name
+            QVERIFY(focused(child<QLineEdit>(&editor, "edtLineName")));
+            TypeIntoFocus("涤棉平布");
+            tabs(2 + 2 * TReceiptLine::RollCount);  // past the specification and the rolls
+            TypeIntoFocus("12");
+            key(Qt::Key_Tab);
+            TypeIntoFocus("1234.56");
+            key(Qt::Key_Tab);
+            TypeIntoFocus("300");
+            key(Qt::Key_Return);
+            QCOMPARE(child<QTableWidget>(&editor, "lvReceiptLines")->rowCount(), 2);
+            QCOMPARE(child<QLabel>(&editor, "lblReceiptTotals")->text(),
+                     "合计：2 行，14 匹，1434.06 米，340.25 公斤");
+            key(Qt::Key_P, Qt::ControlModifier);  // saved, then printed
+            QVERIFY2(app.prompter.messages.isEmpty(), qPrintable(app.prompter.messages.join(',')));
+            QCOMPARE(app.prompter.successes, QStringList{"成功添加来坯单 NO.1"});
+            done = true;
+        }();
+        editor.close();
+        return int(QDialog::Accepted);
+    };
+    key(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(done);
+    const std::optional<TReceipt> stored = GetReceipt(1);
+    QVERIFY(stored);
+    QCOMPARE(stored->customer.cname_full, "恒丰纺织");
+    QCOMPARE(stored->receive_time, day(12, 16));
+    QCOMPARE(stored->contract_no, "HT-9");
+    QCOMPARE(stored->their_no, "SH-0012");
+    QCOMPARE(stored->note, "两匹有油污");
+    QCOMPARE(stored->lines.size(), size_t(2));
+    QCOMPARE(stored->lines[0].metres[1], q("99"));
+    QCOMPARE(stored->lines[0].total_rolls, 2);
+    QCOMPARE(stored->lines[1].total_m, q("1234.56"));
+    auto *print = app.main().findChild<TfrmReceiptPrint *>("frmReceiptPrint");
+    QVERIFY(print);
+    QCOMPARE(app.prompter.shown.last(), print);
+    QCOMPARE(print->Receipt().rid, 1);
+    QCOMPARE(app.printer.jobs.size(), 1);
+    // The receipts tab lists it.
+    QCOMPARE(rowsOf(app.find<QTreeWidget>("lvReceipts"), {0, 2, 3, 5, 6, 7}),
+             QStringList{"1 恒丰纺织 HT-9 全棉府绸、涤棉平布 14 1434.06"});
+}
+
+// The tab's search and its delete (to the recycle bin), from the keyboard.
+void TestFabricWindows::receiptsTabSearchesAndDeletes() {
+    App app(seedBalance);
+    app.showTab("tsReceipt");
+    auto *list = app.find<QTreeWidget>("lvReceipts");
+    QCOMPARE(rowsOf(list, {0, 3}), (QStringList{"2 HT-9", "1 HT-9", "3 HT-7"}));
+    app.find<QLineEdit>("edtReceiptSearch")->setFocus();
+    TypeIntoFocus("江南");
+    key(Qt::Key_Return);
+    QTRY_COMPARE(rowsOf(list, {0, 2}), QStringList{"3 江南印染有限公司"});
+    list->setFocus();
+    key(Qt::Key_Space);  // the one row, current since the list took the focus, chosen
+    app.prompter.answers = {true};
+    key(Qt::Key_Delete);
+    QCOMPARE(app.prompter.confirmations.size(), 1);
+    QVERIFY(!GetReceipt(3));
+    QCOMPARE(list->topLevelItemCount(), 0);
+}
+
+// This month, last month and this year, the yield and the age, the "无来坯记录" line,
+// and every customer's fabric on hand.
+void TestFabricWindows::balanceWindowPeriodsAndLines() {
+    App app(seedBalance);
+    BalanceWindow &balance = *app.main().balanceWindow();
+    balance.showCustomer(1);
+    balance.show();
+    QApplication::setActiveWindow(&balance);
+    QVERIFY(QTest::qWaitForWindowActive(&balance));
+    auto *list = child<QTreeWidget>(&balance, "lvBalance");
+    // 合同编号, 品名, 期初米数, 来坯米数, 出库米数, 损耗米数, 结存米数, 成品率, 库龄
+    const std::initializer_list<int> columns{1, 2, 3, 6, 9, 12, 14, 17, 19};
+    QCOMPARE(rowsOf(list, columns),
+             (QStringList{"HT-9 全棉府绸 150.00 200.00 60.00 20.00 270.00 42.00% 44",
+                          "无来坯记录 涤棉平布 0.00 0.00 15.50 0.00 -15.50  "}));
+    QCOMPARE(child<QLabel>(&balance, "lblBalanceTotals")->text(),
+             "共 2 行　结存合计：254.50 米，-45.00 公斤，0 匹");
+    auto *period = child<QComboBox>(&balance, "cbBalancePeriod");
+    period->setFocus();
+    key(Qt::Key_Up);  // 上月
+    QCOMPARE(period->currentText(), "上月");
+    QCOMPARE(rowsOf(list, columns),
+             QStringList{"HT-9 全棉府绸 0.00 300.00 150.00 0.00 150.00 50.00% 28"});
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);  // 本年
+    QCOMPARE(period->currentText(), "本年");
+    QCOMPARE(rowsOf(list, {1, 3, 6, 14}),
+             (QStringList{"HT-9 0.00 500.00 270.00", "无来坯记录 0.00 0.00 -15.50"}));
+    // Every customer's fabric on hand, the oldest first.
+    child<QCheckBox>(&balance, "chkBalanceAll")->setFocus();
+    key(Qt::Key_Space);
+    QCOMPARE(rowsOf(list, {0, 1, 14, 18}), (QStringList{"江南印染有限公司 HT-7 80.00 2026/10/01",
+                                                        "恒丰纺织 HT-9 270.00 2026/11/02"}));
+}
+
+// Enter on a line opens its receipts in the receipts tab; Ctrl+Enter its orders.
+void TestFabricWindows::balanceLineOpensItsRecords() {
+    App app(seedBalance);
+    BalanceWindow &balance = *app.main().balanceWindow();
+    app.prompter.onShowModal = [&](QDialog &window) {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QVERIFY(focused(child<QTreeWidget>(&balance, "lvBalance")));
+            key(Qt::Key_Return);
+        }();
+        return int(QDialog::Accepted);
+    };
+    app.showTab("tsCustomer");
+    app.action("acCustomerBalance")->trigger();  // no customer chosen: an empty balance
+    QCOMPARE(child<QTreeWidget>(&balance, "lvBalance")->topLevelItemCount(), 0);
+    app.main().showNormal();
+    balance.showCustomer(1);
+    balance.show();
+    QApplication::setActiveWindow(&balance);
+    QVERIFY(QTest::qWaitForWindowActive(&balance));
+    key(Qt::Key_Return);
+    QTRY_COMPARE(app.find<QTabWidget>("pcnMain")->currentWidget(), app.find<QWidget>("tsReceipt"));
+    QCOMPARE(app.find<QLabel>("lblReceiptFilter")->text(), "客户：恒丰纺织　合同：HT-9");
+    QCOMPARE(rowsOf(app.find<QTreeWidget>("lvReceipts"), {0}), (QStringList{"2", "1"}));
+    // The orders behind the "无来坯记录" line: the customer's orders.
+    balance.showCustomer(1);
+    balance.show();
+    QApplication::setActiveWindow(&balance);
+    QVERIFY(QTest::qWaitForWindowActive(&balance));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);  // no receipt behind it: said so
+    QCOMPARE(app.prompter.messages, QStringList{"这些出库没有对应的来坯单"});
+    key(Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(app.find<QTabWidget>("pcnMain")->currentWidget(), app.find<QWidget>("tsOutbound"));
+    QCOMPARE(rowsOf(app.find<QTreeWidget>("lvOutwarehouses"), {0}), (QStringList{"2", "1"}));
+}
+
+void TestFabricWindows::guardsQuestion_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("是: saved") << true;
+    QTest::newRow("否: nothing written") << false;
+}
+
+// An item of 150 metres against 120.50 on hand asks, and never blocks; one within the
+// balance asks nothing.
+void TestFabricWindows::guardsQuestion() {
+    QFETCH(bool, answer);
+    App app([] {
+        seed();
+        AddReceipt(receiptOf(1, "HT-9", day(12, 1), "200"));
+        CreateOutwarehouse(1, day(12, 10));
+        AddOutwarehouseItem(1, 1, rolls({{"79.50", "10"}}));
+    });
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    editor.LoadOutwarehouse(1);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto *picker = child<ProductPicker>(&editor, "cbCustomers");
+    picker->setFocus();
+    TypeIntoFocus("府绸");
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    for (const char *value : {"100", "20", "50", "10"}) {
+        key(Qt::Key_Tab);
+        TypeIntoFocus(QString::fromLatin1(value));
+    }
+    app.prompter.answers = {answer};
+    key(Qt::Key_Return);
+    QCOMPARE(app.prompter.confirmations,
+             QStringList{"结存不足|合同 HT-9 的结存为 120.50 米，本次出库 150.00 米，超出 "
+                         "29.50 米。仍然保存吗？"});
+    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(answer ? 2 : 1));
+    if (answer) {
+        return;
+    }
+    // Within what is on hand: saved without a question.
+    app.prompter.clear();
+    child<QDoubleSpinBox>(&editor, "edtAddrow2_m")->setFocus();
+    key(Qt::Key_A, Qt::ControlModifier);
+    TypeIntoFocus("0");
+    key(Qt::Key_Return);
+    QVERIFY(app.prompter.confirmations.isEmpty());
+    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(2));
+    editor.close();
+}
+
+LANTING_TEST_MAIN(TestFabricWindows)
+#include "tst_fabricwindows.moc"
