@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FabricBalance.h"
 #include "Quantity.h"
 #include "TCustomer.h"
 #include "TOutwareHouse.h"
@@ -44,6 +45,9 @@ struct TStatement {
     QDate to;
     std::vector<TStatementOrder> orders;    // by date, then number
     std::vector<TStatementFabric> fabrics;  // by name, specification, colour
+    // 来坯与结存: the customer's fabric over the period, contract by contract (shipments
+    // of no receipt last); empty when the customer has none.
+    std::vector<TContractBalance> balance;
     Quantity metres;
     Quantity kilograms;
     int rolls = 0;

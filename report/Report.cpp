@@ -263,6 +263,7 @@ void Report::prepareFlowing() {
     }
     runBlock(flow, {BandType::MasterHeader, BandType::MasterData, BandType::MasterFooter, true});
     runBlock(flow, {BandType::SecondHeader, BandType::SecondData, BandType::SecondFooter, false});
+    runBlock(flow, {BandType::ThirdHeader, BandType::ThirdData, BandType::ThirdFooter, false});
     if (const TemplateBand *b = band(BandType::ReportSummary)) {
         placeBand(flow, evaluateBand(*b, flow.width));
     }

@@ -23,6 +23,9 @@ enum class BandType {
     SecondHeader,   // a second data band after the master's footer: its header,
     SecondData,     // once per row of its own data set,
     SecondFooter,   // and its footer
+    ThirdHeader,    // a third data band after the second's footer, likewise
+    ThirdData,
+    ThirdFooter,
     ReportSummary,  // at the very end
     PageFooter,     // bottom of every page
 };

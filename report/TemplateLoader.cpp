@@ -121,6 +121,9 @@ BandType bandType(QStringView v) {
         {QStringLiteral("SecondHeader"), BandType::SecondHeader},
         {QStringLiteral("SecondData"), BandType::SecondData},
         {QStringLiteral("SecondFooter"), BandType::SecondFooter},
+        {QStringLiteral("ThirdHeader"), BandType::ThirdHeader},
+        {QStringLiteral("ThirdData"), BandType::ThirdData},
+        {QStringLiteral("ThirdFooter"), BandType::ThirdFooter},
         {QStringLiteral("ReportSummary"), BandType::ReportSummary},
         {QStringLiteral("PageFooter"), BandType::PageFooter},
     };

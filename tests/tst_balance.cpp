@@ -2,8 +2,8 @@
 // lost and closing over a period; the yield and the age of the oldest fabric; shipments
 // of no receipt in a line of their own; deleted records counting nowhere. A property test
 // over random receipts, orders, losses, deletions and restores and random periods checks
-// that the sums always balance and match the records. On the file, and on a server in
-// the _pg run.
+// that the sums always balance, match the records and are the statement's. On the file,
+// and on a server in the _pg run.
 #include "TestMain.h"
 
 #include "FabricBalance.h"
@@ -11,6 +11,7 @@
 #include "Losses.h"
 #include "Receipts.h"
 #include "RollValuesFixture.h"
+#include "Statements.h"
 #include "TestDatabase.h"
 #include "UnixTime.h"
 #include "umdlMain.h"
@@ -311,6 +312,10 @@ void TestBalance::sumsAlwaysBalance() {
             for (int window = 0; window < 4; ++window) {
                 const QDate to = from.addDays(rng.bounded(120));
                 const auto lines = GetFabricBalance(cid, from, to);
+                // The statement's section is the same balance, to the hundredth.
+                const bool onlyUnmatched = lines.size() == 1 && lines.front().noReceipt;
+                QCOMPARE(GetStatement(cid, from, to).balance,
+                         onlyUnmatched ? std::vector<TContractBalance>{} : lines);
                 const auto next = GetFabricBalance(cid, to.addDays(1), to.addDays(40));
                 for (int c = 0; c < 4; ++c) {
                     const bool isKnown = known.count({cid, c}) > 0;

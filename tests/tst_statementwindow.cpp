@@ -1,11 +1,14 @@
 // The statement window: opened from the customers tab with Ctrl+T, the period chosen by
-// the quick buttons, the figures shown, the workbook with its two sheets, the printed
-// statement read back from its PDF, and the month-end batch.
+// the quick buttons, the figures shown, the workbook with its sheets, the printed
+// statement read back from its PDF (with the customer's own fabric), and the month-end
+// batch.
 #include "AppFixture.h"
 #include "AppPaths.h"
 #include "Clock.h"
 #include "HostTools.h"
+#include "Losses.h"
 #include "OutboundPage.h"
+#include "Receipts.h"
 #include "ReportPreview.h"
 #include "RollValuesFixture.h"
 #include "StatementBatch.h"
@@ -18,10 +21,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -75,6 +80,7 @@ private slots:
     void openedFromTheCustomersTab();
     void openedFromTheOrdersOfOneCustomer();
     void printedStatementReadsBack();
+    void fabricSectionReadsBack();
     void monthEndBatch();
     void aStoppedBatchLeavesNoHalfFile_data();
     void aStoppedBatchLeavesNoHalfFile();
@@ -241,6 +247,88 @@ void TestStatementWindow::printedStatementReadsBack() {
     QCOMPARE(app.prompter.shown.size(), 1);
     QVERIFY2(app.prompter.messages.value(0).startsWith("找不到对账单模板："),
              qPrintable(app.prompter.messages.join('|')));
+}
+
+// 来坯与结存: the customer's own fabric over the period, contract by contract, in the
+// printed statement and in its workbook, the same to the hundredth as the balance.
+void TestStatementWindow::fabricSectionReadsBack() {
+    const ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    App app([] {
+        AddCustomer("杭州锦绣纺织品有限公司", "锦绣", "", "", "");
+        AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-9");
+        AddProduct("涤纶春亚纺", "190T", "大红", "G2", "HT-404");
+        const auto receipt = [](QDate day, const char *metres, const char *kilograms) {
+            TReceipt r;
+            r.cid = 1;
+            r.contract_no = QStringLiteral("HT-9");
+            r.receive_time = UnixTimeOfDate(day);
+            TReceiptLine line;
+            line.pname = QStringLiteral("全棉府绸");
+            line.total_rolls = 3;
+            line.total_m = q(metres);
+            line.total_w = q(kilograms);
+            r.lines = {line};
+            AddReceipt(r);
+        };
+        receipt(QDate(2026, 10, 20), "300.25", "60");
+        receipt(QDate(2026, 11, 5), "200", "41.5");
+        const int owid = CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 10)));
+        AddOutwarehouseItem(owid, 1, rolls({{"49.8", "12.35"}, {"50.2", "12"}}));
+        AddOutwarehouseItem(owid, 2, rolls({{"30.05", "8"}}));
+        TLoss loss;
+        loss.cid = 1;
+        loss.contract_no = QStringLiteral("HT-9");
+        loss.loss_time = UnixTimeOfDate(QDate(2026, 11, 12));
+        loss.metres = q("12.5");
+        loss.kilograms = q("2.25");
+        loss.reason = QStringLiteral("缩率");
+        AddLoss(loss);
+    });
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("statement.pdf");
+    app.prompter.saveFiles << pdf << folder.filePath("statement.xlsx");
+    app.prompter.answers << false << false;  // no need to open the folder
+    app.prompter.onShowModal = [](QDialog &window) {
+        QTest::mouseClick(child<QPushButton>(&window, "btnExportPdf"), Qt::LeftButton);
+        return int(QDialog::Rejected);
+    };
+    StatementWindow window(app.prompter, app.printer, &app.main());
+    window.setCustomers(FindCustomers(QString(), 1, 0));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.showFor(1);  // November
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    const QString flat = pdfText(pdf).remove(u' ').remove(QChar(0x3000));
+    QVERIFY2(flat.contains("来坯与结存"), qPrintable(flat.right(1500)));
+    QVERIFY(flat.contains("合同编号品名单位期初来坯出库损耗结存"));
+    // HT-9: opening 300.25, received 200, shipped 100, lost 12.5, on hand 387.75 metres;
+    // kilograms 60, 41.5, 24.35, 2.25, 74.90. HT-404's shipment has no receipt.
+    // Each line's metres over its kilograms, the contract and names between them.
+    for (const char *line :
+         {"米300.25200.00100.0012.50387.75\nHT-9全棉府绸\n公斤60.0041.5024.352.2574.90",
+          "米0.000.0030.050.00-30.05\n无来坯记录涤纶春亚纺\n公斤0.000.008.000.00-8.00",
+          "米300.25200.00130.0512.50357.70\n合计\n公斤60.0041.5032.352.2566.90"}) {
+        QVERIFY2(flat.contains(QString::fromUtf8(line)), qPrintable(flat.right(1500)));
+    }
+    const std::vector<TContractBalance> balance =
+        GetFabricBalance(1, QDate(2026, 11, 1), QDate(2026, 11, 30));
+    QCOMPARE(BalanceTotals(balance).closing.metres, q("357.70"));
+
+    QTest::mouseClick(child<QPushButton>(&window, "btnStatementExcel"), Qt::LeftButton);
+    const QString path = folder.filePath("statement.xlsx");
+    QVERIFY(QFile::exists(path));
+    QVERIFY(unzipped(path, "xl/workbook.xml").contains("name=\"来坯与结存\""));
+    const QString sheet = unzipped(path, "xl/worksheets/sheet3.xml");
+    // Numbers as numbers, each the printed figure to the hundredth.
+    QList<double> numbers;
+    static const QRegularExpression value(QStringLiteral("<v>([-0-9.E]+)</v>"));
+    for (const QRegularExpressionMatch &m : value.globalMatch(sheet)) {
+        numbers << std::round(m.captured(1).toDouble() * 100) / 100;
+    }
+    for (const double figure : {300.25, 387.75, 74.9, -30.05, 357.7, 66.9}) {
+        QVERIFY2(numbers.contains(figure), qPrintable(QString::number(figure)));
+    }
 }
 
 // "批量导出对账单": one file for each customer who received anything, named by number

@@ -20,7 +20,10 @@ QString day(QDate date) {
 }  // namespace
 
 StatementReport::StatementReport(TStatement statement, QString company, QDate printed)
-    : m_statement(std::move(statement)), m_company(std::move(company)), m_printed(printed) {
+    : m_statement(std::move(statement)),
+      m_company(std::move(company)),
+      m_printed(printed),
+      m_balanceTotals(BalanceTotals(m_statement.balance)) {
     for (size_t o = 0; o < m_statement.orders.size(); ++o) {
         const int items = int(m_statement.orders[o].items.size());
         if (items == 0) {
@@ -43,6 +46,9 @@ void StatementReport::attach(report::Report &report) {
     report.setDataSet(QStringLiteral("frudFabric"),
                       report::DataSet{[this] { m_fabric = 0; }, [this] { ++m_fabric; },
                                       [this] { return m_fabric >= m_statement.fabrics.size(); }});
+    report.setDataSet(QStringLiteral("frudBalance"),
+                      report::DataSet{[this] { m_balance = 0; }, [this] { ++m_balance; },
+                                      [this] { return m_balance >= m_statement.balance.size(); }});
 }
 
 void StatementReport::value(const QString &name, Value &value) const {
@@ -66,9 +72,43 @@ void StatementReport::value(const QString &name, Value &value) const {
         value = Value::ofText(QuantityToFigure(s.metres));
     } else if (name == u"all_w") {
         value = Value::ofText(QuantityToFigure(s.kilograms));
-    } else if (!lineValue(name, value)) {
-        fabricValue(name, value);
+    } else if (name == u"HasBalance") {
+        value = Value::ofText(s.balance.empty() ? QString() : QStringLiteral("1"));
+    } else if (!lineValue(name, value) && !fabricValue(name, value)) {
+        balanceValue(name, value);
     }
+}
+
+bool StatementReport::balanceValue(const QString &name, Value &value) const {
+    // Past the last line the footer's totals are asked for under the same names.
+    const bool total = m_balance >= m_statement.balance.size();
+    const TContractBalance &b = total ? m_balanceTotals : m_statement.balance[m_balance];
+    const std::pair<const char *, const FabricFigures *> figures[] = {{"b_open", &b.opening},
+                                                                      {"b_in", &b.received},
+                                                                      {"b_out", &b.shipped},
+                                                                      {"b_loss", &b.loss},
+                                                                      {"b_close", &b.closing}};
+    if (name == u"b_contract") {
+        value = Value::ofText(total         ? QStringLiteral("合计")
+                              : b.noReceipt ? QStringLiteral("无来坯记录")
+                                            : b.contract_no);
+        return true;
+    }
+    if (name == u"b_fabrics") {
+        value = Value::ofText(b.fabrics.join(QStringLiteral("、")));
+        return true;
+    }
+    for (const auto &[prefix, f] : figures) {
+        if (name == QLatin1String(prefix) + QStringLiteral("_m")) {
+            value = Value::ofText(QuantityToFigure(f->metres));
+            return true;
+        }
+        if (name == QLatin1String(prefix) + QStringLiteral("_w")) {
+            value = Value::ofText(QuantityToFigure(f->kilograms));
+            return true;
+        }
+    }
+    return false;
 }
 
 bool StatementReport::lineValue(const QString &name, Value &value) const {

@@ -33,6 +33,7 @@ private:
     };
     bool lineValue(const QString &name, report::Value &value) const;
     bool fabricValue(const QString &name, report::Value &value) const;
+    bool balanceValue(const QString &name, report::Value &value) const;
 
     TStatement m_statement;
     QString m_company;
@@ -40,6 +41,8 @@ private:
     std::vector<Line> m_lines;
     size_t m_line = 0;
     size_t m_fabric = 0;
+    size_t m_balance = 0;  // the lines of 来坯与结存, then their totals
+    TContractBalance m_balanceTotals;
 };
 
 // "对账单-<cid>-<简称>-<first day>-<last day>", without the ".pdf": the number keeps apart

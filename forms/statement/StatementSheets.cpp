@@ -60,9 +60,41 @@ Spreadsheet::Sheet fabricsSheet(const TStatement &s) {
     return sheet;
 }
 
+Spreadsheet::Sheet balanceSheet(const TStatement &s) {
+    Spreadsheet::Sheet sheet;
+    sheet.name = QStringLiteral("来坯与结存");
+    sheet.above = {{QStringLiteral("客户："), s.customer.cname_full},
+                   {QStringLiteral("期间："), period(s)}};
+    sheet.titles = {
+        QStringLiteral("合同编号"),   QStringLiteral("品名"),       QStringLiteral("期初米数"),
+        QStringLiteral("期初公斤数"), QStringLiteral("来坯米数"),   QStringLiteral("来坯公斤数"),
+        QStringLiteral("出库米数"),   QStringLiteral("出库公斤数"), QStringLiteral("损耗米数"),
+        QStringLiteral("损耗公斤数"), QStringLiteral("结存米数"),   QStringLiteral("结存公斤数")};
+    const auto row = [](const QString &contract, const QString &names,
+                        const TContractBalance &b) -> Spreadsheet::Row {
+        return {contract,          names,
+                b.opening.metres,  b.opening.kilograms,
+                b.received.metres, b.received.kilograms,
+                b.shipped.metres,  b.shipped.kilograms,
+                b.loss.metres,     b.loss.kilograms,
+                b.closing.metres,  b.closing.kilograms};
+    };
+    for (const TContractBalance &b : s.balance) {
+        sheet.rows.push_back(row(b.noReceipt ? QStringLiteral("无来坯记录") : b.contract_no,
+                                 b.fabrics.join(QStringLiteral("、")), b));
+    }
+    sheet.rows.push_back(row(QStringLiteral("合计"), QString(), BalanceTotals(s.balance)));
+    return sheet;
+}
+
 }  // namespace
 
 std::vector<Spreadsheet::Sheet> StatementForExcel(const TStatement &statement,
                                                   const QString &company, QDate printed) {
-    return {ordersSheet(statement, company, printed), fabricsSheet(statement)};
+    std::vector<Spreadsheet::Sheet> sheets{ordersSheet(statement, company, printed),
+                                           fabricsSheet(statement)};
+    if (!statement.balance.empty()) {
+        sheets.push_back(balanceSheet(statement));
+    }
+    return sheets;
 }

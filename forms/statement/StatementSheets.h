@@ -6,7 +6,8 @@
 #include <vector>
 
 // A statement as a workbook: the orders with their items, subtotals and the grand total
-// on the first sheet ("对账单"), the summary by fabric on the second ("按品种汇总").
+// on the first sheet ("对账单"), the summary by fabric on the second ("按品种汇总"),
+// the customer's own fabric on a third ("来坯与结存") when the customer has any.
 // Numbers as numbers, dates as dates.
 std::vector<Spreadsheet::Sheet> StatementForExcel(const TStatement &statement,
                                                   const QString &company, QDate printed);
