@@ -413,6 +413,18 @@ std::optional<ContractOnHand> ItemContractOnHand(int owid, int pid, int exceptIt
                           ofHundredths(s.integer(QStringLiteral("m")))};
 }
 
+FabricOnHandFigures GetFabricOnHandFigures(QDate today, int oldAfterDays) {
+    FabricOnHandFigures figures;
+    for (const TContractBalance &line : GetFabricOnHand(today)) {
+        if (line.closing.metres > Quantity{}) {
+            figures.metres += line.closing.metres;
+        }
+        const std::optional<int> age = line.ageInDays(today);
+        figures.oldContracts += age && *age > oldAfterDays ? 1 : 0;
+    }
+    return figures;
+}
+
 TContractBalance BalanceTotals(const std::vector<TContractBalance> &lines) {
     TContractBalance total;
     for (const TContractBalance &line : lines) {

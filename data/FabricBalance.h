@@ -84,6 +84,15 @@ struct ContractOnHand {
 };
 std::optional<ContractOnHand> ItemContractOnHand(int owid, int pid, int exceptItem = 0);
 
+// The dashboard's figures: the metres on hand across all customers (of contracts with
+// fabric on hand) and how many contracts hold fabric that came more than oldAfterDays ago.
+struct FabricOnHandFigures {
+    Quantity metres;
+    int oldContracts = 0;
+    bool operator==(const FabricOnHandFigures &) const = default;
+};
+FabricOnHandFigures GetFabricOnHandFigures(QDate today, int oldAfterDays = 90);
+
 // Texts with numbers in them in the order people count: "HT-9" before "HT-10".
 bool NaturalLess(const QString &a, const QString &b);
 

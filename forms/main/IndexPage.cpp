@@ -1,6 +1,7 @@
 #include "IndexPage.h"
 
 #include "Fonts.h"
+#include "UnixTime.h"
 #include "umdlMain.h"
 
 #include <QCategoryAxis>
@@ -14,6 +15,7 @@
 #include <QLineSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QtConcurrent>
 
 #include <cstdlib>
 
@@ -79,13 +81,19 @@ IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {
     auto *gbAddon = new QGroupBox(QStringLiteral("系统统计"), this);
     gbAddon->setObjectName(QStringLiteral("gbAddon"));
     auto *addon = new QVBoxLayout(gbAddon);
-    QHBoxLayout *addonFigures =
-        figureRow(gbAddon, {{m_customers, "pnOhi4", "客户数量", "lblOhiValue3", "lblOhiPercent3"},
-                            {m_products, "pnOhi5", "产品数量", "lblOhiValue4", "lblOhiPercent4"}});
+    QHBoxLayout *addonFigures = figureRow(
+        gbAddon, {{m_customers, "pnOhi4", "客户数量", "lblOhiValue3", "lblOhiPercent3"},
+                  {m_products, "pnOhi5", "产品数量", "lblOhiValue4", "lblOhiPercent4"},
+                  {m_fabric, "pnFabric", "在库坯布（米）", "lblFabricOnHand", "lblFabricOld"}});
     addonFigures->addStretch(1);
     addon->addLayout(addonFigures);
     addon->addWidget(
         greyNote(QStringLiteral("lblOhiInfo1"), QStringLiteral("与过去15天相比"), gbAddon));
+
+    m_fabric.value->setText(QStringLiteral("…"));
+    m_fabric.percent->clear();
+    connect(&m_fabricWatcher, &QFutureWatcher<std::optional<FabricOnHandFigures>>::finished, this,
+            &IndexPage::showFabricOnHand);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -175,6 +183,44 @@ QWidget *IndexPage::figurePanel(const FigureEntry &entry) {
     return panel;
 }
 
+IndexPage::~IndexPage() {
+    // The worker reads through its own connection, which must close before the program's.
+    m_fabricWatcher.waitForFinished();
+}
+
+void IndexPage::LoadFabricOnHand() {
+    if (m_fabricWatcher.isRunning()) {
+        return;  // its answer is on the way
+    }
+    const QDate today = DateOfUnix(UnixNow());
+    m_fabricWatcher.setFuture(QtConcurrent::run([today]() -> std::optional<FabricOnHandFigures> {
+        // Nothing here reaches the operator: a failure leaves the figure unknown, and
+        // the log says why.
+        try {
+            const ThreadReader reader;
+            return GetFabricOnHandFigures(today);
+        } catch (const std::exception &e) {
+            qWarning() << "fabric on hand not read:" << e.what();
+            return std::nullopt;
+        }
+    }));
+}
+
+void IndexPage::showFabricOnHand() {
+    const std::optional<FabricOnHandFigures> figures = m_fabricWatcher.result();
+    if (!figures) {
+        m_fabric.value->setText(QStringLiteral("—"));
+        m_fabric.percent->setText(QStringLiteral("无法读取"));
+        return;
+    }
+    m_fabric.value->setText(QuantityToFigure(figures->metres));
+    m_fabric.percent->setText(figures->oldContracts > 0
+                                  ? QStringLiteral("%1 个合同超过90天").arg(figures->oldContracts)
+                                  : QStringLiteral("无超过90天的合同"));
+    m_fabric.percent->setStyleSheet(figures->oldContracts > 0 ? QStringLiteral("color: #c00000;")
+                                                              : QString());
+}
+
 void IndexPage::setChartTitle(const QString &title) {
     m_chart->setTitle(title);
 }
@@ -191,6 +237,7 @@ void IndexPage::LoadTongji() {
     const UnixTime halfFrom = daysBack(14), halfTo = weekTo;
     const UnixTime earlierFrom = daysBack(29), earlierTo = halfFrom - 1;
 
+    LoadFabricOnHand();
     const DashboardFigures figures =
         GetDashboardFigures({{{{weekFrom, weekTo}, {beforeFrom, beforeTo}}},
                              {{{halfFrom, halfTo}, {earlierFrom, earlierTo}}},

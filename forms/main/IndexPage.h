@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FabricBalance.h"
+
+#include <QFutureWatcher>
 #include <QWidget>
 
 #include <initializer_list>
@@ -13,14 +16,20 @@ class QLineSeries;
 class QValueAxis;
 
 // The statistics dashboard: five figures against an earlier period and a line chart of
-// outbound orders per day. Computed once, when the main window is created.
+// outbound orders per day, and the customer's fabric on hand (its metres, and how many
+// contracts hold fabric older than 90 days). Computed when the main window is created and
+// when the tab is loaded again.
 class IndexPage : public QWidget {
     Q_OBJECT
 public:
     explicit IndexPage(QWidget *parent = nullptr);
+    ~IndexPage() override;
 
     void LoadTongji();
     void setChartTitle(const QString &title);
+    // The customer's fabric on hand, read on a worker: it reads every contract.
+    void LoadFabricOnHand();
+    bool fabricOnHandLoading() const { return m_fabricWatcher.isRunning(); }
 
     QChart *chtIndex() const { return m_chart; }
     QLineSeries *chtILSOw() const { return m_series; }
@@ -39,6 +48,7 @@ private:
         const char *valueName;
         const char *percentName;
     };
+    void showFabricOnHand();
     QHBoxLayout *figureRow(QWidget *group, std::initializer_list<FigureEntry> figures);
     QWidget *figurePanel(const FigureEntry &entry);
     QChartView *buildChart(QWidget *group);
@@ -48,6 +58,8 @@ private:
     Figure m_kilograms;
     Figure m_customers;
     Figure m_products;
+    Figure m_fabric;
+    QFutureWatcher<std::optional<FabricOnHandFigures>> m_fabricWatcher;
     QChart *m_chart = nullptr;
     QCategoryAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;
