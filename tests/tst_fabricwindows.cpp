@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "CustomerChoice.h"
 #include "FabricBalance.h"
+#include "HostTools.h"
 #include "Losses.h"
 #include "OutboundPage.h"
 #include "ProductPicker.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <optional>
@@ -134,6 +136,7 @@ private slots:
     void guardsQuestion_data();
     void guardsQuestion();
     void dashboardShowsFabricOnHand();
+    void receiptToExcel();
 
 private:
     std::optional<ScopedClock> m_clock;
@@ -384,6 +387,33 @@ void TestFabricWindows::dashboardShowsFabricOnHand() {
     // 270 of 恒丰's HT-9, 80 and 10.50 of 江南's HT-7 and HT-1 (137 days old).
     QTRY_COMPARE(app.find<QLabel>("lblFabricOnHand")->text(), "360.50");
     QCOMPARE(app.find<QLabel>("lblFabricOld")->text(), "1 个合同超过90天");
+}
+
+// 导出Excel: the receipt as printed, its figures as numbers.
+void TestFabricWindows::receiptToExcel() {
+    App app([] {
+        seed();
+        TReceipt r = receiptOf(1, "HT-9", day(12, 1), "1");
+        r.lines[0].metres[0] = q("100.5");
+        r.lines[0].kilograms[0] = q("20.25");
+        r.lines[0].metres[2] = q("99");
+        AddReceipt(r);
+    });
+    ReceiptEditor &editor = *app.main().receiptEditor();
+    QVERIFY(editor.openReceipt(1));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("receipt.xlsx");
+    app.prompter.saveFiles << path;
+    app.prompter.answers << false;  // no need to open the folder
+    QTest::mouseClick(child<QPushButton>(&editor, "btnReceiptExcel"), Qt::LeftButton);
+    QTRY_VERIFY(QFile::exists(path));
+    const QString sheet =
+        HostTools::run(QStringLiteral("unzip"),
+                       {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    for (const char *figure : {"<v>100.5</v>", "<v>20.25</v>", "<v>99</v>", "<v>199.5</v>"}) {
+        QVERIFY2(sheet.contains(QString::fromLatin1(figure)), figure);
+    }
+    QVERIFY(app.prompter.messages.isEmpty());
 }
 
 LANTING_TEST_MAIN(TestFabricWindows)

@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "CustomerChoice.h"
 #include "DateField.h"
+#include "ExcelExport.h"
 #include "HandlerGuard.h"
 #include "LiveWrites.h"
 #include "Prompter.h"
@@ -42,6 +43,48 @@ QString rollsText(const TReceiptLine &line) {
 
 }  // namespace
 
+Spreadsheet::Sheet ReceiptForExcel(const TReceipt &receipt) {
+    Spreadsheet::Sheet sheet;
+    sheet.name = QStringLiteral("来坯单");
+    sheet.above = {{QStringLiteral("来坯单 NO.%1").arg(receipt.rid)},
+                   {QStringLiteral("客户："), receipt.customer.cname_full},
+                   {QStringLiteral("来坯日期："), DateOfUnix(receipt.receive_time)},
+                   {QStringLiteral("合同编号："), receipt.contract_no},
+                   {QStringLiteral("对方单号："), receipt.their_no}};
+    sheet.titles = {QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位")};
+    for (int i = 1; i <= TReceiptLine::RollCount; ++i) {
+        sheet.titles << QString::number(i);
+    }
+    sheet.titles << QStringLiteral("匹数") << QStringLiteral("合计");
+    TReceipt settled = receipt;
+    for (TReceiptLine &line : settled.lines) {
+        line.settleTotals();
+        Spreadsheet::Row metres{line.pname, line.pspec, QStringLiteral("米")};
+        Spreadsheet::Row kilograms{QString(), QString(), QStringLiteral("公斤")};
+        for (int i = 0; i < TReceiptLine::RollCount; ++i) {
+            metres.emplace_back();
+            kilograms.emplace_back();
+            if (line.holdsRoll(i)) {
+                metres.back() = line.metres[size_t(i)];
+                kilograms.back() = line.kilograms[size_t(i)];
+            }
+        }
+        metres.emplace_back(qint64(line.total_rolls));
+        metres.emplace_back(line.total_m);
+        kilograms.emplace_back();
+        kilograms.emplace_back(line.total_w);
+        sheet.rows.push_back(std::move(metres));
+        sheet.rows.push_back(std::move(kilograms));
+    }
+    sheet.rows.push_back({QStringLiteral("合计"), QString(), QString()});
+    sheet.rows.back().resize(3 + TReceiptLine::RollCount);
+    sheet.rows.back().push_back(qint64(settled.totalRolls()));
+    sheet.rows.back().push_back(settled.totalMetres());
+    sheet.rows.push_back({QStringLiteral("总公斤数"), settled.totalKilograms()});
+    sheet.rows.push_back({QStringLiteral("备注："), receipt.note});
+    return sheet;
+}
+
 ReceiptEditor::ReceiptEditor(Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_prompter(prompter) {
     setObjectName(QStringLiteral("frmReceipt"));
@@ -58,6 +101,9 @@ ReceiptEditor::ReceiptEditor(Prompter &prompter, QWidget *parent)
     connect(
         btnReceiptPrint, &QPushButton::clicked, this,
         Guarded(m_prompter, "btnReceiptPrintClick", this, &ReceiptEditor::btnReceiptPrintClick));
+    connect(
+        btnReceiptExcel, &QPushButton::clicked, this,
+        Guarded(m_prompter, "btnReceiptExcelClick", this, &ReceiptEditor::btnReceiptExcelClick));
     connect(btnReceiptClose, &QPushButton::clicked, this, &ReceiptEditor::reject);
     connect(lvReceiptLines, &QTableWidget::cellDoubleClicked, this, [this] { takeLine(); });
     for (size_t i = 0; i < m_metres.size(); ++i) {
@@ -320,6 +366,14 @@ void ReceiptEditor::btnReceiptPrintClick() {
     if (m_print && m_print->LoadReport(m_rid)) {
         m_prompter.showModal(*m_print);
     }
+}
+
+void ReceiptEditor::btnReceiptExcelClick() {
+    if ((m_dirty || m_rid == 0) && !save()) {
+        return;
+    }
+    ExportToExcel(this, m_prompter, QStringLiteral("来坯单-NO.%1").arg(m_rid),
+                  [receipt = readReceipt()] { return ReceiptForExcel(receipt); });
 }
 
 void ReceiptEditor::reject() {

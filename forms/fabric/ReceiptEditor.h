@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordVersions.h"
+#include "Spreadsheet.h"
 #include "TReceipt.h"
 
 #include <QDialog>
@@ -26,6 +27,10 @@ struct TCustomer;
 // out as the order editor's, and the receipt's lines. Enter in the line's form adds the
 // line (or puts back the one taken from the list); Ctrl+S saves the receipt whole; Ctrl+P
 // saves it and opens its printed 来坯单.
+// A receipt as its sheet is printed, for Excel: each line's metres over its kilograms,
+// roll by roll, with its rolls and totals; the receipt's totals and note below.
+Spreadsheet::Sheet ReceiptForExcel(const TReceipt &receipt);
+
 class ReceiptEditor : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +52,7 @@ public:
     void btnLineAddClick();
     void btnReceiptSaveClick();
     void btnReceiptPrintClick();
+    void btnReceiptExcelClick();
     void deleteLine();
     void takeLine();
 
@@ -101,5 +107,6 @@ private:
     QLabel *lblReceiptTotals = nullptr;
     QPushButton *btnReceiptSave = nullptr;
     QPushButton *btnReceiptPrint = nullptr;
+    QPushButton *btnReceiptExcel = nullptr;
     QPushButton *btnReceiptClose = nullptr;
 };

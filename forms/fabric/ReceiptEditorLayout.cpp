@@ -146,6 +146,8 @@ void ReceiptEditor::buildLines() {
     btnReceiptSave->setToolTip(QStringLiteral("保存来坯单（Ctrl+S）"));
     btnReceiptPrint = button(this, "btnReceiptPrint", "打印");
     btnReceiptPrint->setToolTip(QStringLiteral("保存并打印来坯单（Ctrl+P）"));
+    btnReceiptExcel = button(this, "btnReceiptExcel", "导出Excel(&X)");
+    btnReceiptExcel->setToolTip(QStringLiteral("保存并导出来坯单到Excel（Alt+X）"));
     btnReceiptClose = button(this, "btnReceiptClose", "关闭");
 }
 
@@ -169,6 +171,7 @@ void ReceiptEditor::layOut() {
     buttons->addWidget(lblReceiptTotals, 1);
     buttons->addWidget(btnReceiptSave);
     buttons->addWidget(btnReceiptPrint);
+    buttons->addWidget(btnReceiptExcel);
     buttons->addWidget(btnReceiptClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);
@@ -183,7 +186,8 @@ void ReceiptEditor::layOut() {
     setTabOrder(btnLineAdd, lvReceiptLines);
     setTabOrder(lvReceiptLines, btnReceiptSave);
     setTabOrder(btnReceiptSave, btnReceiptPrint);
-    setTabOrder(btnReceiptPrint, btnReceiptClose);
+    setTabOrder(btnReceiptPrint, btnReceiptExcel);
+    setTabOrder(btnReceiptExcel, btnReceiptClose);
 }
 
 void ReceiptEditor::bindKeys() {
