@@ -70,6 +70,7 @@ void report(const char *name, const Stats &s, double goalMs) {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
     const BenchArgs args(argc, argv, 20);
     if (!args.keeping() || !QFile::exists(QDir(args.folder()).filePath("database"))) {
         std::fprintf(stderr,
@@ -102,9 +103,6 @@ int main(int argc, char *argv[]) {
             [&] { GetFabricBalance(1 + int(rng.bounded(customers)), QDate(2026, 1, 1), kToday); },
             args.runs),
         100);
-    const Stats all = TimeRuns([] { GetFabricOnHand(kToday); }, std::max(3, args.runs / 4));
-    std::printf("  (%zu contracts with fabric on hand)\n", GetFabricOnHand(kToday).size());
-    report("every customer's fabric on hand (first page)", all, 200);
     report("the guard before an item's save",
            TimeRuns(
                [&] {
@@ -132,6 +130,13 @@ int main(int argc, char *argv[]) {
     report("an item's save (three rolls)", item, 1e9);
     report("a receipt's save (one line of three rolls)", saved, item.p95 * 1.2);
     std::printf("receipt ÷ item (p95): %.2f (goal ≤ 1.20)\n", saved.p95 / item.p95);
+    // Last: it reads every item of every contract with a receipt, once.
+    QElapsedTimer allTimer;
+    allTimer.start();
+    const size_t contracts = GetFabricOnHand(kToday).size();
+    std::printf("every customer's fabric on hand (%zu contracts): %.1f s, goal 0.2 s  %s\n",
+                contracts, allTimer.elapsed() / 1000.0,
+                allTimer.elapsed() <= 200 ? "ok" : "MISSED");
     CloseDatabase();
     return 0;
 }

@@ -2,6 +2,8 @@
 //   lanting_demo_data DIR      (DIR holds the database; lanting.ini gives its password)
 #include "AppPaths.h"
 #include "Clock.h"
+#include "Losses.h"
+#include "Receipts.h"
 #include "umdlMain.h"
 
 #include <QCoreApplication>
@@ -54,6 +56,53 @@ int main(int argc, char *argv[]) {
                 AddOutwarehouseItem(i + 1, 1 + (i + k) % 27, rolls);
             }
         }
+        // The customers' own fabric: a receipt for every contract shipped, some weeks
+        // before, a few of them with their rolls; one loss.
+        for (int i = 0; i < 12; ++i) {
+            const QDate day = today.addDays(-40 + i * 3);
+            ScopedClock clock(QDateTime(day, QTime(8, 30)));
+            TReceipt r;
+            r.cid = 1 + i % 5;
+            r.receive_time = UnixTimeOfDate(day);
+            r.contract_no = QStringLiteral("HT-2026-%1").arg(100 + (i * 2) % 27, 3, 10,
+                                                             QLatin1Char('0'));
+            r.their_no = QStringLiteral("SH-%1").arg(3100 + i * 7);
+            TReceiptLine line;
+            line.pname = QString::fromUtf8(names[(i * 2) % 5]);
+            line.pspec = QStringLiteral("40x40 %1/72").arg(133 + (i * 2) % 27);
+            if (i % 3 == 0) {
+                for (int roll = 0; roll < 6; ++roll) {
+                    line.metres[size_t(roll)] = *Quantity::parse(
+                        QString(QString::number(98 + (i + roll * 5) % 9) + u".5"));
+                    line.kilograms[size_t(roll)] =
+                        *Quantity::parse(QString(QString::number(23 + roll % 4) + u".75"));
+                }
+            } else {
+                line.total_rolls = 8 + i;
+                line.total_m = Quantity::fromInteger(800 + i * 40);
+                line.total_w = Quantity::fromInteger(190 + i * 9);
+            }
+            r.lines = {line};
+            if (i % 4 == 1) {
+                TReceiptLine second = line;
+                second.pname = QString::fromUtf8(names[(i * 2 + 1) % 5]);
+                second.total_m = Quantity::fromInteger(420);
+                second.total_w = Quantity::fromInteger(101);
+                second.total_rolls = 5;
+                second.metres = {};
+                second.kilograms = {};
+                r.lines.push_back(second);
+            }
+            AddReceipt(r);
+        }
+        TLoss loss;
+        loss.cid = 1;
+        loss.contract_no = QStringLiteral("HT-2026-100");
+        loss.loss_time = UnixTimeOfDate(today.addDays(-10));
+        loss.metres = Quantity::fromInteger(18);
+        loss.kilograms = *Quantity::parse(u"4.5");
+        loss.reason = QStringLiteral("缩率");
+        AddLoss(loss);
     } catch (const DatabaseError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -53,6 +53,9 @@ QString forCustomer(const QString &condition, const char *alias, const char *num
 
 // The rows of one customer's receipts, shipments and losses up to :to (kind, contract,
 // name, time, metres and kilograms in hundredths, rolls). Each placeholder named once.
+// For every customer (no customer condition), only the shipments of contracts with a
+// receipt: the rest hold no fabric on hand, and grouping them all would take a row for
+// every customer and contract ever shipped.
 QString movements(const QString &customer) {
     return QStringLiteral(
                "select 0 as kind, R.cid as cid, R.contract_no as contract_no, L.pname as pname, "
@@ -69,7 +72,10 @@ QString movements(const QString &customer) {
            QStringLiteral(
                " from outwarehouses O join outwarehouses_items I on I.owid = O.owid left join "
                "products P on P.pid = I.pid where O.delete_time = 0 and O.create_time <= :to2") +
-           forCustomer(customer, "O", "2") +
+           (customer.isEmpty()
+                ? QStringLiteral(" and exists (select 1 from receipts K where K.cid = O.cid and "
+                                 "K.contract_no = P.ppro_no and K.delete_time = 0)")
+                : forCustomer(customer, "O", "2")) +
            QStringLiteral(" union all select 2, X.cid, X.contract_no, null, X.loss_time, ") +
            hundredths(QStringLiteral("X.metres")) + QStringLiteral(", ") +
            hundredths(QStringLiteral("X.kilograms")) +

@@ -237,7 +237,6 @@ void IndexPage::LoadTongji() {
     const UnixTime halfFrom = daysBack(14), halfTo = weekTo;
     const UnixTime earlierFrom = daysBack(29), earlierTo = halfFrom - 1;
 
-    LoadFabricOnHand();
     const DashboardFigures figures =
         GetDashboardFigures({{{{weekFrom, weekTo}, {beforeFrom, beforeTo}}},
                              {{{halfFrom, halfTo}, {earlierFrom, earlierTo}}},

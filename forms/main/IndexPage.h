@@ -17,8 +17,8 @@ class QValueAxis;
 
 // The statistics dashboard: five figures against an earlier period and a line chart of
 // outbound orders per day, and the customer's fabric on hand (its metres, and how many
-// contracts hold fabric older than 90 days). Computed when the main window is created and
-// when the tab is loaded again.
+// contracts hold fabric older than 90 days, read on a worker when the main window is
+// created and on F5).
 class IndexPage : public QWidget {
     Q_OBJECT
 public:

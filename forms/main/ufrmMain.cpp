@@ -221,7 +221,10 @@ void TfrmMain::reloadCurrentTab() {
     } else if (page == m_settings) {
         RunHandler(m_prompter, "LoadSettings", [this] { LoadSettings(); });
     } else if (page == m_index) {
-        RunHandler(m_prompter, "LoadTongji", [this] { LoadTongji(); });
+        RunHandler(m_prompter, "LoadTongji", [this] {
+            LoadTongji();
+            m_index->LoadFabricOnHand();
+        });
     }
 }
 
@@ -271,6 +274,9 @@ void TfrmMain::FormCreate() {
         });
     }
     setWindowTitle(ProgramTitleWithVersion());
+    // Read once at the start and again on F5: it reads every contract, which on ten years
+    // of a busy company takes a worker most of a minute (not redone on every change).
+    m_index->LoadFabricOnHand();
     // As the settings tab has just read them (one round trip less to a server).
     const QHash<QString, QString> &stored = m_settings->loadedSettings();
     RunHandler(m_prompter, "removeLeftovers", [&stored] {
