@@ -12,18 +12,18 @@ namespace report {
 // --- the template, as loaded (lengths in millimetres, font sizes in points) ---------
 
 enum class BandType {
-    PageHeader,     // top of every page
-    ReportTitle,    // once, on the first page
-    ColumnHeader,   // below the title, once
-    MasterHeader,   // before the first row; again on each new page when repeated
-    GroupHeader,    // before the first row of every group of master rows
-    MasterData,     // once per row of its data set
-    GroupFooter,    // after the last row of every group, with that row's values
-    MasterFooter,   // after the last row
-    SecondHeader,   // a second data band after the master's footer: its header,
-    SecondData,     // once per row of its own data set,
-    SecondFooter,   // and its footer
-    ThirdHeader,    // a third data band after the second's footer, likewise
+    PageHeader,    // top of every page
+    ReportTitle,   // once, on the first page
+    ColumnHeader,  // below the title, once
+    MasterHeader,  // before the first row; again on each new page when repeated
+    GroupHeader,   // before the first row of every group of master rows
+    MasterData,    // once per row of its data set
+    GroupFooter,   // after the last row of every group, with that row's values
+    MasterFooter,  // after the last row
+    SecondHeader,  // a second data band after the master's footer: its header,
+    SecondData,    // once per row of its own data set,
+    SecondFooter,  // and its footer
+    ThirdHeader,   // a third data band after the second's footer, likewise
     ThirdData,
     ThirdFooter,
     ReportSummary,  // at the very end
