@@ -64,16 +64,16 @@ int main(int argc, char *argv[]) {
             TReceipt r;
             r.cid = 1 + i % 5;
             r.receive_time = UnixTimeOfDate(day);
-            r.contract_no = QStringLiteral("HT-2026-%1").arg(100 + (i * 2) % 27, 3, 10,
-                                                             QLatin1Char('0'));
+            r.contract_no =
+                QStringLiteral("HT-2026-%1").arg(100 + (i * 2) % 27, 3, 10, QLatin1Char('0'));
             r.their_no = QStringLiteral("SH-%1").arg(3100 + i * 7);
             TReceiptLine line;
             line.pname = QString::fromUtf8(names[(i * 2) % 5]);
             line.pspec = QStringLiteral("40x40 %1/72").arg(133 + (i * 2) % 27);
             if (i % 3 == 0) {
                 for (int roll = 0; roll < 6; ++roll) {
-                    line.metres[size_t(roll)] = *Quantity::parse(
-                        QString(QString::number(98 + (i + roll * 5) % 9) + u".5"));
+                    line.metres[size_t(roll)] =
+                        *Quantity::parse(QString(QString::number(98 + (i + roll * 5) % 9) + u".5"));
                     line.kilograms[size_t(roll)] =
                         *Quantity::parse(QString(QString::number(23 + roll % 4) + u".75"));
                 }

@@ -2,10 +2,10 @@
 
 #include "TCustomer.h"
 #include "TLoss.h"
-#include "TReceipt.h"
 #include "TOutwareHouse.h"
 #include "TOutwareHouseItem.h"
 #include "TProduct.h"
+#include "TReceipt.h"
 
 #include <QString>
 
