@@ -56,43 +56,32 @@ int main(int argc, char *argv[]) {
                 AddOutwarehouseItem(i + 1, 1 + (i + k) % 27, rolls);
             }
         }
-        // The customers' own fabric: a receipt for every contract shipped, some weeks
-        // before, a few of them with their rolls; one loss.
-        for (int i = 0; i < 12; ++i) {
-            const QDate day = today.addDays(-40 + i * 3);
+        // The customers' own fabric: a receipt, some days before, for the first fabric of
+        // every order (its contract), a few of them with their rolls; one loss.
+        for (int i = 0; i < 24; ++i) {
+            const QDate day = today.addDays(-28 + i);
             ScopedClock clock(QDateTime(day, QTime(8, 30)));
             TReceipt r;
             r.cid = 1 + i % 5;
             r.receive_time = UnixTimeOfDate(day);
-            r.contract_no =
-                QStringLiteral("HT-2026-%1").arg(100 + (i * 2) % 27, 3, 10, QLatin1Char('0'));
+            r.contract_no = QStringLiteral("HT-2026-%1").arg(100 + i % 27, 3, 10, QLatin1Char('0'));
             r.their_no = QStringLiteral("SH-%1").arg(3100 + i * 7);
             TReceiptLine line;
-            line.pname = QString::fromUtf8(names[(i * 2) % 5]);
-            line.pspec = QStringLiteral("40x40 %1/72").arg(133 + (i * 2) % 27);
+            line.pname = QString::fromUtf8(names[i % 5]);
+            line.pspec = QStringLiteral("40x40 %1/72").arg(133 + i % 27);
             if (i % 3 == 0) {
-                for (int roll = 0; roll < 6; ++roll) {
+                for (int roll = 0; roll < 8; ++roll) {
                     line.metres[size_t(roll)] =
                         *Quantity::parse(QString(QString::number(98 + (i + roll * 5) % 9) + u".5"));
                     line.kilograms[size_t(roll)] =
                         *Quantity::parse(QString(QString::number(23 + roll % 4) + u".75"));
                 }
             } else {
-                line.total_rolls = 8 + i;
-                line.total_m = Quantity::fromInteger(800 + i * 40);
-                line.total_w = Quantity::fromInteger(190 + i * 9);
+                line.total_rolls = 8 + i % 4;
+                line.total_m = Quantity::fromInteger(800 + i * 10);
+                line.total_w = Quantity::fromInteger(190 + i * 3);
             }
             r.lines = {line};
-            if (i % 4 == 1) {
-                TReceiptLine second = line;
-                second.pname = QString::fromUtf8(names[(i * 2 + 1) % 5]);
-                second.total_m = Quantity::fromInteger(420);
-                second.total_w = Quantity::fromInteger(101);
-                second.total_rolls = 5;
-                second.metres = {};
-                second.kilograms = {};
-                r.lines.push_back(second);
-            }
             AddReceipt(r);
         }
         TLoss loss;

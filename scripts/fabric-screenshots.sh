@@ -24,14 +24,16 @@ sleep 2
 xdotool type --delay 50 demo
 xdotool key Return
 sleep 3
-# The dashboard is in front: Ctrl+Tab twice is the receipts tab.
-xdotool key ctrl+Tab
-sleep 1
-xdotool key ctrl+Tab
+wid=$(xdotool search --name ' v[0-9][0-9.]*$' | tail -1)
+import -window root "$out/dashboard-fabric-1366x768.png"
+# The receipts tab (its caption's centre from the window's corner), then a click on the
+# newest receipt and Enter to open it.
+xdotool mousemove --window "$wid" 166 25 click 1
 sleep 2
+xdotool mousemove --window "$wid" 120 166 click 1
+sleep 1
 import -window root "$out/receipts-tab-1366x768.png"
-# The newest receipt: into the list (its first row is current), chosen, opened.
-xdotool key ctrl+f Tab Tab Tab Tab Tab Tab space Return
+xdotool key Return
 sleep 2
 import -window root "$out/receipt-editor-1366x768.png"
 xdotool key ctrl+p
@@ -41,11 +43,11 @@ xdotool key Escape
 sleep 1
 xdotool key Escape
 sleep 1
-# The balance of that customer this year.
+# The balance of that receipt's customer, this month.
+xdotool mousemove --window "$wid" 120 166 click 1
+sleep 1
 xdotool key ctrl+b
 sleep 2
-xdotool key shift+Tab
-sleep 1
 import -window root "$out/balance-1366x768.png"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true

@@ -124,6 +124,7 @@ void BalanceWindow::build() {
     lvBalance =
         MakeReportList(this, QStringLiteral("lvBalance"), QStringLiteral("坯布结存列表"), columns);
     lvBalance->setColumnWidth(0, 150);
+    lvBalance->setColumnWidth(1, 110);
     lvBalance->setColumnWidth(2, 120);
     WindowPlacement::restoreColumns(*lvBalance->header(), QStringLiteral("balance"));
     lblBalanceTotals = new QLabel(this);
@@ -235,6 +236,7 @@ void BalanceWindow::reload() {
     // Every customer's fabric is what is on hand at the period's end.
     cbBalanceCustomer->setEnabled(!all);
     edtBalanceFrom->setEnabled(!all);
+    lvBalance->setColumnHidden(0, !all);  // one customer's lines need no customer column
     lvBalance->clear();
     m_lines.clear();
     const QDate from = edtBalanceFrom->date();

@@ -106,7 +106,8 @@ void ReceiptPage::build() {
         });
     });
     std::vector<std::pair<QString, int>> columns;
-    const int widths[] = {70, 100, 200, 110, 100, 160, 60, 90, 90};
+    // Room for every column in the window's first size (900 wide).
+    const int widths[] = {50, 90, 140, 100, 80, 100, 45, 75, 70};
     int n = 0;
     for (const QString &title : titles()) {
         columns.emplace_back(title, widths[n++]);
