@@ -28,8 +28,8 @@ xdotool key Return
 sleep 2
 wid=$(xdotool search --name ' v[0-9][0-9.]*$' | tail -1)
 # The tab captions' centres, from the window's top left corner.
-tabs=(index outbound product customer setting)
-xs=(46 112 178 250 322)
+tabs=(index outbound receipt product customer setting)
+xs=(46 112 166 226 298 370)
 for i in "${!tabs[@]}"; do
     xdotool mousemove --window "$wid" "${xs[$i]}" 23 click 1
     sleep 1
@@ -67,11 +67,11 @@ sleep 1
 xdotool key Escape
 sleep 1
 # The QR card of the first customer.
-xdotool mousemove --window "$wid" "${xs[3]}" 23 click 1
+xdotool mousemove --window "$wid" "${xs[4]}" 23 click 1
 sleep 1
-xdotool mousemove --window "$wid" 98 355 click 1
+xdotool mousemove --window "$wid" 98 380 click 1
 sleep 1
-xdotool mousemove --window "$wid" 231 296 click 1
+xdotool mousemove --window "$wid" 233 302 click 1
 sleep 2
 import -window root "$out/qr-card.png"
 xdotool key Escape
