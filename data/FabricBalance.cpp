@@ -248,6 +248,7 @@ std::vector<TContractBalance> balancesOf(std::map<Key, Sums> sums, const std::se
         it = sums.erase(it);
     }
     std::vector<TContractBalance> lines;
+    lines.reserve(sums.size() + unmatched.size());
     for (const auto &[key, s] : sums) {
         lines.push_back(lineOf(key, s));
     }
