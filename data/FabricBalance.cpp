@@ -7,6 +7,7 @@
 #include "umdlMain.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -64,14 +65,15 @@ QString movements(const QString &customer) {
            hundredths(QStringLiteral("L.total_w")) +
            QStringLiteral(
                " as w, L.total_rolls as r from receipts R join receipt_lines L on L.rid = R.rid "
-               "where R.delete_time = 0 and R.receive_time <= :to1") +
+               "where :others1 = 1 and R.delete_time = 0 and R.receive_time <= :to1") +
            forCustomer(customer, "R", "1") +
            QStringLiteral(" union all select 1, O.cid, P.ppro_no, P.pname, O.create_time, ") +
            itemHundredths(true) + QStringLiteral(", ") + itemHundredths(false) +
            QStringLiteral(", ") + itemRolls() +
            QStringLiteral(
                " from outwarehouses O join outwarehouses_items I on I.owid = O.owid left join "
-               "products P on P.pid = I.pid where O.delete_time = 0 and O.create_time <= :to2") +
+               "products P on P.pid = I.pid where O.owid between :first and :last and "
+               "O.delete_time = 0 and O.create_time <= :to2") +
            (customer.isEmpty()
                 ? QStringLiteral(" and exists (select 1 from receipts K where K.cid = O.cid and "
                                  "K.contract_no = P.ppro_no and K.delete_time = 0)")
@@ -79,7 +81,9 @@ QString movements(const QString &customer) {
            QStringLiteral(" union all select 2, X.cid, X.contract_no, null, X.loss_time, ") +
            hundredths(QStringLiteral("X.metres")) + QStringLiteral(", ") +
            hundredths(QStringLiteral("X.kilograms")) +
-           QStringLiteral(", 0 from losses X where X.delete_time = 0 and X.loss_time <= :to3") +
+           QStringLiteral(
+               ", 0 from losses X where :others2 = 1 and X.delete_time = 0 and X.loss_time <= "
+               ":to3") +
            forCustomer(customer, "X", "3");
 }
 
@@ -98,8 +102,17 @@ struct Sums {
 };
 
 // The movements summed by customer, contract, kind and name, split at :from.
-std::map<Key, Sums> sumMovements(const QString &customerFilter, int cid, UnixTime from,
-                                 UnixTime to) {
+// The orders whose items a sum takes (by number), and whether it takes the receipts and
+// losses too: every customer's fabric is summed range by range, so that it can stop.
+struct Slice {
+    // Within a server's integer column's range, which its bound values must keep to.
+    std::int64_t first = std::numeric_limits<std::int32_t>::min();
+    std::int64_t last = std::numeric_limits<std::int32_t>::max();
+    bool others = true;
+};
+
+std::map<Key, Sums> sumMovements(const QString &customerFilter, int cid, UnixTime from, UnixTime to,
+                                 const Slice &slice = {}) {
     SqlStatement s(
         QStringLiteral(
             "select kind, cid, coalesce(contract_no, '') as contract_no, coalesce(pname, '') "
@@ -112,6 +125,10 @@ std::map<Key, Sums> sumMovements(const QString &customerFilter, int cid, UnixTim
     for (int n = 1; n <= 6; ++n) {
         s.bindInt(QStringLiteral(":from%1").arg(n), from);
     }
+    s.bindInt(QStringLiteral(":first"), slice.first)
+        .bindInt(QStringLiteral(":last"), slice.last)
+        .bindInt(QStringLiteral(":others1"), slice.others ? 1 : 0)
+        .bindInt(QStringLiteral(":others2"), slice.others ? 1 : 0);
     for (int n = 1; n <= 3; ++n) {
         s.bindInt(QStringLiteral(":to%1").arg(n), to);
         if (!customerFilter.isEmpty()) {
@@ -134,6 +151,34 @@ std::map<Key, Sums> sumMovements(const QString &customerFilter, int cid, UnixTim
         const QString name = s.text(QStringLiteral("pname"));
         if (!name.isEmpty()) {
             into.fabrics.insert(name);
+        }
+    }
+    return sums;
+}
+
+// Every customer's movements up to to, the orders' items in ranges of numbers; none when
+// stop says so between two ranges.
+std::optional<std::map<Key, Sums>> sumEveryCustomer(UnixTime to,
+                                                    const std::function<bool()> &stop) {
+    constexpr int kRanges = 32;
+    SqlStatement last(QStringLiteral("select max(owid) as n from outwarehouses"));
+    last.open();
+    const std::int64_t top = last.next() ? last.integer(QStringLiteral("n")) : 0;
+    const std::int64_t step = top / kRanges + 1;
+    std::map<Key, Sums> sums;
+    for (std::int64_t first = 0; first <= top; first += step) {
+        if (stop && stop()) {
+            return std::nullopt;
+        }
+        const Slice slice{first, std::min(first + step - 1, top), first == 0};
+        for (auto &[key, part] :
+             sumMovements(QString(), 0, std::numeric_limits<UnixTime>::min(), to, slice)) {
+            Sums &into = sums[key];
+            for (int k = 0; k < 3; ++k) {
+                into.before[k] = into.before[k] + part.before[k];
+                into.within[k] = into.within[k] + part.within[k];
+            }
+            into.fabrics.insert(part.fabrics.begin(), part.fabrics.end());
         }
     }
     return sums;
@@ -352,13 +397,16 @@ std::vector<TContractBalance> GetFabricBalance(int cid, QDate from, QDate to) {
     return shown;
 }
 
-std::vector<TContractBalance> GetFabricOnHand(QDate day) {
+std::vector<TContractBalance> GetFabricOnHand(QDate day, const std::function<bool()> &stop) {
     EnsureDatabaseOpen();
     const UnixTime end = UnixTimeOfDate(day) + SecondsPerDay - 1;
     // From the first record on: everything counts as within the period.
+    std::optional<std::map<Key, Sums>> sums = sumEveryCustomer(end, stop);
+    if (!sums) {
+        return {};
+    }
     std::vector<TContractBalance> lines =
-        balancesOf(sumMovements(QString(), 0, std::numeric_limits<UnixTime>::min(), end),
-                   knownContracts(QString(), 0));
+        balancesOf(*std::move(sums), knownContracts(QString(), 0));
     const auto days = receiptDays(QString(), 0, end);
     std::map<int, QString> names;
     SqlStatement customers(QStringLiteral("select cid, cname_full from customers"));
@@ -420,9 +468,10 @@ std::optional<ContractOnHand> ItemContractOnHand(int owid, int pid, int exceptIt
                           ofHundredths(s.integer(QStringLiteral("m")))};
 }
 
-FabricOnHandFigures GetFabricOnHandFigures(QDate today, int oldAfterDays) {
+FabricOnHandFigures GetFabricOnHandFigures(QDate today, int oldAfterDays,
+                                           const std::function<bool()> &stop) {
     FabricOnHandFigures figures;
-    for (const TContractBalance &line : GetFabricOnHand(today)) {
+    for (const TContractBalance &line : GetFabricOnHand(today, stop)) {
         if (line.closing.metres > Quantity{}) {
             figures.metres += line.closing.metres;
         }

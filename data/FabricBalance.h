@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -70,8 +71,9 @@ struct TContractBalance {
 std::vector<TContractBalance> GetFabricBalance(int cid, QDate from, QDate to);
 
 // Every customer's contracts with fabric on hand (metres or kilograms above zero) at the
-// end of day, the oldest fabric first: 全部结存. Its period runs from the first record.
-std::vector<TContractBalance> GetFabricOnHand(QDate day);
+// end of day, the oldest fabric first: 全部结存. Its period runs from the first record. It
+// reads the orders in ranges; stop, asked between two, ends it with nothing.
+std::vector<TContractBalance> GetFabricOnHand(QDate day, const std::function<bool()> &stop = {});
 
 // The contract an item of an order would ship under (its product's contract number) and
 // the metres of it on hand now, everything live counted but the item exceptItem (the one
@@ -91,7 +93,8 @@ struct FabricOnHandFigures {
     int oldContracts = 0;
     bool operator==(const FabricOnHandFigures &) const = default;
 };
-FabricOnHandFigures GetFabricOnHandFigures(QDate today, int oldAfterDays = 90);
+FabricOnHandFigures GetFabricOnHandFigures(QDate today, int oldAfterDays = 90,
+                                           const std::function<bool()> &stop = {});
 
 // Texts with numbers in them in the order people count: "HT-9" before "HT-10".
 bool NaturalLess(const QString &a, const QString &b);

@@ -234,6 +234,8 @@ void TestBalance::fabricOnHandOfEveryCustomer() {
                                 "乙公司 HT-6 10.00 0.00 22"}));
     // At an earlier day, later records do not count.
     QCOMPARE(GetFabricOnHand(QDate(2026, 11, 30)).size(), size_t(1));
+    // Told to stop, it ends with nothing.
+    QVERIFY(GetFabricOnHand(QDate(2026, 12, 31), [] { return true; }).empty());
 }
 
 // Random receipts, shipments and losses over four contracts of two customers, some

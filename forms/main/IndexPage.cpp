@@ -184,7 +184,9 @@ QWidget *IndexPage::figurePanel(const FigureEntry &entry) {
 }
 
 IndexPage::~IndexPage() {
-    // The worker reads through its own connection, which must close before the program's.
+    // The worker reads through its own connection, which must close before the program's;
+    // told to stop, it ends after the range of orders it is reading.
+    m_fabricStop->store(true);
     m_fabricWatcher.waitForFinished();
 }
 
@@ -193,17 +195,18 @@ void IndexPage::LoadFabricOnHand() {
         return;  // its answer is on the way
     }
     const QDate today = DateOfUnix(UnixNow());
-    m_fabricWatcher.setFuture(QtConcurrent::run([today]() -> std::optional<FabricOnHandFigures> {
-        // Nothing here reaches the operator: a failure leaves the figure unknown, and
-        // the log says why.
-        try {
-            const ThreadReader reader;
-            return GetFabricOnHandFigures(today);
-        } catch (const std::exception &e) {
-            qWarning() << "fabric on hand not read:" << e.what();
-            return std::nullopt;
-        }
-    }));
+    m_fabricWatcher.setFuture(
+        QtConcurrent::run([today, stop = m_fabricStop]() -> std::optional<FabricOnHandFigures> {
+            // Nothing here reaches the operator: a failure leaves the figure unknown, and
+            // the log says why.
+            try {
+                const ThreadReader reader;
+                return GetFabricOnHandFigures(today, 90, [&stop] { return stop->load(); });
+            } catch (const std::exception &e) {
+                qWarning() << "fabric on hand not read:" << e.what();
+                return std::nullopt;
+            }
+        }));
 }
 
 void IndexPage::showFabricOnHand() {

@@ -5,6 +5,9 @@
 #include <QFutureWatcher>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
 #include <initializer_list>
 
 class QCategoryAxis;
@@ -60,6 +63,8 @@ private:
     Figure m_products;
     Figure m_fabric;
     QFutureWatcher<std::optional<FabricOnHandFigures>> m_fabricWatcher;
+    // Set when the page goes: the worker stops at its next range of orders.
+    std::shared_ptr<std::atomic_bool> m_fabricStop = std::make_shared<std::atomic_bool>(false);
     QChart *m_chart = nullptr;
     QCategoryAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;
