@@ -8,10 +8,12 @@
 #include "HandlerGuard.h"
 #include "Keys.h"
 #include "ListViews.h"
+#include "LongWork.h"
 #include "PageWidgets.h"
 #include "Prompter.h"
 #include "UnixTime.h"
 #include "WindowPlacement.h"
+#include "umdlMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +27,9 @@
 namespace {
 
 constexpr int kFirstFigure = 3;  // 客户, 合同编号, 品名, then the figures
+constexpr int kMostLinesShown = 2000;
+// The steps of every customer's sum, for its progress: its ranges of orders.
+constexpr qint64 kEveryCustomerSteps = 33;
 
 const QStringList &columnTitles() {
     static const QStringList titles{
@@ -241,14 +246,18 @@ void BalanceWindow::reload() {
     m_lines.clear();
     const QDate from = edtBalanceFrom->date();
     const QDate to = edtBalanceTo->isEmpty() ? DateOfUnix(UnixNow()) : edtBalanceTo->date();
+    bool complete = true;
     if (all) {
-        m_lines = GetFabricOnHand(to);
+        complete = readEveryCustomer(to);
     } else if (cbBalanceCustomer->chosenCid() != 0 && from.isValid()) {
         m_lines = GetFabricBalance(cbBalanceCustomer->chosenCid(), from, to);
     }
     // The age of what is on hand, counted to the period's end, or to today within it.
     const QDate ageDay = std::min(to, DateOfUnix(UnixNow()));
-    for (size_t n = 0; n < m_lines.size(); ++n) {
+    // A list of every contract of ten years is read by no one: the oldest are shown, the
+    // workbook holds them all.
+    const size_t shownLines = std::min(m_lines.size(), size_t(kMostLinesShown));
+    for (size_t n = 0; n < shownLines; ++n) {
         QStringList texts;
         for (const Spreadsheet::Cell &cell : cellsOf(m_lines[n], ageDay)) {
             texts << shown(cell);
@@ -263,11 +272,38 @@ void BalanceWindow::reload() {
         lvBalance->setCurrentItem(lvBalance->topLevelItem(0));
     }
     const TContractBalance total = BalanceTotals(m_lines);
-    lblBalanceTotals->setText(
+    QString text =
         QStringLiteral("共 %1 行　结存合计：%2 米，%3 公斤，%4 匹")
             .arg(m_lines.size())
             .arg(QuantityToFigure(total.closing.metres), QuantityToFigure(total.closing.kilograms))
-            .arg(total.closing.rolls));
+            .arg(total.closing.rolls);
+    if (!complete) {
+        text = QStringLiteral("全部结存未汇总完（已取消或无法读取），请按 F5 重试");
+    } else if (shownLines < m_lines.size()) {
+        text += QStringLiteral("（列表显示最早的 %1 行，导出Excel可得全部）").arg(shownLines);
+    }
+    lblBalanceTotals->setText(text);
+}
+
+bool BalanceWindow::readEveryCustomer(QDate to) {
+    // It reads every item of every contract with a receipt: on a worker, with its progress
+    // and 取消, the window answering meanwhile.
+    std::vector<TContractBalance> found;
+    const bool done = LongWork::run(this, QStringLiteral("正在汇总所有客户的坯布结存…"), true,
+                                    [&found, to](const LongWork::Report &report) {
+                                        const ThreadReader reader;
+                                        qint64 step = 0;
+                                        bool stopped = false;
+                                        found = GetFabricOnHand(to, [&] {
+                                            stopped = !report(step++, kEveryCustomerSteps);
+                                            return stopped;
+                                        });
+                                        return !stopped;
+                                    });
+    if (done) {
+        m_lines = std::move(found);
+    }
+    return done;
 }
 
 void BalanceWindow::openLine(bool receipts) {

@@ -49,6 +49,9 @@ private:
     void periodChosen();
     void openLine(bool receipts);
     bool allCustomers() const;
+    // Every customer's fabric on hand at the end of day to, into the lines; false when
+    // the operator cancelled or it could not be read.
+    bool readEveryCustomer(QDate to);
 
     Prompter &m_prompter;
     std::vector<TContractBalance> m_lines;
