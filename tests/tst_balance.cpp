@@ -19,6 +19,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <map>
 
 namespace {
@@ -238,120 +240,159 @@ void TestBalance::fabricOnHandOfEveryCustomer() {
     QVERIFY(GetFabricOnHand(QDate(2026, 12, 31), [] { return true; }).empty());
 }
 
-// Random receipts, shipments and losses over four contracts of two customers, some
-// deleted and restored; after each round, random periods: every figure equals the sum of
-// the live records it stands for, opening + received − shipped − loss = closing, and a
-// period's closing is the next period's opening.
-void TestBalance::sumsAlwaysBalance() {
-    TestDatabase db;
-    AddCustomer("甲公司", "甲", "", "", "");
-    AddCustomer("乙公司", "乙", "", "", "");
-    const char *contracts[] = {"HT-1", "HT-2", "HT-3", ""};
-    int products[4];
-    for (int c = 0; c < 4; ++c) {
-        products[c] = productOf("府绸", contracts[c]);
+namespace {
+
+// The records the property test wrote, as a model: each receipt, shipment or loss with
+// its customer, contract, day and metres, and whether it is live.
+class FabricModel {
+public:
+    static constexpr const char *Contracts[] = {"HT-1", "HT-2", "HT-3", ""};
+
+    FabricModel() {
+        for (int c = 0; c < 4; ++c) {
+            m_products[c] = productOf("府绸", Contracts[c]);
+        }
     }
-    QRandomGenerator rng(20261217);
-    struct Movement {
-        int cid;
-        int contract;  // index into contracts
-        int kind;      // 0 received, 1 shipped, 2 lost
-        UnixTime when;
-        Quantity metres;
-        int id;
-        bool live = true;
-    };
-    std::vector<Movement> moves;
-    const auto hundredths = [&rng] { return Quantity::fromUnits(rng.bounded(1, 999999) * 100); };
-    for (int round = 0; round < 6; ++round) {
+
+    // Twelve records of random kinds, customers, contracts, days and metres.
+    void add() {
         for (int n = 0; n < 12; ++n) {
-            Movement m{1 + int(rng.bounded(2)),
-                       int(rng.bounded(4)),
-                       int(rng.bounded(3)),
-                       day(1, 1) + SecondsPerDay * rng.bounded(365),
-                       hundredths(),
-                       0};
+            Movement m{1 + int(m_rng.bounded(2)), int(m_rng.bounded(4)), int(m_rng.bounded(3)),
+                       day(1, 1) + SecondsPerDay * m_rng.bounded(365),
+                       Quantity::fromUnits(m_rng.bounded(1, 999999) * 100)};
             if (m.kind == 0 && m.contract < 3) {
-                TReceipt r = receiptOf(m.cid, contracts[m.contract], m.when, "1");
+                TReceipt r = receiptOf(m.cid, Contracts[m.contract], m.when, "1");
                 r.lines[0].total_m = m.metres;
                 m.id = AddReceipt(r).rid;
             } else if (m.kind == 2 && m.contract < 3) {
-                TLoss l = lossOf(m.cid, contracts[m.contract], m.when, "0");
+                TLoss l = lossOf(m.cid, Contracts[m.contract], m.when, "0");
                 l.metres = m.metres;
                 m.id = AddLoss(l).lid;
             } else {
                 m.kind = 1;
-                m.metres = Quantity::fromUnits(rng.bounded(1, 99999) * 100);
+                m.metres = Quantity::fromUnits(m_rng.bounded(1, 99999) * 100);
                 RollValues values;
                 values.metres[0] = m.metres;
-                m.id = ship(m.cid, m.when, products[m.contract], values);
+                m.id = ship(m.cid, m.when, m_products[m.contract], values);
             }
-            moves.push_back(m);
+            m_moves.push_back(m);
         }
+    }
+
+    // Four records deleted, or restored from the recycle bin when deleted already.
+    void toggle() {
         for (int n = 0; n < 4; ++n) {
-            Movement &m = moves[rng.bounded(int(moves.size()))];
-            const DeletedKind kind = m.kind == 0   ? DeletedKind::Receipt
-                                     : m.kind == 1 ? DeletedKind::Order
-                                                   : DeletedKind::Loss;
+            Movement &m = m_moves[m_rng.bounded(int(m_moves.size()))];
+            bool done = false;
             if (m.live) {
-                QVERIFY(m.kind == 0   ? DeleteReceipt(m.id)
-                        : m.kind == 1 ? DeleteOutwarehouse(m.id)
-                                      : DeleteLoss(m.id));
+                done = m.kind == 0   ? DeleteReceipt(m.id)
+                       : m.kind == 1 ? DeleteOutwarehouse(m.id)
+                                     : DeleteLoss(m.id);
             } else {
-                QVERIFY(RestoreDeletedRecord(kind, m.id));
+                done = RestoreDeletedRecord(m.kind == 0   ? DeletedKind::Receipt
+                                            : m.kind == 1 ? DeletedKind::Order
+                                                          : DeletedKind::Loss,
+                                            m.id);
             }
+            QVERIFY(done);
             m.live = !m.live;
         }
-        // The contracts known to each customer by a live receipt or loss.
-        std::map<std::pair<int, int>, bool> known;
-        for (const Movement &m : moves) {
-            if (m.live && m.kind != 1) {
-                known[{m.cid, m.contract}] = true;
+    }
+
+    // A contract a customer has a live receipt or loss of.
+    bool known(int cid, int contract) const {
+        return std::any_of(m_moves.begin(), m_moves.end(), [&](const Movement &m) {
+            return m.live && m.kind != 1 && m.cid == cid && m.contract == contract;
+        });
+    }
+
+    // The metres of a contract's line (of the unmatched shipments' line when not known)
+    // from..to: before, received, shipped, lost.
+    std::array<Quantity, 4> expected(int cid, int contract, QDate from, QDate to) const {
+        const bool isKnown = known(cid, contract);
+        std::array<Quantity, 4> sums{};
+        for (const Movement &m : m_moves) {
+            const bool here = m.live && m.cid == cid &&
+                              (isKnown ? m.contract == contract : !known(cid, m.contract));
+            if (!here || m.when > UnixTimeOfDate(to)) {
+                continue;
+            }
+            if (m.when < UnixTimeOfDate(from)) {
+                sums[0] += m.kind == 0 ? m.metres : Quantity{} - m.metres;
+            } else {
+                sums[size_t(1 + m.kind)] += m.metres;
             }
         }
+        return sums;
+    }
+
+    QRandomGenerator &rng() { return m_rng; }
+
+private:
+    struct Movement {
+        int cid;
+        int contract;  // index into Contracts
+        int kind;      // 0 received, 1 shipped, 2 lost
+        UnixTime when;
+        Quantity metres;
+        int id = 0;
+        bool live = true;
+    };
+    int m_products[4] = {};
+    QRandomGenerator m_rng{20261217};
+    std::vector<Movement> m_moves;
+};
+
+// One window of one customer against the model, and its closing against the next
+// window's opening; the statement's section is the same balance.
+void checkWindow(const FabricModel &model, int cid, QDate from, QDate to) {
+    const std::vector<TContractBalance> lines = GetFabricBalance(cid, from, to);
+    const bool onlyUnmatched = lines.size() == 1 && lines.front().noReceipt;
+    QCOMPARE(GetStatement(cid, from, to).balance,
+             onlyUnmatched ? std::vector<TContractBalance>{} : lines);
+    const std::vector<TContractBalance> next = GetFabricBalance(cid, to.addDays(1), to.addDays(40));
+    for (int c = 0; c < 4; ++c) {
+        const bool isKnown = model.known(cid, c);
+        const std::array<Quantity, 4> expect = model.expected(cid, c, from, to);
+        const TContractBalance *line = lineOf(lines, FabricModel::Contracts[c], !isKnown);
+        const TContractBalance none;
+        const TContractBalance &got = line ? *line : none;
+        QCOMPARE(got.opening.metres, expect[0]);
+        QCOMPARE(got.received.metres, expect[1]);
+        QCOMPARE(got.shipped.metres, expect[2]);
+        QCOMPARE(got.loss.metres, expect[3]);
+        QCOMPARE(got.closing.metres,
+                 got.opening.metres + got.received.metres - got.shipped.metres - got.loss.metres);
+        const TContractBalance *after = lineOf(next, FabricModel::Contracts[c], !isKnown);
+        if (after) {
+            QCOMPARE(after->opening, got.closing);
+        } else {
+            QVERIFY(got.closing.isZero());
+        }
+    }
+}
+
+}  // namespace
+
+// Random receipts, shipments and losses over four contracts of two customers, some
+// deleted and restored; after each round, random chained periods: every figure equals the
+// sum of the live records it stands for, opening + received − shipped − loss = closing,
+// a period's closing is the next period's opening, and the statement shows the same.
+void TestBalance::sumsAlwaysBalance() {
+    TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");
+    AddCustomer("乙公司", "乙", "", "", "");
+    FabricModel model;
+    for (int round = 0; round < 6; ++round) {
+        model.add();
+        model.toggle();
         for (int cid = 1; cid <= 2; ++cid) {
-            QDate from(2026, 1, 1 + int(rng.bounded(28)));
+            QDate from(2026, 1, 1 + int(model.rng().bounded(28)));
             for (int window = 0; window < 4; ++window) {
-                const QDate to = from.addDays(rng.bounded(120));
-                const auto lines = GetFabricBalance(cid, from, to);
-                // The statement's section is the same balance, to the hundredth.
-                const bool onlyUnmatched = lines.size() == 1 && lines.front().noReceipt;
-                QCOMPARE(GetStatement(cid, from, to).balance,
-                         onlyUnmatched ? std::vector<TContractBalance>{} : lines);
-                const auto next = GetFabricBalance(cid, to.addDays(1), to.addDays(40));
-                for (int c = 0; c < 4; ++c) {
-                    const bool isKnown = known.count({cid, c}) > 0;
-                    Quantity expect[4];  // before, received, shipped, lost within
-                    for (const Movement &m : moves) {
-                        const bool here =
-                            m.live && m.cid == cid &&
-                            (isKnown ? m.contract == c : !known.count({cid, m.contract}));
-                        if (!here || m.when > UnixTimeOfDate(to)) {
-                            continue;
-                        }
-                        const Quantity signedMetres =
-                            m.kind == 0 ? m.metres : Quantity{} - m.metres;
-                        if (m.when < UnixTimeOfDate(from)) {
-                            expect[0] += signedMetres;
-                        } else {
-                            expect[1 + m.kind] += m.metres;
-                        }
-                    }
-                    const TContractBalance *line = lineOf(lines, contracts[c], !isKnown);
-                    const TContractBalance none;
-                    const TContractBalance &got = line ? *line : none;
-                    QCOMPARE(got.opening.metres, expect[0]);
-                    QCOMPARE(got.received.metres, expect[1]);
-                    QCOMPARE(got.shipped.metres, expect[2]);
-                    QCOMPARE(got.loss.metres, expect[3]);
-                    QCOMPARE(got.closing.metres, got.opening.metres + got.received.metres -
-                                                     got.shipped.metres - got.loss.metres);
-                    const TContractBalance *after = lineOf(next, contracts[c], !isKnown);
-                    if (after) {
-                        QCOMPARE(after->opening, got.closing);
-                    } else {
-                        QVERIFY(got.closing.isZero());
-                    }
+                const QDate to = from.addDays(model.rng().bounded(120));
+                checkWindow(model, cid, from, to);
+                if (QTest::currentTestFailed()) {
+                    return;
                 }
                 from = to.addDays(1);
             }

@@ -105,6 +105,7 @@ BalanceWindow::BalanceWindow(Prompter &prompter, QWidget *parent)
     setObjectName(QStringLiteral("frmBalance"));
     setWindowTitle(WindowTitle(QStringLiteral("坯布结存")));
     build();
+    connectHandlers();
     bindKeys();
     WindowPlacement::restoreSize(*this, QStringLiteral("balance"), QSize(1200, 600));
 }
@@ -166,7 +167,9 @@ void BalanceWindow::build() {
     layout->addLayout(filters);
     layout->addWidget(lvBalance, 1);
     layout->addLayout(buttons);
+}
 
+void BalanceWindow::connectHandlers() {
     const auto reloadGuarded = Guarded(m_prompter, "BalanceReload", this, &BalanceWindow::reload);
     connect(cbBalanceCustomer, &QComboBox::currentIndexChanged, this, reloadGuarded);
     connect(chkBalanceAll, &QCheckBox::toggled, this, reloadGuarded);

@@ -45,6 +45,7 @@ signals:
 
 private:
     void build();
+    void connectHandlers();
     void bindKeys();
     void periodChosen();
     void openLine(bool receipts);

@@ -66,6 +66,7 @@ protected:
 private:
     void buildHeader();
     void buildLineForm();
+    void chainLineForm();
     void buildLines();
     void layOut();
     void bindKeys();

@@ -110,6 +110,10 @@ void ReceiptEditor::buildLineForm() {
     lblLineMode->setObjectName(QStringLiteral("lblLineMode"));
     totals->addWidget(lblLineMode, 1);
     grid->addLayout(totals, 4, 0, 1, TReceiptLine::RollCount + 1);
+    chainLineForm();
+}
+
+void ReceiptEditor::chainLineForm() {
     // Typed in order: name, specification, each roll's metres then kilograms, the totals.
     QWidget *previous = edtLineName;
     const auto chain = [&previous, this](QWidget *next) {
