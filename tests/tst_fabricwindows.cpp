@@ -26,6 +26,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -137,6 +138,7 @@ private slots:
     void guardsQuestion();
     void dashboardShowsFabricOnHand();
     void receiptToExcel();
+    void receiptsOfACustomer();
 
 private:
     std::optional<ScopedClock> m_clock;
@@ -414,6 +416,22 @@ void TestFabricWindows::receiptToExcel() {
         QVERIFY2(sheet.contains(QString::fromLatin1(figure)), figure);
     }
     QVERIFY(app.prompter.messages.isEmpty());
+}
+
+// "查看来坯单" on the customers tab: the receipts tab, filtered to that customer; 清除
+// shows every receipt again.
+void TestFabricWindows::receiptsOfACustomer() {
+    App app(seedBalance);
+    app.showTab("tsCustomer");
+    auto *grid = app.find<QListWidget>("lvCustomers");
+    grid->setCurrentRow(grid->count() - 1);  // the oldest: 恒丰纺织
+    app.find<QAction>("acCustomerReceipts")->trigger();
+    QCOMPARE(app.find<QTabWidget>("pcnMain")->currentWidget(), app.find<QWidget>("tsReceipt"));
+    QCOMPARE(app.find<QLabel>("lblReceiptFilter")->text(), "客户：恒丰纺织");
+    auto *list = app.find<QTreeWidget>("lvReceipts");
+    QCOMPARE(rowsOf(list, {0}), (QStringList{"2", "1"}));
+    QTest::mouseClick(app.find<QPushButton>("btnReceiptClearFilters"), Qt::LeftButton);
+    QCOMPARE(rowsOf(list, {0}), (QStringList{"2", "1", "3"}));
 }
 
 LANTING_TEST_MAIN(TestFabricWindows)

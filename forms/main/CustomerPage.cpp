@@ -137,6 +137,15 @@ void CustomerPage::buildList() {
                                            selected.first()->text());
         }
     });
+    auto *acCustomerReceipts = popmCustomer->addAction(QStringLiteral("查看来坯单"));
+    acCustomerReceipts->setObjectName(QStringLiteral("acCustomerReceipts"));
+    connect(acCustomerReceipts, &QAction::triggered, this, [this] {
+        const QList<QListWidgetItem *> selected = lvCustomers->selectedItems();
+        if (!selected.isEmpty()) {
+            emit receiptsOfCustomerRequested(selected.first()->data(Qt::UserRole).toInt(),
+                                             selected.first()->text());
+        }
+    });
 }
 
 void CustomerPage::buildSearch() {

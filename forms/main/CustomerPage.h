@@ -58,6 +58,8 @@ signals:
     void customerQRRequested(int cid);
     // The operator asked for this customer's orders ("查看出库单").
     void ordersOfCustomerRequested(int cid, const QString &name);
+    // The operator asked for this customer's receipts of fabric ("查看来坯单").
+    void receiptsOfCustomerRequested(int cid, const QString &name);
     // The operator asked for this customer's statement ("对账单", Ctrl+T).
     void statementRequested(int cid);
     // The operator asked for this customer's fabric on hand ("坯布结存", Ctrl+B); 0 for

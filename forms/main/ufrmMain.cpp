@@ -146,6 +146,12 @@ void TfrmMain::connectFabric() {
                 m_receiptEditor->setCustomers(customers);
                 m_balance->setCustomers(customers);
             });
+    connect(m_customers, &CustomerPage::receiptsOfCustomerRequested, this,
+            [this](int cid, const QString &name) {
+                pcnMain->setCurrentWidget(m_receipts);
+                RunHandler(m_prompter, "acCustomerReceiptsExecute",
+                           [this, cid, name] { m_receipts->showReceiptsOf(cid, name); });
+            });
     connect(m_customers, &CustomerPage::balanceRequested, this, [this](int cid) {
         RunHandler(m_prompter, "acCustomerBalanceExecute", [this, cid] { showBalance(cid); });
     });
