@@ -380,14 +380,14 @@ void TestFabricWindows::guardsQuestion() {
 }
 
 // 在库坯布: the metres on hand across all customers, and the contracts holding fabric
-// older than 90 days, read on a worker once the dashboard is shown.
+// older than 90 days, read on a worker a moment after the start.
 void TestFabricWindows::dashboardShowsFabricOnHand() {
     App app([] {
         seedBalance();
         AddReceipt(receiptOf(2, "HT-1", day(8, 1), "10.5"));
     });
     // 270 of 恒丰's HT-9, 80 and 10.50 of 江南's HT-7 and HT-1 (137 days old).
-    QTRY_COMPARE(app.find<QLabel>("lblFabricOnHand")->text(), "360.50");
+    QTRY_COMPARE_WITH_TIMEOUT(app.find<QLabel>("lblFabricOnHand")->text(), "360.50", 30000);
     QCOMPARE(app.find<QLabel>("lblFabricOld")->text(), "1 个合同超过90天");
 }
 

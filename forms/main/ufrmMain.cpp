@@ -280,9 +280,13 @@ void TfrmMain::FormCreate() {
         });
     }
     setWindowTitle(ProgramTitleWithVersion());
-    // Read once at the start and again on F5: it reads every contract, which on ten years
-    // of a busy company takes a worker most of a minute (not redone on every change).
-    m_index->LoadFabricOnHand();
+    // Read once after the start and again on F5: it reads every contract, which on ten
+    // years of a busy company takes a worker most of a minute (not redone on every
+    // change). It waits until the start's own reading is over, so the login's round trips
+    // to a server are the login's alone.
+    QTimer::singleShot(kFabricOnHandDelayMs, m_index, [this] {
+        RunHandler(m_prompter, "LoadFabricOnHand", [this] { m_index->LoadFabricOnHand(); });
+    });
     // As the settings tab has just read them (one round trip less to a server).
     const QHash<QString, QString> &stored = m_settings->loadedSettings();
     RunHandler(m_prompter, "removeLeftovers", [&stored] {

@@ -39,6 +39,8 @@ public:
     // last time; it can be made as small as the second, and then scrolls.
     static constexpr QSize kPreferredSize{900, 700};
     static constexpr QSize kMinimumSize{520, 300};
+    // How long after the start the dashboard's fabric on hand is read.
+    static constexpr int kFabricOnHandDelayMs = 2000;
     ~TfrmMain() override;
 
     // The windows this one opens; they are created after it.
