@@ -298,6 +298,9 @@ void TestStatementWindow::fabricSectionReadsBack() {
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.showFor(1);  // November
+    QCOMPARE(child<QLabel>(&window, "lblStatementFabric")->text(),
+             "来坯与结存（2 行，明细见打印和Excel）：期初 300.25 米，来坯 200.00 米，出库 130.05 "
+             "米，损耗 12.50 米，结存 357.70 米");
     QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
     const QString flat = pdfText(pdf).remove(u' ').remove(QChar(0x3000));
     QVERIFY2(flat.contains("来坯与结存"), qPrintable(flat.right(1500)));

@@ -81,6 +81,11 @@ void StatementWindow::build() {
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(lvStatement, 1);
+    // The customer's own fabric in a line: its contracts stand in the print and the workbook.
+    lblStatementFabric = new QLabel(this);
+    lblStatementFabric->setObjectName(QStringLiteral("lblStatementFabric"));
+    lblStatementFabric->setVisible(false);
+    layout->addWidget(lblStatementFabric);
     layout->addLayout(buildButtons());
     resize(900, 560);
 }
@@ -255,6 +260,16 @@ void StatementWindow::fill() {
                                    .arg(m_statement.rolls)
                                    .arg(number(m_statement.metres), number(m_statement.kilograms)));
     lblStatementTotal->setAccessibleName(lblStatementTotal->text());
+    const TContractBalance fabric = BalanceTotals(m_statement.balance);
+    lblStatementFabric->setText(
+        QStringLiteral("来坯与结存（%1 行，明细见打印和Excel）：期初 %2 米，来坯 %3 米，出库 %4 "
+                       "米，损耗 %5 米，结存 %6 米")
+            .arg(m_statement.balance.size())
+            .arg(QuantityToFigure(fabric.opening.metres), QuantityToFigure(fabric.received.metres),
+                 QuantityToFigure(fabric.shipped.metres), QuantityToFigure(fabric.loss.metres),
+                 QuantityToFigure(fabric.closing.metres)));
+    lblStatementFabric->setAccessibleName(lblStatementFabric->text());
+    lblStatementFabric->setVisible(!m_statement.balance.empty());
 }
 
 bool StatementWindow::ensureStatement() {

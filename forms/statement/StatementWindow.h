@@ -67,6 +67,7 @@ private:
     DateField *edtStatementTo = nullptr;
     QTreeWidget *lvStatement = nullptr;
     QLabel *lblStatementTotal = nullptr;
+    QLabel *lblStatementFabric = nullptr;  // 来坯与结存 in one line; hidden without any
     QPushButton *btnShowStatement = nullptr;
     QPushButton *btnStatementExcel = nullptr;
     QPushButton *btnStatementPreview = nullptr;
