@@ -9,6 +9,7 @@
 #include "CustomerChoice.h"
 #include "FabricBalance.h"
 #include "HostTools.h"
+#include "IndexPage.h"
 #include "Losses.h"
 #include "OutboundPage.h"
 #include "ProductPicker.h"
@@ -389,6 +390,16 @@ void TestFabricWindows::dashboardShowsFabricOnHand() {
     // 270 of 恒丰's HT-9, 80 and 10.50 of 江南's HT-7 and HT-1 (137 days old).
     QTRY_COMPARE_WITH_TIMEOUT(app.find<QLabel>("lblFabricOnHand")->text(), "360.50", 30000);
     QCOMPARE(app.find<QLabel>("lblFabricOld")->text(), "1 个合同超过90天");
+    // Stopped part way (the file is about to be replaced), it shows no figure rather than
+    // a wrong one; read again, the figure is back.
+    IndexPage &index = *app.main().indexPage();
+    index.LoadFabricOnHand();
+    index.stopFabricOnHand();
+    QVERIFY(!index.fabricOnHandLoading());
+    QTRY_VERIFY(app.find<QLabel>("lblFabricOnHand")->text() == u"360.50" ||
+                app.find<QLabel>("lblFabricOnHand")->text() == u"—");
+    index.LoadFabricOnHand();
+    QTRY_COMPARE_WITH_TIMEOUT(app.find<QLabel>("lblFabricOnHand")->text(), "360.50", 30000);
 }
 
 // 导出Excel: the receipt as printed, its figures as numbers.

@@ -184,10 +184,16 @@ QWidget *IndexPage::figurePanel(const FigureEntry &entry) {
 }
 
 IndexPage::~IndexPage() {
-    // The worker reads through its own connection, which must close before the program's;
-    // told to stop, it ends after the range of orders it is reading.
+    // The worker reads through its own connection, which must close before the program's.
+    stopFabricOnHand();
+}
+
+void IndexPage::stopFabricOnHand() {
+    // Told to stop, the worker ends after the range of orders it is reading; the next
+    // reading starts with a flag of its own.
     m_fabricStop->store(true);
     m_fabricWatcher.waitForFinished();
+    m_fabricStop = std::make_shared<std::atomic_bool>(false);
 }
 
 void IndexPage::LoadFabricOnHand() {
@@ -201,7 +207,12 @@ void IndexPage::LoadFabricOnHand() {
             // the log says why.
             try {
                 const ThreadReader reader;
-                return GetFabricOnHandFigures(today, 90, [&stop] { return stop->load(); });
+                FabricOnHandFigures figures =
+                    GetFabricOnHandFigures(today, 90, [&stop] { return stop->load(); });
+                if (stop->load()) {
+                    return std::nullopt;  // stopped part way: no figure rather than a wrong one
+                }
+                return figures;
             } catch (const std::exception &e) {
                 qWarning() << "fabric on hand not read:" << e.what();
                 return std::nullopt;

@@ -33,6 +33,9 @@ public:
     // The customer's fabric on hand, read on a worker: it reads every contract.
     void LoadFabricOnHand();
     bool fabricOnHandLoading() const { return m_fabricWatcher.isRunning(); }
+    // Stops the worker reading the fabric on hand (at its next range of orders) and waits
+    // for it: the file it reads is about to be replaced.
+    void stopFabricOnHand();
 
     QChart *chtIndex() const { return m_chart; }
     QLineSeries *chtILSOw() const { return m_series; }

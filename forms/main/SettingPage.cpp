@@ -353,6 +353,8 @@ void SettingPage::btnRestoreBackupClick() {
                             BackupRestore::confirmationText(backup))) {
         return;
     }
+    // No other reading of this program may hold the file while it is replaced.
+    emit databaseAboutToBeReplaced();
     const bool restored = BackupRestore::restore(this, m_prompter, backup, true);
     if (restored) {
         emit databaseReplaced();

@@ -46,6 +46,8 @@ public:
 signals:
     // The database file was replaced by a backup: every tab must load again.
     void databaseReplaced();
+    // The database file is about to be replaced by a backup: every reader lets it go.
+    void databaseAboutToBeReplaced();
     // Records came back from the recycle bin: the lists must load again.
     void recordsRestored();
     // The company name as loaded, for the dashboard chart's title.

@@ -136,7 +136,12 @@ void TfrmMain::connectPages() {
 
     // A restored backup or records back from the recycle bin change every list and
     // every figure of the dashboard.
+    connect(m_settings, &SettingPage::databaseAboutToBeReplaced, m_index,
+            &IndexPage::stopFabricOnHand);
     connect(m_settings, &SettingPage::databaseReplaced, this, &TfrmMain::reloadAll);
+    for (auto signal : {&SettingPage::databaseReplaced, &SettingPage::recordsRestored}) {
+        connect(m_settings, signal, m_index, &IndexPage::LoadFabricOnHand);
+    }
     connect(m_settings, &SettingPage::recordsRestored, this, &TfrmMain::reloadAll);
 }
 
