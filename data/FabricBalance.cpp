@@ -14,7 +14,7 @@
 
 namespace {
 
-enum Kind { Received = 0, Shipped = 1, Lost = 2 };
+enum Kind { Received = 0, Shipped = 1, Lost = 2, Known = 3 };
 
 // A value in whole hundredths: integers add up exactly on both engines.
 QString hundredths(const QString &expression) {
@@ -84,7 +84,17 @@ QString movements(const QString &customer) {
            QStringLiteral(
                ", 0 from losses X where :others2 = 1 and X.delete_time = 0 and X.loss_time <= "
                ":to3") +
-           forCustomer(customer, "X", "3");
+           forCustomer(customer, "X", "3") +
+           // The contracts a live receipt or loss makes known, whatever the period: a
+           // shipment then stays on its contract's line from one period to the next.
+           QStringLiteral(
+               " union all select 3, K.cid, K.contract_no, null, 0, 0, 0, 0 from "
+               "receipts K where :others3 = 1 and K.delete_time = 0") +
+           forCustomer(customer, "K", "4") +
+           QStringLiteral(
+               " union all select 3, Y.cid, Y.contract_no, null, 0, 0, 0, 0 from "
+               "losses Y where :others4 = 1 and Y.delete_time = 0") +
+           forCustomer(customer, "Y", "5");
 }
 
 struct Key {
@@ -99,6 +109,7 @@ struct Sums {
     FabricFigures before[3];
     FabricFigures within[3];
     std::set<QString> fabrics;
+    bool known = false;  // by a live receipt or loss of the customer's under it
 };
 
 // The movements summed by customer, contract, kind and name, split at :from.
@@ -128,18 +139,24 @@ std::map<Key, Sums> sumMovements(const QString &customerFilter, int cid, UnixTim
     s.bindInt(QStringLiteral(":first"), slice.first)
         .bindInt(QStringLiteral(":last"), slice.last)
         .bindInt(QStringLiteral(":others1"), slice.others ? 1 : 0)
-        .bindInt(QStringLiteral(":others2"), slice.others ? 1 : 0);
+        .bindInt(QStringLiteral(":others2"), slice.others ? 1 : 0)
+        .bindInt(QStringLiteral(":others3"), slice.others ? 1 : 0)
+        .bindInt(QStringLiteral(":others4"), slice.others ? 1 : 0);
     for (int n = 1; n <= 3; ++n) {
         s.bindInt(QStringLiteral(":to%1").arg(n), to);
-        if (!customerFilter.isEmpty()) {
-            s.bindInt(QStringLiteral(":cid%1").arg(n), cid);
-        }
+    }
+    for (int n = 1; n <= 5 && !customerFilter.isEmpty(); ++n) {
+        s.bindInt(QStringLiteral(":cid%1").arg(n), cid);
     }
     s.open();
     std::map<Key, Sums> sums;
     while (s.next()) {
         const int kind = s.int32(QStringLiteral("kind"));
         Sums &into = sums[{s.int32(QStringLiteral("cid")), s.text(QStringLiteral("contract_no"))}];
+        if (kind == Known) {
+            into.known = true;
+            continue;
+        }
         into.before[kind] =
             into.before[kind] + FabricFigures{ofHundredths(s.integer(QStringLiteral("m0"))),
                                               ofHundredths(s.integer(QStringLiteral("w0"))),
@@ -179,6 +196,7 @@ std::optional<std::map<Key, Sums>> sumEveryCustomer(UnixTime to,
                 into.within[k] = into.within[k] + part.within[k];
             }
             into.fabrics.insert(part.fabrics.begin(), part.fabrics.end());
+            into.known = into.known || part.known;
         }
     }
     return sums;
@@ -249,38 +267,13 @@ TContractBalance lineOf(const Key &key, const Sums &sums) {
     return line;
 }
 
-// The contracts a customer has a live receipt or loss of, at any time: known whatever the
-// period, so that a shipment stays on its line from one period to the next.
-std::set<Key> knownContracts(const QString &customerFilter, int cid) {
-    SqlStatement s(QStringLiteral("select R.cid, R.contract_no from receipts R where "
-                                  "R.delete_time = 0") +
-                   forCustomer(customerFilter, "R", "1") +
-                   QStringLiteral(" union select X.cid, X.contract_no from losses X where "
-                                  "X.delete_time = 0") +
-                   forCustomer(customerFilter, "X", "2"));
-    if (!customerFilter.isEmpty()) {
-        s.bindInt(QStringLiteral(":cid1"), cid).bindInt(QStringLiteral(":cid2"), cid);
-    }
-    s.open();
-    std::set<Key> known;
-    while (s.next()) {
-        known.insert({s.int32(QStringLiteral("cid")), s.text(QStringLiteral("contract_no"))});
-    }
-    return known;
-}
-
 // The balances of the sums: shipments under a contract of no receipt or loss go to the
 // customer's "无来坯记录" line.
-std::vector<TContractBalance> balancesOf(std::map<Key, Sums> sums, const std::set<Key> &known) {
-    for (const Key &key : known) {
-        if (!key.contract.isEmpty()) {
-            sums[key];  // a contract with nothing yet in the period is still known
-        }
-    }
+std::vector<TContractBalance> balancesOf(std::map<Key, Sums> sums) {
     std::map<int, Sums> unmatched;
     for (auto it = sums.begin(); it != sums.end();) {
         const Sums &s = it->second;
-        if (!it->first.contract.isEmpty() && known.count(it->first) > 0) {
+        if (!it->first.contract.isEmpty() && it->second.known) {
             ++it;
             continue;
         }
@@ -369,12 +362,19 @@ std::optional<int> TContractBalance::ageInDays(QDate day) const {
 
 std::vector<TContractBalance> GetFabricBalance(int cid, QDate from, QDate to) {
     EnsureDatabaseOpen();
+    TCustomer customer = GetCustomer(cid);
+    customer.cid = cid;
+    return GetFabricBalance(customer, from, to);
+}
+
+std::vector<TContractBalance> GetFabricBalance(const TCustomer &customer, QDate from, QDate to) {
+    EnsureDatabaseOpen();
+    const int cid = customer.cid;
     const UnixTime end = UnixTimeOfDate(to) + SecondsPerDay - 1;
     const QString ofCustomer = QStringLiteral(" and %1.cid = :cid%2");
-    std::vector<TContractBalance> lines = balancesOf(
-        sumMovements(ofCustomer, cid, UnixTimeOfDate(from), end), knownContracts(ofCustomer, cid));
+    std::vector<TContractBalance> lines =
+        balancesOf(sumMovements(ofCustomer, cid, UnixTimeOfDate(from), end));
     const auto days = receiptDays(ofCustomer, cid, end);
-    const TCustomer customer = GetCustomer(cid);
     std::vector<TContractBalance> shown;
     for (TContractBalance &line : lines) {
         line.cname = customer.cname_full;
@@ -405,8 +405,7 @@ std::vector<TContractBalance> GetFabricOnHand(QDate day, const std::function<boo
     if (!sums) {
         return {};
     }
-    std::vector<TContractBalance> lines =
-        balancesOf(*std::move(sums), knownContracts(QString(), 0));
+    std::vector<TContractBalance> lines = balancesOf(*std::move(sums));
     const auto days = receiptDays(QString(), 0, end);
     std::map<int, QString> names;
     SqlStatement customers(QStringLiteral("select cid, cname_full from customers"));

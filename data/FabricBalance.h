@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quantity.h"
+#include "TCustomer.h"
 #include "UnixTime.h"
 
 #include <QDate>
@@ -69,6 +70,8 @@ struct TContractBalance {
 // "无来坯记录" line last. A contract whose figures are all zero in the period and at its
 // ends is left out. A DatabaseError when it cannot be read.
 std::vector<TContractBalance> GetFabricBalance(int cid, QDate from, QDate to);
+// The same for a customer already read (its number and names): one round trip less.
+std::vector<TContractBalance> GetFabricBalance(const TCustomer &customer, QDate from, QDate to);
 
 // Every customer's contracts with fabric on hand (metres or kilograms above zero) at the
 // end of day, the oldest fabric first: 全部结存. Its period runs from the first record. It

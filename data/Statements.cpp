@@ -104,7 +104,7 @@ TStatement GetStatement(int cid, QDate from, QDate to) {
         statement.rolls += order.rolls;
     }
     addFabrics(statement);
-    statement.balance = GetFabricBalance(cid, from, to);
+    statement.balance = GetFabricBalance(statement.customer, from, to);
     // Shipments alone, with no receipt of the customer's in sight, are the statement's
     // orders already: the section tells of the customer's own fabric.
     if (statement.balance.size() == 1 && statement.balance.front().noReceipt) {
