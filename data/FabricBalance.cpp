@@ -16,17 +16,13 @@ namespace {
 
 enum Kind { Received = 0, Shipped = 1, Lost = 2, Known = 3 };
 
-// A value in whole hundredths: integers add up exactly on both engines.
-QString hundredths(const QString &expression) {
-    return QStringLiteral("cast(round(%1 * 100) as bigint)").arg(expression);
-}
-
 // An item's valid metres or kilograms in hundredths, and its rolls (a slot with either
 // value above zero).
 QString itemHundredths(bool metres) {
     QStringList terms;
     for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        terms << hundredths(RollSql::Valid(QStringLiteral("I.") + RollSql::Column(roll, metres)));
+        terms << SqlDialect::Hundredths(
+            RollSql::Valid(QStringLiteral("I.") + RollSql::Column(roll, metres)));
     }
     return terms.join(u'+');
 }
@@ -39,10 +35,6 @@ QString itemRolls() {
                           RollSql::Valid(QStringLiteral("I.") + RollSql::Column(roll, false)));
     }
     return terms.join(u'+');
-}
-
-Quantity ofHundredths(std::int64_t value) {
-    return Quantity::fromUnits(value * (Quantity::Scale / 100));
 }
 
 // A customer's condition on the table of alias %1, its placeholder numbered %2; none for
@@ -61,8 +53,8 @@ QString movements(const QString &customer) {
     return QStringLiteral(
                "select 0 as kind, R.cid as cid, R.contract_no as contract_no, L.pname as pname, "
                "R.receive_time as t, ") +
-           hundredths(QStringLiteral("L.total_m")) + QStringLiteral(" as m, ") +
-           hundredths(QStringLiteral("L.total_w")) +
+           SqlDialect::Hundredths(QStringLiteral("L.total_m")) + QStringLiteral(" as m, ") +
+           SqlDialect::Hundredths(QStringLiteral("L.total_w")) +
            QStringLiteral(
                " as w, L.total_rolls as r from receipts R join receipt_lines L on L.rid = R.rid "
                "where :others1 = 1 and R.delete_time = 0 and R.receive_time <= :to1") +
@@ -79,8 +71,8 @@ QString movements(const QString &customer) {
                                  "K.contract_no = P.ppro_no and K.delete_time = 0)")
                 : forCustomer(customer, "O", "2")) +
            QStringLiteral(" union all select 2, X.cid, X.contract_no, null, X.loss_time, ") +
-           hundredths(QStringLiteral("X.metres")) + QStringLiteral(", ") +
-           hundredths(QStringLiteral("X.kilograms")) +
+           SqlDialect::Hundredths(QStringLiteral("X.metres")) + QStringLiteral(", ") +
+           SqlDialect::Hundredths(QStringLiteral("X.kilograms")) +
            QStringLiteral(
                ", 0 from losses X where :others2 = 1 and X.delete_time = 0 and X.loss_time <= "
                ":to3") +
@@ -113,6 +105,12 @@ struct Sums {
 };
 
 // The movements summed by customer, contract, kind and name, split at :from.
+// The figures of a row of sumMovements before the period (part '0') or within it ('1').
+FabricFigures figuresOf(const SqlStatement &s, QChar part) {
+    return {Quantity::fromHundredths(s.integer(u'm' + part)),
+            Quantity::fromHundredths(s.integer(u'w' + part)), s.integer(u'r' + part)};
+}
+
 // The orders whose items a sum takes (by number), and whether it takes the receipts and
 // losses too: every customer's fabric is summed range by range, so that it can stop.
 struct Slice {
@@ -157,14 +155,8 @@ std::map<Key, Sums> sumMovements(const QString &customerFilter, int cid, UnixTim
             into.known = true;
             continue;
         }
-        into.before[kind] =
-            into.before[kind] + FabricFigures{ofHundredths(s.integer(QStringLiteral("m0"))),
-                                              ofHundredths(s.integer(QStringLiteral("w0"))),
-                                              s.integer(QStringLiteral("r0"))};
-        into.within[kind] =
-            into.within[kind] + FabricFigures{ofHundredths(s.integer(QStringLiteral("m1"))),
-                                              ofHundredths(s.integer(QStringLiteral("w1"))),
-                                              s.integer(QStringLiteral("r1"))};
+        into.before[kind] = into.before[kind] + figuresOf(s, u'0');
+        into.within[kind] = into.within[kind] + figuresOf(s, u'1');
         const QString name = s.text(QStringLiteral("pname"));
         if (!name.isEmpty()) {
             into.fabrics.insert(name);
@@ -209,8 +201,8 @@ std::map<Key, std::vector<std::pair<UnixTime, FabricFigures>>> receiptDays(
     SqlStatement s(
         QStringLiteral("select R.cid, coalesce(R.contract_no, '') as contract_no, "
                        "R.receive_time as t, sum(") +
-        hundredths(QStringLiteral("L.total_m")) + QStringLiteral(") as m, sum(") +
-        hundredths(QStringLiteral("L.total_w")) +
+        SqlDialect::Hundredths(QStringLiteral("L.total_m")) + QStringLiteral(") as m, sum(") +
+        SqlDialect::Hundredths(QStringLiteral("L.total_w")) +
         QStringLiteral(
             ") as w from receipts R join receipt_lines L on L.rid = R.rid where R.delete_time = "
             "0 and R.receive_time <= :to1") +
@@ -226,8 +218,8 @@ std::map<Key, std::vector<std::pair<UnixTime, FabricFigures>>> receiptDays(
     while (s.next()) {
         days[{s.int32(QStringLiteral("cid")), s.text(QStringLiteral("contract_no"))}].push_back(
             {s.integer(QStringLiteral("t")),
-             {ofHundredths(s.integer(QStringLiteral("m"))),
-              ofHundredths(s.integer(QStringLiteral("w"))), 0}});
+             {Quantity::fromHundredths(s.integer(QStringLiteral("m"))),
+              Quantity::fromHundredths(s.integer(QStringLiteral("w"))), 0}});
     }
     return days;
 }
@@ -350,7 +342,7 @@ std::optional<Quantity> TContractBalance::yieldPercent() const {
     }
     // In hundredths of a percent, rounded half up: out / in × 10000.
     const auto basis = (out.units() * 10000 * 2 + in.units()) / (in.units() * 2);
-    return Quantity::fromUnits(basis * (Quantity::Scale / 100));
+    return Quantity::fromHundredths(basis);
 }
 
 std::optional<int> TContractBalance::ageInDays(QDate day) const {
@@ -444,15 +436,15 @@ std::optional<ContractOnHand> ItemContractOnHand(int owid, int pid, int exceptIt
         QStringLiteral("select P.ppro_no as contract_no, (select count(*) from receipts R where ") +
         ofContract + QStringLiteral(") + (select count(*) from losses X where ") + lossOfContract +
         QStringLiteral(") as known, cast(coalesce((select sum(") +
-        hundredths(QStringLiteral("L.total_m")) +
+        SqlDialect::Hundredths(QStringLiteral("L.total_m")) +
         QStringLiteral(") from receipts R join receipt_lines L on L.rid = R.rid where ") +
         ofContract + QStringLiteral("), 0) - coalesce((select sum(") + itemHundredths(true) +
         QStringLiteral(
             ") from products Q join outwarehouses_items I on I.pid = Q.pid join outwarehouses "
             "S on S.owid = I.owid and S.delete_time = 0 and S.cid = O.cid where Q.ppro_no = "
             "P.ppro_no and I.owi_id <> :except), 0) - coalesce((select sum(") +
-        hundredths(QStringLiteral("X.metres")) + QStringLiteral(") from losses X where ") +
-        lossOfContract +
+        SqlDialect::Hundredths(QStringLiteral("X.metres")) +
+        QStringLiteral(") from losses X where ") + lossOfContract +
         QStringLiteral("), 0) as bigint) as m from products P, outwarehouses O where P.pid = "
                        ":pid and O.owid = :owid"));
     s.bindInt(QStringLiteral(":except"), exceptItem)
@@ -464,7 +456,7 @@ std::optional<ContractOnHand> ItemContractOnHand(int owid, int pid, int exceptIt
         return std::nullopt;
     }
     return ContractOnHand{s.text(QStringLiteral("contract_no")),
-                          ofHundredths(s.integer(QStringLiteral("m")))};
+                          Quantity::fromHundredths(s.integer(QStringLiteral("m")))};
 }
 
 FabricOnHandFigures GetFabricOnHandFigures(QDate today, int oldAfterDays,

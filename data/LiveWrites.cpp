@@ -53,19 +53,23 @@ void requireRow(const QString &select, int id) {
     }
 }
 
+// A receipt is its row and its lines: the row locked, the lines read with it (they are
+// written only under that lock). RecordGone when it is not live.
+RecordVersion lockedReceipt(int rid) {
+    std::optional<RecordVersion> receipt = LockedReceiptVersion(rid);
+    if (!receipt) {
+        throw RecordGone();
+    }
+    return *std::move(receipt);
+}
+
 // The record as stored now, its row locked until the write commits: RecordGone when it
 // is not live. An item (kind none) is read with its order's row, which must be live too
 // (owid), and both are locked: one statement, one round trip to a server.
 RecordVersion lockedVersion(std::optional<DeletedKind> kind, int id, int owid = 0) {
     EnsureDatabaseOpen();
     if (kind == DeletedKind::Receipt) {
-        // A receipt is its row and its lines: the row locked, the lines read with it (they
-        // are written only under that lock).
-        std::optional<RecordVersion> receipt = LockedReceiptVersion(id);
-        if (!receipt) {
-            throw RecordGone();
-        }
-        return *std::move(receipt);
+        return lockedReceipt(id);
     }
     QString sql;
     if (!kind) {

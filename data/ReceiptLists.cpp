@@ -89,8 +89,8 @@ TReceiptRow readRow(const SqlStatement &s) {
     row.contract_no = s.text(QStringLiteral("contract_no"));
     row.their_no = s.text(QStringLiteral("their_no"));
     row.rolls = s.integer(QStringLiteral("rolls"));
-    row.metres = Quantity::fromUnits(s.integer(QStringLiteral("m")) * (Quantity::Scale / 100));
-    row.kilograms = Quantity::fromUnits(s.integer(QStringLiteral("w")) * (Quantity::Scale / 100));
+    row.metres = Quantity::fromHundredths(s.integer(QStringLiteral("m")));
+    row.kilograms = Quantity::fromHundredths(s.integer(QStringLiteral("w")));
     return row;
 }
 
@@ -125,18 +125,15 @@ void addFabrics(std::vector<TReceiptRow> &rows) {
 // The rows of a page, their sums in exact hundredths.
 std::vector<TReceiptRow> readPage(const ReceiptQuery &q, const QString &text, int page,
                                   int pageSize) {
-    const auto hundredths = [](const char *column) {
-        return QStringLiteral("cast(round(L.%1 * 100) as bigint)").arg(QLatin1String(column));
-    };
     SqlStatement s(
         QStringLiteral(
             "select R.rid, R.receive_time, R.cid, C.cname_full, R.contract_no, "
             "R.their_no, (select cast(coalesce(sum(L.total_rolls), 0) as bigint) from "
             "receipt_lines L where L.rid = R.rid) as rolls, (select cast(coalesce(sum(") +
-        hundredths("total_m") +
+        SqlDialect::Hundredths(QStringLiteral("L.total_m")) +
         QStringLiteral("), 0) as bigint) from receipt_lines L where L.rid = R.rid) as m, (select "
                        "cast(coalesce(sum(") +
-        hundredths("total_w") +
+        SqlDialect::Hundredths(QStringLiteral("L.total_w")) +
         QStringLiteral(
             "), 0) as bigint) from receipt_lines L where L.rid = R.rid) as w from receipts R "
             "left join customers C on C.cid = R.cid") +

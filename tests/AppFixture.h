@@ -35,6 +35,25 @@ inline void TypeIntoFocus(const QString &text) {
     QApplication::processEvents();
 }
 
+// A key as a real keyboard sends it: to an open list (offers, drop-down, calendar) first,
+// else to the focused widget.
+inline void KeyIntoFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget *target = QApplication::activePopupWidget();
+    if (target && target->focusWidget()) {
+        target = target->focusWidget();
+    }
+    target = target ? target : QApplication::focusWidget();
+    QVERIFY2(target, "no widget has the keyboard focus");
+    QTest::keyClick(target, key, modifiers);
+    QApplication::processEvents();
+}
+
+// The control, or a part of it (a combo box's text field), has the keyboard focus.
+inline bool HasFocus(const QWidget *control) {
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == control || control->isAncestorOf(focus));
+}
+
 // A database, the scripted prompts and every window of the program, as after a login.
 struct App {
     explicit App(const std::function<void()> &prepare = {}) : db(true) {

@@ -30,27 +30,8 @@
 // Chinese text arrives as an input method commits it.
 namespace {
 
-QWidget *keyTarget() {
-    if (QWidget *popup = QApplication::activePopupWidget()) {
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    }
-    return QApplication::focusWidget();
-}
-
-void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget *target = keyTarget();
-    QVERIFY2(target, "no widget has the keyboard focus");
-    QTest::keyClick(target, k, modifiers);
-    QApplication::processEvents();
-}
-
 void type(const QString &text) {
     TypeIntoFocus(text);
-}
-
-bool focused(const QWidget *control) {
-    const QWidget *focus = QApplication::focusWidget();
-    return focus && (focus == control || control->isAncestorOf(focus));
 }
 
 void seedCustomers() {
@@ -67,7 +48,7 @@ void seedCustomers() {
 void startOrder(App &app) {
     app.showTab("tsOutbound");
     app.action("acOutwarehouseAdd")->trigger();
-    QVERIFY(focused(app.find<CustomerChoice>("cbCustomers")));
+    QVERIFY(HasFocus(app.find<CustomerChoice>("cbCustomers")));
 }
 
 }  // namespace
@@ -166,9 +147,9 @@ void TestDailyFlow::dateFieldTakesTypedDates() {
     app.showTab("tsOutbound");
     auto *date = app.find<DateField>(qPrintable(field));
     date->setFocus();
-    QVERIFY(focused(date));
+    QVERIFY(HasFocus(date));
     type(typed);
-    key(Qt::Key_Tab);
+    KeyIntoFocus(Qt::Key_Tab);
     QCOMPARE(date->date(), expected);
     QCOMPARE(date->text(), DateText(expected));
     QVERIFY(!date->isRefused());
@@ -178,12 +159,12 @@ void TestDailyFlow::impossibleDateIsRefusedWhereTyped() {
     App app(seedCustomers);
     startOrder(app);
     type("恒丰纺织");
-    key(Qt::Key_Tab);
+    KeyIntoFocus(Qt::Key_Tab);
     auto *date = app.find<DateField>("edtCreateTime");
-    QVERIFY(focused(date));
+    QVERIFY(HasFocus(date));
     // An impossible date stops Enter: red, the field keeps its date, nothing saved.
     type("2026/02/30");
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Return);
     QVERIFY(date->isRefused());
     QVERIFY(date->isEmpty());
     QCOMPARE(date->text(), "2026/02/30");  // kept for correction
@@ -192,16 +173,16 @@ void TestDailyFlow::impossibleDateIsRefusedWhereTyped() {
     QCOMPARE(GetOutwarehouseCount(), 0);
     // Emptied, the save says what is missing, as before.
     date->editor()->selectAll();
-    key(Qt::Key_Backspace);
+    KeyIntoFocus(Qt::Key_Backspace);
     QVERIFY(!date->isRefused());
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Return);
     QCOMPARE(app.prompter.messages, QStringList{"请选择出库时间"});
     QCOMPARE(GetOutwarehouseCount(), 0);
     // A date that was there stays when an impossible one is typed over it.
     date->setDate(QDate(2026, 12, 1));
     date->editor()->selectAll();
     type("12/32");
-    key(Qt::Key_Tab);
+    KeyIntoFocus(Qt::Key_Tab);
     QVERIFY(date->isRefused());
     QCOMPARE(date->date(), QDate(2026, 12, 1));
 }
@@ -210,26 +191,26 @@ void TestDailyFlow::calendarOpensByKeyAndEnterTakesTheDate() {
     App app(seedCustomers);
     startOrder(app);
     auto *date = app.find<DateField>("edtCreateTime");
-    key(Qt::Key_Tab);
-    QVERIFY(focused(date));
+    KeyIntoFocus(Qt::Key_Tab);
+    QVERIFY(HasFocus(date));
     // Empty: the calendar opens at today.
-    key(Qt::Key_F4);
+    KeyIntoFocus(Qt::Key_F4);
     QTRY_VERIFY(QApplication::activePopupWidget());
     QCOMPARE(date->calendar()->selectedDate(), QDate(2026, 12, 16));
-    key(Qt::Key_Escape);
+    KeyIntoFocus(Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     // With a date: at that date; the arrows move, Enter takes the date and saves nothing.
     date->setDate(QDate(2026, 3, 5));
-    key(Qt::Key_Down, Qt::AltModifier);
+    KeyIntoFocus(Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(QApplication::activePopupWidget());
     QCOMPARE(date->calendar()->selectedDate(), QDate(2026, 3, 5));
-    key(Qt::Key_Right);
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Right);
+    KeyIntoFocus(Qt::Key_Return);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(date->date(), QDate(2026, 3, 6));
     QVERIFY(app.prompter.messages.isEmpty());
     QCOMPARE(GetOutwarehouseCount(), 0);
-    QVERIFY(focused(date));
+    QVERIFY(HasFocus(date));
 }
 
 // How the customer is given, and whom the order is then for (empty: refused with
@@ -269,7 +250,7 @@ void TestDailyFlow::customerChosenByKeys() {
         if (k == Qt::Key_Down && !typed.isEmpty()) {
             QTRY_VERIFY(choice->completer()->popup()->isVisible());
         }
-        key(Qt::Key(k));
+        KeyIntoFocus(Qt::Key(k));
     }
     const QString shown = choice->currentText();
     if (!customer.isEmpty() && !keys.isEmpty()) {
@@ -306,14 +287,14 @@ void TestDailyFlow::sharedNamesAreToldApart() {
     }
     QCOMPARE(offers, (QStringList{"华美布业（华美西厂，13800000004）",
                                   "华美布业（华美东厂，13800000003）"}));
-    key(Qt::Key_Down);
-    key(Qt::Key_Down);
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Down);
+    KeyIntoFocus(Qt::Key_Down);
+    KeyIntoFocus(Qt::Key_Return);
     QCOMPARE(choice->currentText(), "华美布业");
     QCOMPARE(choice->chosenCid(), 3);  // 华美东厂
-    key(Qt::Key_Tab);
+    KeyIntoFocus(Qt::Key_Tab);
     type("12/16");
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Return);
     QCOMPARE(GetOutwarehouseCount(), 1);
     QCOMPARE(GetOutwarehouse(1).cid, 3);
 }
@@ -333,20 +314,20 @@ void TestDailyFlow::productPickedByKeys() {
     auto *picker = child<ProductPicker>(&editor, "cbCustomers");
     picker->setFocus();
     type("全棉");
-    key(Qt::Key_Down);
+    KeyIntoFocus(Qt::Key_Down);
     QTRY_VERIFY(picker->view()->isVisible());
     QCOMPARE(picker->count(), 2);             // 全棉贡缎 and 全棉府绸, newest first
     QCOMPARE(picker->currentText(), "全棉");  // the typed text stays
-    key(Qt::Key_Down);
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Down);
+    KeyIntoFocus(Qt::Key_Return);
     QTRY_VERIFY(!picker->view()->isVisible());
     QCOMPARE(picker->chosenPid(), 1);  // the second offer: 全棉府绸
     QVERIFY(app.prompter.messages.isEmpty());
-    key(Qt::Key_Tab);
+    KeyIntoFocus(Qt::Key_Tab);
     type("50.5");
-    key(Qt::Key_Tab);
+    KeyIntoFocus(Qt::Key_Tab);
     type("12");
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Return);
     QCOMPARE(app.prompter.successes, QStringList{"成功添加一个出库项目"});
     const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
     QCOMPARE(items.size(), size_t(1));
@@ -355,7 +336,7 @@ void TestDailyFlow::productPickedByKeys() {
     QCOMPARE(items[0].kilograms(1), q("12"));
     // Ctrl+S saves as Enter does; without a product chosen it says so.
     app.prompter.clear();
-    key(Qt::Key_S, Qt::ControlModifier);
+    KeyIntoFocus(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(app.prompter.messages, QStringList{"请选择一个产品"});
     editor.close();
 }
@@ -365,20 +346,20 @@ void TestDailyFlow::wholeOrderByKeys() {
     App app(seedCustomers);
     app.showTab("tsOutbound");
     app.find<QTreeWidget>("lvOutwarehouses")->setFocus();
-    key(Qt::Key_N, Qt::ControlModifier);
-    QVERIFY(focused(app.find<CustomerChoice>("cbCustomers")));
+    KeyIntoFocus(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(HasFocus(app.find<CustomerChoice>("cbCustomers")));
     type("恒丰");
     QTRY_VERIFY(app.find<CustomerChoice>("cbCustomers")->completer()->popup()->isVisible());
-    key(Qt::Key_Down);
-    key(Qt::Key_Return);
-    key(Qt::Key_Tab);
+    KeyIntoFocus(Qt::Key_Down);
+    KeyIntoFocus(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Tab);
     type("12/16");
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Return);
     QVERIFY2(app.prompter.messages.isEmpty(), qPrintable(app.prompter.messages.join(',')));
     QCOMPARE(GetOutwarehouseCount(), 1);
     // The new order is chosen in the list and has the focus: Enter opens it.
     auto *list = app.find<QTreeWidget>("lvOutwarehouses");
-    QVERIFY(focused(list));
+    QVERIFY(HasFocus(list));
     QCOMPARE(list->currentItem()->text(0), "1");
     TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
     bool editorDone = false;
@@ -391,24 +372,24 @@ void TestDailyFlow::wholeOrderByKeys() {
         [&] {
             QVERIFY(QTest::qWaitForWindowActive(&editor));
             QCOMPARE(editor.EditingOutwarehouseId(), 1);
-            key(Qt::Key_N, Qt::ControlModifier);  // the product field takes the focus
+            KeyIntoFocus(Qt::Key_N, Qt::ControlModifier);  // the product field takes the focus
             type("平布");
-            key(Qt::Key_Down);
-            key(Qt::Key_Return);
+            KeyIntoFocus(Qt::Key_Down);
+            KeyIntoFocus(Qt::Key_Return);
             for (const char *value : {"100.5", "20.25", "99", "20"}) {
-                key(Qt::Key_Tab);
+                KeyIntoFocus(Qt::Key_Tab);
                 type(QString::fromLatin1(value));
             }
-            key(Qt::Key_Return);
+            KeyIntoFocus(Qt::Key_Return);
             QCOMPARE(app.prompter.successes, QStringList{"成功添加一个出库项目"});
-            key(Qt::Key_P, Qt::ControlModifier);
+            KeyIntoFocus(Qt::Key_P, Qt::ControlModifier);
             QCOMPARE(app.prompter.shown.last(), &app.windows->frmOwPrint);
             editorDone = true;
         }();
         editor.close();
         return int(QDialog::Accepted);
     };
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Return);
     QVERIFY(editorDone);
     const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
     QCOMPARE(items.size(), size_t(1));
@@ -431,10 +412,10 @@ void TestDailyFlow::ordersListFollowsTheEditor() {
     app.showTab("tsOutbound");
     auto *list = app.find<QTreeWidget>("lvOutwarehouses");
     list->setFocus();
-    key(Qt::Key_PageDown, Qt::ControlModifier);  // page 2
+    KeyIntoFocus(Qt::Key_PageDown, Qt::ControlModifier);  // page 2
     QCOMPARE(app.main().OutwarehousePageIndex(), 2);
     list->setFocus();
-    key(Qt::Key_Down);
+    KeyIntoFocus(Qt::Key_Down);
     QTreeWidgetItem *row = list->currentItem();
     QVERIFY(row && row->isSelected());
     const int owid = row->text(0).toInt();
@@ -460,7 +441,7 @@ void TestDailyFlow::ordersListFollowsTheEditor() {
         }
         return int(QDialog::Accepted);
     };
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Return);
     QCOMPARE(whileOpen, (QStringList{"15", "2", "2"}));
     QCOMPARE(afterScan, "1/2");
     QCOMPARE(app.main().OutwarehousePageIndex(), 2);
@@ -489,10 +470,10 @@ void TestDailyFlow::focusReturnsToTheFirstField() {
     type("新记录");
     last->setFocus();
     type("x");
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Return);
     QCOMPARE(app.prompter.successes.size(), 1);
     QVERIFY(first->text().isEmpty());
-    QVERIFY(focused(first));
+    QVERIFY(HasFocus(first));
 }
 
 // The export, PDF and backup-folder dialogs open in the documents folder the first time,
@@ -635,7 +616,7 @@ void TestDailyFlow::firstStartAsksForTheCompanyAndBackups() {
         } else {
             // The name typed into the field that has the focus; Enter confirms.
             type("锦华印染有限公司");
-            key(Qt::Key_Return);
+            KeyIntoFocus(Qt::Key_Return);
         }
         return dialog.result();
     };

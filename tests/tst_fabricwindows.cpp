@@ -37,29 +37,10 @@
 
 namespace {
 
-QWidget *keyTarget() {
-    if (QWidget *popup = QApplication::activePopupWidget()) {
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    }
-    return QApplication::focusWidget();
-}
-
-void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget *target = keyTarget();
-    QVERIFY2(target, "no widget has the keyboard focus");
-    QTest::keyClick(target, k, modifiers);
-    QApplication::processEvents();
-}
-
 void tabs(int count) {
     for (int n = 0; n < count; ++n) {
-        key(Qt::Key_Tab);
+        KeyIntoFocus(Qt::Key_Tab);
     }
-}
-
-bool focused(const QWidget *control) {
-    const QWidget *focus = QApplication::focusWidget();
-    return focus && (focus == control || control->isAncestorOf(focus));
 }
 
 UnixTime day(int month, int d) {
@@ -161,7 +142,7 @@ void TestFabricWindows::receiptByKeysToThePrintedSheet() {
             QApplication::setActiveWindow(&window);
             [&] {
                 QVERIFY(QTest::qWaitForWindowActive(&window));
-                key(Qt::Key_P, Qt::ControlModifier);
+                KeyIntoFocus(Qt::Key_P, Qt::ControlModifier);
             }();
             window.close();
             return int(QDialog::Accepted);
@@ -170,43 +151,43 @@ void TestFabricWindows::receiptByKeysToThePrintedSheet() {
         QApplication::setActiveWindow(&editor);
         [&] {
             QVERIFY(QTest::qWaitForWindowActive(&editor));
-            QVERIFY(focused(child<CustomerChoice>(&editor, "cbReceiptCustomer")));
+            QVERIFY(HasFocus(child<CustomerChoice>(&editor, "cbReceiptCustomer")));
             TypeIntoFocus("恒丰");
             QTRY_VERIFY(child<CustomerChoice>(&editor, "cbReceiptCustomer")
                             ->completer()
                             ->popup()
                             ->isVisible());
-            key(Qt::Key_Down);
-            key(Qt::Key_Return);
+            KeyIntoFocus(Qt::Key_Down);
+            KeyIntoFocus(Qt::Key_Return);
             tabs(2);  // the day stays today's
             TypeIntoFocus("HT-9");
-            key(Qt::Key_Tab);
+            KeyIntoFocus(Qt::Key_Tab);
             TypeIntoFocus("SH-0012");
-            key(Qt::Key_Tab);
+            KeyIntoFocus(Qt::Key_Tab);
             TypeIntoFocus("两匹有油污");
-            key(Qt::Key_Tab);
-            QVERIFY(focused(child<QLineEdit>(&editor, "edtLineName")));
+            KeyIntoFocus(Qt::Key_Tab);
+            QVERIFY(HasFocus(child<QLineEdit>(&editor, "edtLineName")));
             TypeIntoFocus("全棉府绸");
-            key(Qt::Key_Tab);
+            KeyIntoFocus(Qt::Key_Tab);
             TypeIntoFocus("40x40");
             for (const char *value : {"100.5", "20.25", "99", "20"}) {
-                key(Qt::Key_Tab);
+                KeyIntoFocus(Qt::Key_Tab);
                 TypeIntoFocus(QString::fromLatin1(value));
             }
-            key(Qt::Key_Return);  // the line is added; the next starts with its name
-            QVERIFY(focused(child<QLineEdit>(&editor, "edtLineName")));
+            KeyIntoFocus(Qt::Key_Return);  // the line is added; the next starts with its name
+            QVERIFY(HasFocus(child<QLineEdit>(&editor, "edtLineName")));
             TypeIntoFocus("涤棉平布");
-            tabs(2 + 2 * TReceiptLine::RollCount);  // past the specification and the rolls
+            tabs(2 + 2 * TReceiptLine::RollCount);  // past 规格 and the twenty roll fields
             TypeIntoFocus("12");
-            key(Qt::Key_Tab);
+            KeyIntoFocus(Qt::Key_Tab);
             TypeIntoFocus("1234.56");
-            key(Qt::Key_Tab);
+            KeyIntoFocus(Qt::Key_Tab);
             TypeIntoFocus("300");
-            key(Qt::Key_Return);
+            KeyIntoFocus(Qt::Key_Return);
             QCOMPARE(child<QTableWidget>(&editor, "lvReceiptLines")->rowCount(), 2);
             QCOMPARE(child<QLabel>(&editor, "lblReceiptTotals")->text(),
                      "合计：2 行，14 匹，1434.06 米，340.25 公斤");
-            key(Qt::Key_P, Qt::ControlModifier);  // saved, then printed
+            KeyIntoFocus(Qt::Key_P, Qt::ControlModifier);  // saved, then printed
             QVERIFY2(app.prompter.messages.isEmpty(), qPrintable(app.prompter.messages.join(',')));
             QCOMPARE(app.prompter.successes, QStringList{"成功添加来坯单 NO.1"});
             done = true;
@@ -214,7 +195,7 @@ void TestFabricWindows::receiptByKeysToThePrintedSheet() {
         editor.close();
         return int(QDialog::Accepted);
     };
-    key(Qt::Key_N, Qt::ControlModifier);
+    KeyIntoFocus(Qt::Key_N, Qt::ControlModifier);
     QVERIFY(done);
     const std::optional<TReceipt> stored = GetReceipt(1);
     QVERIFY(stored);
@@ -245,12 +226,12 @@ void TestFabricWindows::receiptsTabSearchesAndDeletes() {
     QCOMPARE(rowsOf(list, {0, 3}), (QStringList{"2 HT-9", "1 HT-9", "3 HT-7"}));
     app.find<QLineEdit>("edtReceiptSearch")->setFocus();
     TypeIntoFocus("江南");
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Return);
     QTRY_COMPARE(rowsOf(list, {0, 2}), QStringList{"3 江南印染有限公司"});
     list->setFocus();
-    key(Qt::Key_Space);  // the one row, current since the list took the focus, chosen
+    KeyIntoFocus(Qt::Key_Space);  // the one row, current since the list took the focus, chosen
     app.prompter.answers = {true};
-    key(Qt::Key_Delete);
+    KeyIntoFocus(Qt::Key_Delete);
     QCOMPARE(app.prompter.confirmations.size(), 1);
     QVERIFY(!GetReceipt(3));
     QCOMPARE(list->topLevelItemCount(), 0);
@@ -275,18 +256,18 @@ void TestFabricWindows::balanceWindowPeriodsAndLines() {
              "共 2 行　结存合计：254.50 米，-45.00 公斤，0 匹");
     auto *period = child<QComboBox>(&balance, "cbBalancePeriod");
     period->setFocus();
-    key(Qt::Key_Up);  // 上月
+    KeyIntoFocus(Qt::Key_Up);  // 上月
     QCOMPARE(period->currentText(), "上月");
     QCOMPARE(rowsOf(list, columns),
              QStringList{"HT-9 全棉府绸 0.00 300.00 150.00 0.00 150.00 50.00% 28"});
-    key(Qt::Key_Down);
-    key(Qt::Key_Down);  // 本年
+    KeyIntoFocus(Qt::Key_Down);
+    KeyIntoFocus(Qt::Key_Down);  // 本年
     QCOMPARE(period->currentText(), "本年");
     QCOMPARE(rowsOf(list, {1, 3, 6, 14}),
              (QStringList{"HT-9 0.00 500.00 270.00", "无来坯记录 0.00 0.00 -15.50"}));
     // Every customer's fabric on hand, the oldest first.
     child<QCheckBox>(&balance, "chkBalanceAll")->setFocus();
-    key(Qt::Key_Space);
+    KeyIntoFocus(Qt::Key_Space);
     QCOMPARE(rowsOf(list, {0, 1, 14, 18}), (QStringList{"江南印染有限公司 HT-7 80.00 2026/10/01",
                                                         "恒丰纺织 HT-9 270.00 2026/11/02"}));
 }
@@ -300,8 +281,8 @@ void TestFabricWindows::balanceLineOpensItsRecords() {
         QApplication::setActiveWindow(&window);
         [&] {
             QVERIFY(QTest::qWaitForWindowActive(&window));
-            QVERIFY(focused(child<QTreeWidget>(&balance, "lvBalance")));
-            key(Qt::Key_Return);
+            QVERIFY(HasFocus(child<QTreeWidget>(&balance, "lvBalance")));
+            KeyIntoFocus(Qt::Key_Return);
         }();
         return int(QDialog::Accepted);
     };
@@ -313,7 +294,7 @@ void TestFabricWindows::balanceLineOpensItsRecords() {
     balance.show();
     QApplication::setActiveWindow(&balance);
     QVERIFY(QTest::qWaitForWindowActive(&balance));
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Return);
     QTRY_COMPARE(app.find<QTabWidget>("pcnMain")->currentWidget(), app.find<QWidget>("tsReceipt"));
     QCOMPARE(app.find<QLabel>("lblReceiptFilter")->text(), "客户：恒丰纺织　合同：HT-9");
     QCOMPARE(rowsOf(app.find<QTreeWidget>("lvReceipts"), {0}), (QStringList{"2", "1"}));
@@ -322,10 +303,10 @@ void TestFabricWindows::balanceLineOpensItsRecords() {
     balance.show();
     QApplication::setActiveWindow(&balance);
     QVERIFY(QTest::qWaitForWindowActive(&balance));
-    key(Qt::Key_Down);
-    key(Qt::Key_Return);  // no receipt behind it: said so
+    KeyIntoFocus(Qt::Key_Down);
+    KeyIntoFocus(Qt::Key_Return);  // no receipt behind it: said so
     QCOMPARE(app.prompter.messages, QStringList{"这些出库没有对应的来坯单"});
-    key(Qt::Key_Return, Qt::ControlModifier);
+    KeyIntoFocus(Qt::Key_Return, Qt::ControlModifier);
     QTRY_COMPARE(app.find<QTabWidget>("pcnMain")->currentWidget(), app.find<QWidget>("tsOutbound"));
     QCOMPARE(rowsOf(app.find<QTreeWidget>("lvOutwarehouses"), {0}), (QStringList{"2", "1"}));
 }
@@ -354,14 +335,14 @@ void TestFabricWindows::guardsQuestion() {
     auto *picker = child<ProductPicker>(&editor, "cbCustomers");
     picker->setFocus();
     TypeIntoFocus("府绸");
-    key(Qt::Key_Down);
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Down);
+    KeyIntoFocus(Qt::Key_Return);
     for (const char *value : {"100", "20", "50", "10"}) {
-        key(Qt::Key_Tab);
+        KeyIntoFocus(Qt::Key_Tab);
         TypeIntoFocus(QString::fromLatin1(value));
     }
     app.prompter.answers = {answer};
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Return);
     QCOMPARE(app.prompter.confirmations,
              QStringList{"结存不足|合同 HT-9 的结存为 120.50 米，本次出库 150.00 米，超出 "
                          "29.50 米。仍然保存吗？"});
@@ -372,9 +353,9 @@ void TestFabricWindows::guardsQuestion() {
     // Within what is on hand: saved without a question.
     app.prompter.clear();
     child<QDoubleSpinBox>(&editor, "edtAddrow2_m")->setFocus();
-    key(Qt::Key_A, Qt::ControlModifier);
+    KeyIntoFocus(Qt::Key_A, Qt::ControlModifier);
     TypeIntoFocus("0");
-    key(Qt::Key_Return);
+    KeyIntoFocus(Qt::Key_Return);
     QVERIFY(app.prompter.confirmations.isEmpty());
     QCOMPARE(GetOutwarehouseItems(1).size(), size_t(2));
     editor.close();

@@ -42,12 +42,6 @@ void press(QWidget *control, QKeySequence key) {
     QApplication::processEvents();
 }
 
-// The control, or a part of it (a combo box's text field), has the keyboard focus.
-bool focused(const QWidget *control) {
-    const QWidget *focus = QApplication::focusWidget();
-    return focus && (focus == control || control->isAncestorOf(focus));
-}
-
 // The order editor on order 1, shown and active, as Enter in the orders list leaves it.
 TfrmOutwarehouse &openEditor(App &app) {
     TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
@@ -156,7 +150,7 @@ void TestKeyboard::newKeyStartsARecordWhereTheOperatorTypes() {
     view->setCurrentIndex(view->model()->index(0, 0));
     press(view, QKeySequence::New);
     QVERIFY(view->selectionModel()->selectedIndexes().isEmpty());
-    QVERIFY(focused(app.find<QWidget>(qPrintable(firstField))));
+    QVERIFY(HasFocus(app.find<QWidget>(qPrintable(firstField))));
 }
 
 void TestKeyboard::deleteKeyAsksLikeTheButton() {
@@ -239,7 +233,7 @@ void TestKeyboard::editorKeys() {
     press(metres, QKeySequence(Qt::Key_Return));
     QCOMPARE(app.prompter.successes, QStringList{"成功添加一个出库项目"});
     QCOMPARE(GetOutwarehouseItems(1).size(), size_t(1));
-    QVERIFY(focused(picker));
+    QVERIFY(HasFocus(picker));
     // In the picker Enter opens the list of matching products; it saves nothing.
     app.prompter.clear();
     press(picker->lineEdit(), QKeySequence(Qt::Key_Return));
@@ -255,7 +249,7 @@ void TestKeyboard::editorKeys() {
     metres->findChild<QLineEdit *>()->setText("3");
     press(metres, QKeySequence::New);
     QCOMPARE(metres->text(), "0.00");
-    QVERIFY(focused(picker));
+    QVERIFY(HasFocus(picker));
     editor.close();
 }
 
@@ -273,7 +267,7 @@ void TestKeyboard::editorItemTableByKeys() {
     auto *table = child<QTableWidget>(&editor, "lvOhitem");
     auto *metres = child<QDoubleSpinBox>(&editor, "edtAddrow1_m");
     press(picker, QKeySequence(Qt::Key_F6));
-    QVERIFY(focused(table));
+    QVERIFY(HasFocus(table));
     const int first = table->item(0, 0)->text().toInt();
     // Two rows an item (metres, kilograms): two steps down is the second item.
     for (int step = 0; step < 3; ++step) {
@@ -283,7 +277,7 @@ void TestKeyboard::editorItemTableByKeys() {
     QVERIFY(second != first);
     QCOMPARE(metres->value(), second == 2 ? 20.0 : 12.5);  // loaded as a click loads it
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QVERIFY(focused(metres));
+    QVERIFY(HasFocus(metres));
     QVERIFY(app.prompter.successes.isEmpty());  // Enter in the table saves nothing
     QTest::keyClicks(QApplication::focusWidget(), "33");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -293,9 +287,9 @@ void TestKeyboard::editorItemTableByKeys() {
     // Tab from 保存 goes on to the table, and on out of it.
     child<QPushButton>(&editor, "btnOHSave")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QVERIFY(focused(table));
+    QVERIFY(HasFocus(table));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QVERIFY(!focused(table));
+    QVERIFY(!HasFocus(table));
     editor.close();
 }
 

@@ -21,6 +21,10 @@ public:
         return q;
     }
     static constexpr Quantity fromInteger(std::int64_t whole) { return fromUnits(whole * Scale); }
+    // A count of hundredths, as the database sums two-decimal values exactly.
+    static constexpr Quantity fromHundredths(std::int64_t hundredths) {
+        return fromUnits(hundredths * (Scale / 100));
+    }
 
     // Exact parse of a decimal text such as "12.50", "-3", ".5" or " 7 ". More than four
     // fractional digits are rounded half away from zero. Anything else gives no value.

@@ -241,6 +241,7 @@ void ReceiptPage::LoadReceipts() {
 void ReceiptPage::addRows(const std::vector<TReceiptRow> &rows) {
     for (const TReceiptRow &row : rows) {
         QTreeWidgetItem *item = AddReportRow(lvReceipts, rowTexts(row));
+        item->setData(ColNumber, Qt::UserRole, row.cid);  // the balance's customer
         for (const int c : {ColRolls, ColMetres, ColKilograms}) {
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         }
@@ -302,13 +303,8 @@ void ReceiptPage::acReceiptDelExecute() {
 
 void ReceiptPage::acBalanceExecute() {
     const QList<QTreeWidgetItem *> selected = lvReceipts->selectedItems();
-    int cid = m_query.cid;
-    if (!selected.isEmpty()) {
-        const std::optional<TReceipt> receipt =
-            GetReceipt(selected.first()->text(ColNumber).toInt());
-        cid = receipt ? receipt->cid : cid;
-    }
-    m_balance.showCustomer(cid);
+    m_balance.showCustomer(
+        selected.isEmpty() ? m_query.cid : selected.first()->data(ColNumber, Qt::UserRole).toInt());
     m_prompter.showModal(m_balance);
 }
 

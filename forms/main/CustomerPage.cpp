@@ -42,9 +42,7 @@ CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidg
     startNewCustomer();
 }
 
-void CustomerPage::buildForm() {
-    tbCustomer = makeToolBar(this, QStringLiteral("tbCustomer"), m_actions.acCustomerAdd,
-                             m_actions.acCustomerDel);
+void CustomerPage::addCustomerActions() {
     // "对账单" (Ctrl+T): what the selected customer received in a period.
     auto *acCustomerStatement = new QAction(QStringLiteral("对账单"), this);
     acCustomerStatement->setObjectName(QStringLiteral("acCustomerStatement"));
@@ -53,9 +51,7 @@ void CustomerPage::buildForm() {
     tbCustomer->addAction(acCustomerStatement);
     Keys::bindAction(this, acCustomerStatement, {QKeySequence(Qt::CTRL | Qt::Key_T)});
     connect(acCustomerStatement, &QAction::triggered, this, [this] {
-        const QList<QListWidgetItem *> selected = lvCustomers->selectedItems();
-        const int cid = !selected.isEmpty() ? selected.first()->data(Qt::UserRole).toInt()
-                                            : m_currentCustomerId;
+        const int cid = chosenCustomerId();
         if (cid == 0) {
             m_prompter.message(QStringLiteral("请选择一个客户"));
             return;
@@ -67,11 +63,19 @@ void CustomerPage::buildForm() {
     acCustomerBalance->setObjectName(QStringLiteral("acCustomerBalance"));
     tbCustomer->addAction(acCustomerBalance);
     Keys::bindAction(this, acCustomerBalance, {QKeySequence(Qt::CTRL | Qt::Key_B)});
-    connect(acCustomerBalance, &QAction::triggered, this, [this] {
-        const QList<QListWidgetItem *> selected = lvCustomers->selectedItems();
-        emit balanceRequested(!selected.isEmpty() ? selected.first()->data(Qt::UserRole).toInt()
-                                                  : m_currentCustomerId);
-    });
+    connect(acCustomerBalance, &QAction::triggered, this,
+            [this] { emit balanceRequested(chosenCustomerId()); });
+}
+
+int CustomerPage::chosenCustomerId() const {
+    const QList<QListWidgetItem *> selected = lvCustomers->selectedItems();
+    return !selected.isEmpty() ? selected.first()->data(Qt::UserRole).toInt() : m_currentCustomerId;
+}
+
+void CustomerPage::buildForm() {
+    tbCustomer = makeToolBar(this, QStringLiteral("tbCustomer"), m_actions.acCustomerAdd,
+                             m_actions.acCustomerDel);
+    addCustomerActions();
     addHistoryAction(tbCustomer, this, "acCustomerHistory", [this] {
         RunHandler(m_prompter, "acCustomerHistoryExecute", [this] {
             TCustomer shown;

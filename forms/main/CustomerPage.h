@@ -68,6 +68,9 @@ signals:
 
 private:
     void buildForm();
+    // 对账单 and 坯布结存 on the toolbar, for the selected customer (or the one in the form).
+    void addCustomerActions();
+    int chosenCustomerId() const;
     void buildList();
     void buildSearch();
     void layOut();

@@ -54,6 +54,10 @@ QString SqlDialect::TwoDecimals(const QString &expression) {
     return current->twoDecimals(expression);
 }
 
+QString SqlDialect::Hundredths(const QString &expression) {
+    return QStringLiteral("cast(round(%1 * 100) as bigint)").arg(expression);
+}
+
 QString SqlDialect::Like() {
     return current->like();
 }

@@ -39,6 +39,8 @@ void Choose(bool server);
 
 // The current dialect's fragments, as the statements are built from them.
 QString TwoDecimals(const QString &expression);
+// The value in whole hundredths, a 64-bit integer on both engines: sums of it are exact.
+QString Hundredths(const QString &expression);
 QString Like();
 QString LockRows();
 QString LockRowsOf(const QString &tables);
