@@ -116,7 +116,7 @@ void ReceiptEditor::buildLineForm() {
 void ReceiptEditor::chainLineForm() {
     // Typed in order: name, specification, each roll's metres then kilograms, the totals.
     QWidget *previous = edtLineName;
-    const auto chain = [&previous, this](QWidget *next) {
+    const auto chain = [&previous](QWidget *next) {
         setTabOrder(previous, next);
         previous = next;
     };
