@@ -1,4 +1,5 @@
 #include "FabricBalance.h"
+#include "FabricOnHandSummed.h"
 
 #include "Connection.h"
 #include "SqlDialect.h"
@@ -389,13 +390,13 @@ std::vector<TContractBalance> GetFabricBalance(const TCustomer &customer, QDate 
     return shown;
 }
 
-std::vector<TContractBalance> GetFabricOnHand(QDate day, const std::function<bool()> &stop) {
-    EnsureDatabaseOpen();
+std::optional<std::vector<TContractBalance>> SummedFabricOnHand(QDate day,
+                                                                const std::function<bool()> &stop) {
     const UnixTime end = UnixTimeOfDate(day) + SecondsPerDay - 1;
     // From the first record on: everything counts as within the period.
     std::optional<std::map<Key, Sums>> sums = sumEveryCustomer(end, stop);
     if (!sums) {
-        return {};
+        return std::nullopt;
     }
     std::vector<TContractBalance> lines = balancesOf(*std::move(sums));
     const auto days = receiptDays(QString(), 0, end);
@@ -457,19 +458,6 @@ std::optional<ContractOnHand> ItemContractOnHand(int owid, int pid, int exceptIt
     }
     return ContractOnHand{s.text(QStringLiteral("contract_no")),
                           Quantity::fromHundredths(s.integer(QStringLiteral("m")))};
-}
-
-FabricOnHandFigures GetFabricOnHandFigures(QDate today, int oldAfterDays,
-                                           const std::function<bool()> &stop) {
-    FabricOnHandFigures figures;
-    for (const TContractBalance &line : GetFabricOnHand(today, stop)) {
-        if (line.closing.metres > Quantity{}) {
-            figures.metres += line.closing.metres;
-        }
-        const std::optional<int> age = line.ageInDays(today);
-        figures.oldContracts += age && *age > oldAfterDays ? 1 : 0;
-    }
-    return figures;
 }
 
 TContractBalance BalanceTotals(const std::vector<TContractBalance> &lines) {

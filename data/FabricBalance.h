@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -74,9 +75,24 @@ std::vector<TContractBalance> GetFabricBalance(int cid, QDate from, QDate to);
 std::vector<TContractBalance> GetFabricBalance(const TCustomer &customer, QDate from, QDate to);
 
 // Every customer's contracts with fabric on hand (metres or kilograms above zero) at the
-// end of day, the oldest fabric first: 全部结存. Its period runs from the first record. It
-// reads the orders in ranges; stop, asked between two, ends it with nothing.
+// end of day, the oldest fabric first: 全部结存. Its period runs from the first record.
+// On a file whose records all lie before the day's end it reads the sums the file keeps;
+// otherwise it reads the orders in ranges, and stop, asked between two, ends it with
+// nothing.
 std::vector<TContractBalance> GetFabricOnHand(QDate day, const std::function<bool()> &stop = {});
+
+// What the window of 全部结存 shows: a page of its lines and the figures of all of them.
+struct FabricOnHandPage {
+    // The oldest first, from the first'th on: at most as many as asked where the file
+    // keeps the sums; all the rest where they were summed from the records (the next page
+    // would sum them all again).
+    std::vector<TContractBalance> lines;
+    std::size_t count = 0;    // every contract with fabric on hand
+    TContractBalance totals;  // of every one of them (BalanceTotals)
+};
+// None when stop ended it.
+std::optional<FabricOnHandPage> GetFabricOnHandPage(QDate day, std::size_t first, std::size_t most,
+                                                    const std::function<bool()> &stop = {});
 
 // The contract an item of an order would ship under (its product's contract number) and
 // the metres of it on hand now, everything live counted but the item exceptItem (the one

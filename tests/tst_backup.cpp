@@ -53,7 +53,9 @@ void damage(const QString &path) {
     const int pageSize = (quint8(header[16]) << 8) | quint8(header[17]);
     const qint64 pages = file.size() / pageSize;
     QVERIFY(pages > 8);
-    for (qint64 page = pages / 2; page < pages / 2 + 4; ++page) {
+    // Pages of the rows written last (the customers the tests add), not of the schema
+    // the login reads.
+    for (qint64 page = pages - 6; page < pages - 2; ++page) {
         file.seek(page * pageSize);
         file.write(QByteArray(pageSize, '\xA5'));
     }

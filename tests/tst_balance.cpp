@@ -82,6 +82,54 @@ FabricFigures metres(const char *m, std::int64_t rolls = 0) {
     return {q(m), Quantity{}, rolls};
 }
 
+bool byContract(const TContractBalance &a, const TContractBalance &b) {
+    return a.cid != b.cid ? a.cid < b.cid : a.contract_no < b.contract_no;
+}
+
+// 全部结存 worked out another way: each customer's balance over the whole history, its
+// contracts with fabric on hand, by customer and contract.
+std::vector<TContractBalance> onHandOfEachCustomer(QDate day) {
+    std::vector<TContractBalance> onHand;
+    for (const QString &cid : QStringList{"1", "2", "3"}) {
+        for (TContractBalance &line : GetFabricBalance(cid.toInt(), QDate(1970, 1, 1), day)) {
+            if (!line.noReceipt &&
+                (line.closing.metres > Quantity{} || line.closing.kilograms > Quantity{})) {
+                onHand.push_back(std::move(line));
+            }
+        }
+    }
+    std::sort(onHand.begin(), onHand.end(), byContract);
+    return onHand;
+}
+
+// 全部结存 at the end of day equals each customer's balance, the oldest fabric first; its
+// first page's count and totals are those of the whole list, and the dashboard's figures
+// add it up.
+void checkFabricOnHand(QDate day) {
+    std::vector<TContractBalance> all = GetFabricOnHand(day);
+    for (size_t i = 1; i < all.size(); ++i) {
+        QVERIFY(all[i - 1].oldestOnHand <= all[i].oldestOnHand);
+    }
+    // The second page of one line: that line where the file keeps the sums, all the rest
+    // where they were summed from the records.
+    const std::optional<FabricOnHandPage> page = GetFabricOnHandPage(day, 1, 1);
+    QVERIFY(page);
+    QCOMPARE(page->count, all.size());
+    QCOMPARE(page->totals, BalanceTotals(all));
+    const size_t rest = all.empty() ? 0 : all.size() - 1;
+    QVERIFY(page->lines.size() == std::min<size_t>(rest, 1) || page->lines.size() == rest);
+    QVERIFY(
+        std::equal(page->lines.begin(), page->lines.end(), all.begin() + (all.empty() ? 0 : 1)));
+    FabricOnHandFigures figures;
+    for (const TContractBalance &line : all) {
+        figures.metres += std::max(line.closing.metres, Quantity{});
+        figures.oldContracts += *line.ageInDays(day) > 30 ? 1 : 0;
+    }
+    QCOMPARE(GetFabricOnHandFigures(day, 30), figures);
+    std::sort(all.begin(), all.end(), byContract);
+    QCOMPARE(all, onHandOfEachCustomer(day));
+}
+
 }  // namespace
 
 class TestBalance : public QObject {
@@ -91,6 +139,9 @@ private slots:
     void deletedRecordsCountNowhere();
     void guardsQuestion();
     void fabricOnHandOfEveryCustomer();
+    void keptSumsFollowEveryWriter_data();
+    void keptSumsFollowEveryWriter();
+    void keptSumsOfALargeFileAreMadeAtOpen();
     void sumsAlwaysBalance();
 };
 
@@ -236,8 +287,118 @@ void TestBalance::fabricOnHandOfEveryCustomer() {
                                 "乙公司 HT-6 10.00 0.00 22"}));
     // At an earlier day, later records do not count.
     QCOMPARE(GetFabricOnHand(QDate(2026, 11, 30)).size(), size_t(1));
-    // Told to stop, it ends with nothing.
-    QVERIFY(GetFabricOnHand(QDate(2026, 12, 31), [] { return true; }).empty());
+    // Summing the records (some lie after the day), told to stop, it ends with nothing.
+    QVERIFY(GetFabricOnHand(QDate(2026, 11, 30), [] { return true; }).empty());
+}
+
+namespace {
+
+// Receipts, losses and shipments of two customers under two contracts, written by this
+// program; then changed by another writer (a database tool, an older version).
+void writeFabricRecords() {
+    AddCustomer("甲公司", "甲", "", "", "");
+    AddCustomer("乙公司", "乙", "", "", "");
+    const int a = productOf("全棉府绸", "HT-1");
+    const int b = productOf("涤棉卡其", "HT-2");
+    AddReceipt(receiptOf(1, "HT-1", day(12, 1), "100", "0", 2));
+    AddReceipt(receiptOf(1, "HT-1", day(12, 5), "50", "20", 1, "全棉府绸宽幅"));
+    AddReceipt(receiptOf(2, "HT-2", day(11, 1), "0", "80"));
+    AddReceipt(receiptOf(1, "HT-2", day(10, 2), "30"));
+    AddLoss(lossOf(1, "HT-1", day(12, 6), "5"));
+    ship(1, day(12, 3), a, rolls({{"40", "1"}, {"20", "0"}}));
+    ship(2, day(12, 4), b, rolls({{"0", "10"}}));
+    ship(1, day(12, 7), b, rolls({{"10", "0"}}));
+}
+
+}  // namespace
+
+void TestBalance::keptSumsFollowEveryWriter_data() {
+    QTest::addColumn<QStringList>("sql");
+    const QString later = QString::number(day(12, 10));
+    QTest::newRow("product to another contract")
+        << QStringList{"update products set ppro_no = 'HT-2' where pid = 1"};
+    QTest::newRow("product without contract")
+        << QStringList{"update products set ppro_no = null where pid = 1"};
+    QTest::newRow("product removed outright") << QStringList{"delete from products where pid = 1"};
+    QTest::newRow("order to another customer")
+        << QStringList{"update outwarehouses set cid = 2 where owid = 1"};
+    QTest::newRow("order deleted")
+        << QStringList{"update outwarehouses set delete_time = 5 where owid = 1"};
+    QTest::newRow("order removed outright")
+        << QStringList{"delete from outwarehouses_items where owid = 1",
+                       "delete from outwarehouses where owid = 1"};
+    QTest::newRow("item changed") << QStringList{
+        "update outwarehouses_items set addrow1_m = 99.99 where owid = 1"};
+    QTest::newRow("item to another product")
+        << QStringList{"update outwarehouses_items set pid = 2 where owid = 1"};
+    QTest::newRow("roll out of range")
+        << QStringList{"update outwarehouses_items set addrow1_m = 100000 where owid = 1"};
+    QTest::newRow("item added") << QStringList{
+        "insert into outwarehouses_items (owid, pid, addrow1_m, create_time) values (3, 2, 25, 0)"};
+    QTest::newRow("receipt to another contract")
+        << QStringList{"update receipts set contract_no = 'HT-2' where rid = 1"};
+    QTest::newRow("receipt to another customer")
+        << QStringList{"update receipts set cid = 2 where rid = 1"};
+    QTest::newRow("receipt dated later")
+        << QStringList{"update receipts set receive_time = " + later + " where rid = 1"};
+    QTest::newRow("receipt deleted")
+        << QStringList{"update receipts set delete_time = 5 where rid = 2"};
+    QTest::newRow("receipt's line changed")
+        << QStringList{"update receipt_lines set total_m = 500, total_rolls = 7 where rid = 1"};
+    QTest::newRow("receipt's line removed")
+        << QStringList{"delete from receipt_lines where rid = 2"};
+    QTest::newRow("receipt removed outright") << QStringList{"delete from receipts where rid = 1"};
+    QTest::newRow("loss deleted") << QStringList{"update losses set delete_time = 5 where lid = 1"};
+    QTest::newRow("loss added") << QStringList{
+        "insert into losses (cid, contract_no, loss_time, metres, kilograms, reason, note, "
+        "create_time, delete_time) values (2, 'HT-2', " +
+        later + ", 0, 70, '次品', '', 0, 0)"};
+}
+
+// The sums the file keeps follow every writer: 全部结存 from them equals each customer's
+// balance summed from the records, whatever changed. On a server, where nothing is kept,
+// the same holds of the sums over the records.
+void TestBalance::keptSumsFollowEveryWriter() {
+    QFETCH(QStringList, sql);
+    TestDatabase db;
+    writeFabricRecords();
+    const QDate day(2026, 12, 31);
+    checkFabricOnHand(day);
+    for (const QString &statement : sql) {
+        db.raw(statement);
+    }
+    checkFabricOnHand(day);
+    if (!TestDatabase::onServer()) {
+        // Read from the kept sums: nothing to stop.
+        QCOMPARE(GetFabricOnHand(day, [] { return true; }), GetFabricOnHand(day));
+    }
+}
+
+// A file without the kept sums (one of an older version) gets them when it is opened;
+// with many items they are summed on several threads, range by range, a contract's
+// shipments in many ranges added up.
+void TestBalance::keptSumsOfALargeFileAreMadeAtOpen() {
+    SKIP_ON_SERVER();
+    TestDatabase db;
+    writeFabricRecords();
+    db.raw(
+        "insert into outwarehouses (create_time, cid, delete_time) with recursive n(i) as "
+        "(select 1 union all select i + 1 from n where i < 5000) select 1000, 1 + i % 2, 0 "
+        "from n");
+    db.raw(
+        "insert into outwarehouses_items (owid, pid, addrow1_m, addrow1_w, create_time) with "
+        "recursive n(i) as (select 1 union all select i + 1 from n where i < 210000) select 4 + "
+        "(i * 7) % 5000, 1 + i % 2, 0.01 * (i % 3), 0.25, 1000 from n");
+    AddReceipt(receiptOf(1, "HT-1", day(12, 8), "2000000", "100000"));
+    AddReceipt(receiptOf(2, "HT-2", day(12, 8), "2000000", "100000"));
+    AddReceipt(receiptOf(1, "HT-2", day(12, 9), "2000000", "100000"));
+    const std::vector<TContractBalance> kept = GetFabricOnHand(QDate(2026, 12, 31));
+    QCOMPARE(kept.size(), size_t(3));
+    db.raw("drop table fabric_sums");
+    CloseDatabase();
+    OpenDatabase();
+    QCOMPARE(GetFabricOnHand(QDate(2026, 12, 31)), kept);
+    checkFabricOnHand(QDate(2026, 12, 31));
 }
 
 namespace {
@@ -386,6 +547,9 @@ void TestBalance::sumsAlwaysBalance() {
     for (int round = 0; round < 6; ++round) {
         model.add();
         model.toggle();
+        // The kept sums, and the records summed up to a day with later records.
+        checkFabricOnHand(QDate(2027, 1, 31));
+        checkFabricOnHand(QDate(2026, 1, 1).addDays(model.rng().bounded(365)));
         for (int cid = 1; cid <= 2; ++cid) {
             QDate from(2026, 1, 1 + int(model.rng().bounded(28)));
             for (int window = 0; window < 4; ++window) {

@@ -116,6 +116,8 @@ private slots:
     void receiptsTabSearchesAndDeletes();
     void balanceWindowPeriodsAndLines();
     void balanceLineOpensItsRecords();
+    void everyCustomersFabricInPages_data();
+    void everyCustomersFabricInPages();
     void guardsQuestion_data();
     void guardsQuestion();
     void dashboardShowsFabricOnHand();
@@ -270,6 +272,50 @@ void TestFabricWindows::balanceWindowPeriodsAndLines() {
     KeyIntoFocus(Qt::Key_Space);
     QCOMPARE(rowsOf(list, {0, 1, 14, 18}), (QStringList{"江南印染有限公司 HT-7 80.00 2026/10/01",
                                                         "恒丰纺织 HT-9 270.00 2026/11/02"}));
+}
+
+void TestFabricWindows::everyCustomersFabricInPages_data() {
+    QTest::addColumn<bool>("laterReceipt");
+    QTest::newRow("from the kept sums") << false;
+    QTest::newRow("summed from the records") << true;  // a receipt after the month
+}
+
+// 全部结存 of 450 contracts: the oldest 200 shown, the next 200 when End reaches the end of
+// the list, then the rest; the count and totals are of all of them from the start.
+void TestFabricWindows::everyCustomersFabricInPages() {
+    QFETCH(bool, laterReceipt);
+    App app([laterReceipt] {
+        seed();
+        for (int n = 0; n < 450; ++n) {
+            AddReceipt(receiptOf(1, qPrintable(QStringLiteral("HT-%1").arg(n)),
+                                 day(1, 1) + n * 43200, "1"));
+        }
+        if (laterReceipt) {
+            AddReceipt(receiptOf(2, "HT-X", UnixTimeOfDate(QDate(2027, 1, 5)), "5"));
+        }
+    });
+    BalanceWindow &balance = *app.main().balanceWindow();
+    balance.showAll();
+    balance.show();
+    QApplication::setActiveWindow(&balance);
+    QVERIFY(QTest::qWaitForWindowActive(&balance));
+    auto *list = child<QTreeWidget>(&balance, "lvBalance");
+    auto *totals = child<QLabel>(&balance, "lblBalanceTotals");
+    const QString all = QStringLiteral("共 450 行　结存合计：450.00 米，0.00 公斤，900 匹");
+    QCOMPARE(list->topLevelItemCount(), 200);
+    QCOMPARE(totals->text(),
+             all + "（已显示最早的 200 行，翻到列表末尾显示更多，导出Excel可得全部）");
+    list->setFocus();
+    KeyIntoFocus(Qt::Key_End);
+    QCOMPARE(list->topLevelItemCount(), 400);
+    KeyIntoFocus(Qt::Key_End);
+    QCOMPARE(list->topLevelItemCount(), 450);
+    QCOMPARE(totals->text(), all);
+    QStringList expected;
+    for (int n = 0; n < 450; ++n) {
+        expected << QStringLiteral("HT-%1").arg(n);
+    }
+    QCOMPARE(rowsOf(list, {1}), expected);
 }
 
 // Enter on a line opens its receipts in the receipts tab; Ctrl+Enter its orders.

@@ -21,13 +21,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kFirstFigure = 3;  // 客户, 合同编号, 品名, then the figures
-constexpr int kMostLinesShown = 2000;
+constexpr size_t kPageLines = 200;
 // The steps of every customer's sum, for its progress: its ranges of orders.
 constexpr qint64 kEveryCustomerSteps = 33;
 
@@ -186,6 +187,20 @@ void BalanceWindow::connectHandlers() {
     connect(btnBalanceExport, &QPushButton::clicked, this,
             Guarded(m_prompter, "btnBalanceExportClick", this, &BalanceWindow::exportLines));
     connect(lvBalance, &QTreeWidget::itemDoubleClicked, this, [this] { openLine(true); });
+    // The list's end reached by keys (End, Page Down, Down) or by the scroll bar.
+    const auto more = Guarded(m_prompter, "BalanceMore", this, &BalanceWindow::showMoreLines);
+    connect(lvBalance, &QTreeWidget::currentItemChanged, this, [this, more](QTreeWidgetItem *row) {
+        if (row && m_shown < m_count &&
+            lvBalance->indexOfTopLevelItem(row) + 1 == lvBalance->topLevelItemCount()) {
+            more();
+        }
+    });
+    connect(lvBalance->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this, more](int value) {
+                if (m_shown < m_count && value == lvBalance->verticalScrollBar()->maximum()) {
+                    more();
+                }
+            });
 }
 
 void BalanceWindow::bindKeys() {
@@ -247,20 +262,42 @@ void BalanceWindow::reload() {
     lvBalance->setColumnHidden(0, !all);  // one customer's lines need no customer column
     lvBalance->clear();
     m_lines.clear();
+    m_count = 0;
+    m_total = {};
     const QDate from = edtBalanceFrom->date();
     const QDate to = edtBalanceTo->isEmpty() ? DateOfUnix(UnixNow()) : edtBalanceTo->date();
     bool complete = true;
     if (all) {
         complete = readEveryCustomer(to);
-    } else if (cbBalanceCustomer->chosenCid() != 0 && from.isValid()) {
-        m_lines = GetFabricBalance(cbBalanceCustomer->chosenCid(), from, to);
+    } else {
+        if (cbBalanceCustomer->chosenCid() != 0 && from.isValid()) {
+            m_lines = GetFabricBalance(cbBalanceCustomer->chosenCid(), from, to);
+        }
+        m_count = m_lines.size();
+        m_total = BalanceTotals(m_lines);
+    }
+    m_to = to;
+    m_complete = complete;
+    m_shown = 0;
+    showMoreLines();
+    if (lvBalance->topLevelItemCount() > 0) {
+        lvBalance->setCurrentItem(lvBalance->topLevelItem(0));
+    }
+}
+
+void BalanceWindow::showMoreLines() {
+    // Every contract of ten years is more than anyone reads: a page is shown, the next
+    // when the list reaches its end, and the workbook holds them all.
+    if (m_shown == m_lines.size() && m_lines.size() < m_count && allCustomers()) {
+        if (std::optional<FabricOnHandPage> page =
+                GetFabricOnHandPage(m_to, m_lines.size(), kPageLines)) {
+            std::move(page->lines.begin(), page->lines.end(), std::back_inserter(m_lines));
+        }
     }
     // The age of what is on hand, counted to the period's end, or to today within it.
-    const QDate ageDay = std::min(to, DateOfUnix(UnixNow()));
-    // A list of every contract of ten years is read by no one: the oldest are shown, the
-    // workbook holds them all.
-    const size_t shownLines = std::min(m_lines.size(), size_t(kMostLinesShown));
-    for (size_t n = 0; n < shownLines; ++n) {
+    const QDate ageDay = std::min(m_to, DateOfUnix(UnixNow()));
+    const size_t upTo = std::min(m_lines.size(), m_shown + kPageLines);
+    for (size_t n = m_shown; n < upTo; ++n) {
         QStringList texts;
         for (const Spreadsheet::Cell &cell : cellsOf(m_lines[n], ageDay)) {
             texts << shown(cell);
@@ -271,42 +308,40 @@ void BalanceWindow::reload() {
         }
         row->setData(0, Qt::UserRole, int(n));
     }
-    if (lvBalance->topLevelItemCount() > 0) {
-        lvBalance->setCurrentItem(lvBalance->topLevelItem(0));
-    }
-    const TContractBalance total = BalanceTotals(m_lines);
-    QString text =
-        QStringLiteral("共 %1 行　结存合计：%2 米，%3 公斤，%4 匹")
-            .arg(m_lines.size())
-            .arg(QuantityToFigure(total.closing.metres), QuantityToFigure(total.closing.kilograms))
-            .arg(total.closing.rolls);
-    if (!complete) {
+    m_shown = upTo;
+    QString text = QStringLiteral("共 %1 行　结存合计：%2 米，%3 公斤，%4 匹")
+                       .arg(m_count)
+                       .arg(QuantityToFigure(m_total.closing.metres),
+                            QuantityToFigure(m_total.closing.kilograms))
+                       .arg(m_total.closing.rolls);
+    if (!m_complete) {
         text = QStringLiteral("全部结存未汇总完（已取消或无法读取），请按 F5 重试");
-    } else if (shownLines < m_lines.size()) {
-        text += QStringLiteral("（列表显示最早的 %1 行，导出Excel可得全部）").arg(shownLines);
+    } else if (m_shown < m_count) {
+        text += QStringLiteral("（已显示最早的 %1 行，翻到列表末尾显示更多，导出Excel可得全部）")
+                    .arg(m_shown);
     }
     lblBalanceTotals->setText(text);
 }
 
 bool BalanceWindow::readEveryCustomer(QDate to) {
-    // It reads every item of every contract with a receipt: on a worker, with its progress
-    // and 取消, the window answering meanwhile.
-    std::vector<TContractBalance> found;
+    // Where the sums must be taken from every item of every contract with a receipt: on a
+    // worker, with its progress and 取消, the window answering meanwhile.
+    std::optional<FabricOnHandPage> found;
     const bool done = LongWork::run(this, QStringLiteral("正在汇总所有客户的坯布结存…"), true,
                                     [&found, to](const LongWork::Report &report) {
                                         const ThreadReader reader;
                                         qint64 step = 0;
-                                        bool stopped = false;
-                                        found = GetFabricOnHand(to, [&] {
-                                            stopped = !report(step++, kEveryCustomerSteps);
-                                            return stopped;
+                                        found = GetFabricOnHandPage(to, 0, kPageLines, [&] {
+                                            return !report(step++, kEveryCustomerSteps);
                                         });
-                                        return !stopped;
+                                        return found.has_value();
                                     });
-    if (done) {
-        m_lines = std::move(found);
+    if (done && found) {
+        m_lines = std::move(found->lines);
+        m_count = found->count;
+        m_total = found->totals;
     }
-    return done;
+    return done && found;
 }
 
 void BalanceWindow::openLine(bool receipts) {
@@ -333,12 +368,14 @@ void BalanceWindow::exportLines() {
             : QStringLiteral("%1 坯布结存 %2 至 %3")
                   .arg(cbBalanceCustomer->currentText(), DateText(from), DateText(to));
     ExportToExcel(this, m_prompter, all ? QStringLiteral("全部结存") : QStringLiteral("坯布结存"),
-                  [lines = m_lines, title, ageDay = std::min(to, DateOfUnix(UnixNow()))] {
+                  [lines = m_lines, more = all && m_lines.size() < m_count, title, to,
+                   ageDay = std::min(to, DateOfUnix(UnixNow()))] {
                       Spreadsheet::Sheet sheet;
                       sheet.name = QStringLiteral("结存");
                       sheet.above = {{title}};
                       sheet.titles = columnTitles();
-                      for (const TContractBalance &line : lines) {
+                      // The list shows the oldest contracts; the workbook has them all.
+                      for (const TContractBalance &line : more ? GetFabricOnHand(to) : lines) {
                           sheet.rows.push_back(cellsOf(line, ageDay));
                       }
                       return sheet;

@@ -53,9 +53,17 @@ private:
     // Every customer's fabric on hand at the end of day to, into the lines; false when
     // the operator cancelled or it could not be read.
     bool readEveryCustomer(QDate to);
+    // The next page of lines in the list (read first when every customer's are read in
+    // pages), and the totals' line.
+    void showMoreLines();
 
     Prompter &m_prompter;
-    std::vector<TContractBalance> m_lines;
+    std::vector<TContractBalance> m_lines;  // those read; the first m_shown are shown
+    std::size_t m_shown = 0;
+    std::size_t m_count = 0;  // of the balance, read or not
+    TContractBalance m_total;
+    QDate m_to;              // the period's end
+    bool m_complete = true;  // false when every customer's sum was cancelled or failed
     CustomerChoice *cbBalanceCustomer = nullptr;
     QCheckBox *chkBalanceAll = nullptr;
     QComboBox *cbBalancePeriod = nullptr;

@@ -319,7 +319,19 @@ void checkAfterFailure() {
 }
 
 void open(const QString &path) {
-    beginOn([&path] { return openConnection(kName, path, QString()); }, true);
+    beginOn(
+        [&path] {
+            QSqlDatabase db = openConnection(kName, path, QString());
+            // A write keeps its pages in memory until it commits, so that it never locks
+            // the file against the program's readers meanwhile (the first open's sums
+            // are read on threads of their own while its write is open). Set before any
+            // transaction begins: within one it has no effect.
+            if (!QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_spill = OFF"))) {
+                qCWarning(lcConnection) << "cache spill left on";
+            }
+            return db;
+        },
+        true);
     state().path = path;
     SqlDialect::Choose(false);
 }

@@ -2,7 +2,7 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
-#include "OrderTotalsFill.h"
+#include "RangeFill.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 #include "TOutwareHouseItem.h"
@@ -68,18 +68,6 @@ QString rollsOf(const QString &prefix) {
     return terms.join(u'+');
 }
 
-// Whether the table and every trigger named after it ("<table>_…") are there: then the
-// figures have been kept since they were made, in the transaction that made them all.
-bool keptSince(const QString &table, int triggers) {
-    SqlStatement s(
-        QStringLiteral("select count(*) as n from sqlite_master where name = :table or "
-                       "(type = 'trigger' and name like :triggers)"));
-    s.bindText(QStringLiteral(":table"), table).bindText(QStringLiteral(":triggers"), table + u'%');
-    s.open();
-    s.next();
-    return s.int32(QStringLiteral("n")) == 1 + triggers;
-}
-
 // Made anew: the table (dropped first when it was left without its triggers), its first
 // figures and its triggers.
 void dropLeftover(const QString &table) {
@@ -98,7 +86,7 @@ void createItemTriggers(const QString &table, const QString &added, const QStrin
 }
 
 void prepareOrderTotals(const std::function<void(int done, int total)> &progress) {
-    if (keptSince(QStringLiteral("order_totals"), 3)) {
+    if (LiveCounts::TableKept(QStringLiteral("order_totals"), 3)) {
         return;
     }
     dropLeftover(QStringLiteral("order_totals"));
@@ -122,12 +110,16 @@ void prepareOrderTotals(const std::function<void(int done, int total)> &progress
     // Summed once, in the transaction that makes the triggers. Each order's valid values
     // are added as they are and rounded to hundredths once: two-decimal values, so the
     // sum is exact, and a tenth of the work of rounding every slot of ten million items.
-    OrderTotalsFill::Run(
+    RangeFill::Run(
         QStringLiteral("select owid, cast(round(sum(%1) * 100) as integer) as metres, "
                        "cast(round(sum(%2) * 100) as integer) as kilograms, sum(%3) as rolls "
                        "from outwarehouses_items where owid >= :from and owid < :to group by "
                        "owid")
             .arg(RollSql::Sum(true), RollSql::Sum(false), rollsOf(QString())),
+        {QStringLiteral("order_totals"),
+         {QStringLiteral("owid"), QStringLiteral("metres"), QStringLiteral("kilograms"),
+          QStringLiteral("rolls")},
+         QString()},
         progress);
     createItemTriggers(QStringLiteral("order_totals"), add, take);
 }
@@ -162,7 +154,7 @@ QString hourChange(const QString &prefix, const char *sign) {
 
 // The table starts empty: its hours are summed when a period first asks for them.
 void prepareItemHours() {
-    if (keptSince(QStringLiteral("item_hours"), 3)) {
+    if (LiveCounts::TableKept(QStringLiteral("item_hours"), 3)) {
         return;
     }
     dropLeftover(QStringLiteral("item_hours"));
@@ -221,6 +213,16 @@ void sumHours(qint64 first, qint64 end) {
 
 namespace LiveCounts {
 
+bool TableKept(const QString &table, int triggers) {
+    SqlStatement s(
+        QStringLiteral("select count(*) as n from sqlite_master where name = :table or "
+                       "(type = 'trigger' and name like :triggers)"));
+    s.bindText(QStringLiteral(":table"), table).bindText(QStringLiteral(":triggers"), table + u'%');
+    s.open();
+    s.next();
+    return s.int32(QStringLiteral("n")) == 1 + triggers;
+}
+
 QStringList FileObjects() {
     QStringList names{QStringLiteral("live_counts"),         QStringLiteral("order_totals"),
                       QStringLiteral("order_totals_insert"), QStringLiteral("order_totals_delete"),
@@ -242,7 +244,7 @@ void Prepare(const std::function<void(int done, int total)> &progress) {
         return;
     }
     try {
-        if (!keptSince(QStringLiteral("live_counts"), 3 * int(std::size(kTables)))) {
+        if (!LiveCounts::TableKept(QStringLiteral("live_counts"), 3 * int(std::size(kTables)))) {
             prepareLiveCounts();
         }
         prepareOrderTotals(progress);

@@ -16,7 +16,7 @@ namespace LiveCounts {
 
 // Creates the table and its triggers where missing, counting once what is there. Runs
 // inside the schema's transaction, on the file. progress(done, total) as the orders are
-// summed (OrderTotalsFill::kSteps at most).
+// summed (RangeFill::kSteps at most).
 void Prepare(const std::function<void(int done, int total)> &progress = {});
 // The table and triggers Prepare makes.
 QStringList FileObjects();
@@ -36,5 +36,10 @@ constexpr qint64 kSecondsPerHour = 3600;
 // are not yet; false where hours are not kept (a server) or cannot be summed now (on a
 // reading thread, or the file busy): the caller sums the items itself.
 bool HoursKept(qint64 first, qint64 end);
+
+// Whether a kept table and every trigger named after it ("<table>_…", triggers of them)
+// are on the file: then its figures have been kept since they were made, in the
+// transaction that made them all.
+bool TableKept(const QString &table, int triggers);
 
 }  // namespace LiveCounts

@@ -1,9 +1,11 @@
-#include "OrderTotalsFill.h"
+#include "RangeFill.h"
 
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "SqlStatement.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
@@ -18,14 +20,10 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcFill, "lanting.ordertotals")
+Q_LOGGING_CATEGORY(lcFill, "lanting.rangefill")
 
 // Below this many items one statement sums them all at once, here.
 constexpr std::int64_t kParallelFrom = 200000;
-
-struct OrderSums {
-    std::int64_t owid, metres, kilograms, rolls;
-};
 
 struct Range {
     std::int64_t from, to;
@@ -34,11 +32,11 @@ struct Range {
 // What the readers found, range by range; a failure stops them all.
 class Results {
 public:
-    explicit Results(int ranges) : m_sums(size_t(ranges)) {}
+    explicit Results(int ranges) : m_rows(size_t(ranges)) {}
 
-    void put(int range, std::vector<OrderSums> sums) {
+    void put(int range, QByteArray rows) {
         const QMutexLocker lock(&m_lock);
-        m_sums[size_t(range)] = std::move(sums);
+        m_rows[size_t(range)] = std::move(rows);
         ++m_done;
         m_changed.wakeAll();
     }
@@ -69,19 +67,35 @@ public:
         const QMutexLocker lock(&m_lock);
         return m_failure.value_or(QString());
     }
-    std::vector<OrderSums> take(int range) { return std::move(m_sums[size_t(range)]); }
+    QByteArray take(int range) { return std::move(m_rows[size_t(range)]); }
 
 private:
     mutable QMutex m_lock;
     QWaitCondition m_changed;
-    std::vector<std::vector<OrderSums>> m_sums;
+    // Each range's rows as the elements of a JSON array, each ending in ",".
+    std::vector<QByteArray> m_rows;
     int m_done = 0;
     std::optional<QString> m_failure;
 };
 
+// A row's columns as a JSON array and a ",": integers as they are, texts quoted.
+void appendRow(const SqlStatement &s, const QStringList &columns, QByteArray &rows) {
+    QJsonArray row;
+    for (const QString &column : columns) {
+        const QVariant value = s.raw(column);
+        if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+            row.append(value.toString());
+        } else {
+            row.append(qint64(s.integer(column)));
+        }
+    }
+    rows += QJsonDocument(row).toJson(QJsonDocument::Compact);
+    rows += ',';
+}
+
 // Sums ranges, taken in turn, on a reading connection of the thread's own.
-void readRanges(const QString &path, const QString &select, const std::vector<Range> &ranges,
-                std::atomic<int> &next, Results &results) {
+void readRanges(const QString &path, const QString &select, const QStringList &columns,
+                const std::vector<Range> &ranges, std::atomic<int> &next, Results &results) {
     try {
         const FileConnection connection(path, FileConnection::Mode::ReadOnly);
         for (int i = next++; i < int(ranges.size()) && !results.failed(); i = next++) {
@@ -89,37 +103,32 @@ void readRanges(const QString &path, const QString &select, const std::vector<Ra
             s.bindInt(QStringLiteral(":from"), ranges[size_t(i)].from)
                 .bindInt(QStringLiteral(":to"), ranges[size_t(i)].to);
             s.open();
-            std::vector<OrderSums> sums;
+            QByteArray rows;
             while (s.next()) {
-                sums.push_back(
-                    {s.integer(QStringLiteral("owid")), s.integer(QStringLiteral("metres")),
-                     s.integer(QStringLiteral("kilograms")), s.integer(QStringLiteral("rolls"))});
+                appendRow(s, columns, rows);
             }
-            results.put(i, std::move(sums));
+            results.put(i, std::move(rows));
         }
     } catch (const DatabaseError &e) {
         results.fail(e.message());
     }
 }
 
-// One range's sums written in one statement, handed over as JSON.
-void write(const std::vector<OrderSums> &sums) {
-    if (sums.empty()) {
+// One range's rows written in one statement, handed over as JSON.
+void write(const RangeFill::Target &target, QByteArray rows) {
+    if (rows.isEmpty()) {
         return;
     }
-    QByteArray rows = "[";
-    for (const OrderSums &o : sums) {
-        rows += '[' + QByteArray::number(qint64(o.owid)) + ',' +
-                QByteArray::number(qint64(o.metres)) + ',' +
-                QByteArray::number(qint64(o.kilograms)) + ',' +
-                QByteArray::number(qint64(o.rolls)) + "],";
-    }
     rows.back() = ']';
-    SqlStatement s(QStringLiteral(
-        "insert into order_totals (owid, metres, kilograms, rolls) select "
-        "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, "
-        "'$[2]'), json_extract(value, '$[3]') from json_each(:rows)"));
-    s.bindText(QStringLiteral(":rows"), QString::fromLatin1(rows));
+    rows.prepend('[');
+    QStringList values;
+    for (qsizetype i = 0; i < target.columns.size(); ++i) {
+        values << QStringLiteral("json_extract(value, '$[%1]')").arg(i);
+    }
+    SqlStatement s(QStringLiteral("insert into %1 (%2) select %3 from json_each(:rows) where true ")
+                       .arg(target.table, target.columns.join(u','), values.join(u',')) +
+                   target.onConflict);
+    s.bindText(QStringLiteral(":rows"), QString::fromUtf8(rows));
     s.exec();
 }
 
@@ -137,28 +146,12 @@ Bounds itemBounds() {
             s.integer(QStringLiteral("items"))};
 }
 
-}  // namespace
-
-namespace OrderTotalsFill {
-
-void Run(const QString &rangeSelect, const std::function<void(int done, int total)> &progress) {
-    const auto report = [&progress](int done, int total) {
-        if (progress) {
-            progress(done, total);
-        }
-    };
-    const Bounds bounds = itemBounds();
-    const QString path = Connection::database().databaseName();
-    if (bounds.items < kParallelFrom || path.isEmpty()) {
-        SqlStatement s(
-            QStringLiteral("insert into order_totals (owid, metres, kilograms, rolls) ") +
-            rangeSelect);
-        s.bindInt(QStringLiteral(":from"), bounds.first)
-            .bindInt(QStringLiteral(":to"), bounds.last + 1);
-        s.exec();
-        report(kSteps, kSteps);
-        return;
-    }
+// Sums the ranges on reading connections, one per core, and writes every range's rows
+// once all are summed; a DatabaseError, with nothing written, when a reader failed.
+void runInRanges(const QString &path, const Bounds &bounds, const QString &rangeSelect,
+                 const RangeFill::Target &target,
+                 const std::function<void(int done, int total)> &report) {
+    constexpr int kSteps = RangeFill::kSteps;
     const int count = kSteps / 2;
     const std::int64_t span = bounds.last + 1 - bounds.first;
     std::vector<Range> ranges;
@@ -171,11 +164,11 @@ void Run(const QString &rangeSelect, const std::function<void(int done, int tota
     std::vector<std::unique_ptr<QThread>> readers;
     const int threads = std::clamp(QThread::idealThreadCount(), 1, count);
     readers.reserve(size_t(threads));
-    qCInfo(lcFill) << "summing" << bounds.items << "items of the orders in" << count << "ranges on"
-                   << threads << "threads";
+    qCInfo(lcFill) << "summing" << bounds.items << "items into" << target.table << "in" << count
+                   << "ranges on" << threads << "threads";
     for (int t = 0; t < threads; ++t) {
-        readers.emplace_back(
-            QThread::create([&] { readRanges(path, rangeSelect, ranges, next, results); }));
+        readers.emplace_back(QThread::create(
+            [&] { readRanges(path, rangeSelect, target.columns, ranges, next, results); }));
         readers.back()->start();
     }
     // Every reader ends (a failure stops the others at their next range) before the
@@ -193,9 +186,40 @@ void Run(const QString &rangeSelect, const std::function<void(int done, int tota
         throw DatabaseError(results.failure());
     }
     for (int i = 0; i < count; ++i) {
-        write(results.take(i));
+        write(target, results.take(i));
         report(count + i + 1, kSteps);
     }
 }
 
-}  // namespace OrderTotalsFill
+}  // namespace
+
+namespace RangeFill {
+
+void Run(const QString &rangeSelect, const Target &target,
+         const std::function<void(int done, int total)> &progress) {
+    const auto report = [&progress](int done, int total) {
+        if (progress) {
+            progress(done, total);
+        }
+    };
+    const Bounds bounds = itemBounds();
+    const QString path = Connection::database().databaseName();
+    if (bounds.items >= kParallelFrom && !path.isEmpty()) {
+        try {
+            runInRanges(path, bounds, rangeSelect, target, report);
+            return;
+        } catch (const DatabaseError &e) {
+            // Nothing was written yet: the sum is taken here instead, on one core.
+            qCWarning(lcFill) << "the readers could not sum" << target.table << ":" << e.message();
+        }
+    }
+    SqlStatement s(
+        QStringLiteral("insert into %1 (%2) ").arg(target.table, target.columns.join(u',')) +
+        rangeSelect);
+    s.bindInt(QStringLiteral(":from"), bounds.first)
+        .bindInt(QStringLiteral(":to"), bounds.last + 1);
+    s.exec();
+    report(kSteps, kSteps);
+}
+
+}  // namespace RangeFill

@@ -2,8 +2,9 @@
 
 #include "ChangeNotices.h"
 #include "DatabaseError.h"
+#include "FabricSums.h"
 #include "LiveCounts.h"
-#include "OrderTotalsFill.h"
+#include "RangeFill.h"
 #include "SqlStatement.h"
 #include "TextIndex.h"
 
@@ -117,7 +118,7 @@ const std::array<const char *, 10> kServerCreateStatements = {
 // Indexes for the lists, fetches and statistics of a large database. They change no
 // table and no result; they only spare full scans (orders by date, an order's items,
 // the dashboard's time windows).
-const std::array<const char *, 14> kIndexStatements = {
+const std::array<const char *, 16> kIndexStatements = {
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_live_date ON outwarehouses (delete_time, "
     "create_time, owid, cid);",
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_owid ON outwarehouses_items (owid);",
@@ -143,6 +144,10 @@ const std::array<const char *, 14> kIndexStatements = {
     "delete_time);",
     "CREATE INDEX IF NOT EXISTS idx_receipt_lines_receipt ON receipt_lines (rid);",
     "CREATE INDEX IF NOT EXISTS idx_losses_customer ON losses (cid, contract_no, delete_time);",
+    // Whether anything live is dated after a day: the balance up to it is then the kept one.
+    // (By date alone: a customer's own index stays the one its balance reads.)
+    "CREATE INDEX IF NOT EXISTS idx_receipts_date ON receipts (receive_time);",
+    "CREATE INDEX IF NOT EXISTS idx_losses_date ON losses (loss_time);",
 };
 
 QStringList indexStatements() {
@@ -258,7 +263,7 @@ void CreateOnFile(const std::function<void(int done, int total)> &progress) {
     // very expression the search matches, so no product's five texts are joined anew.
     QStringList indexes = indexStatements();
     indexes << fileTextIndexStatement();
-    const int total = int(kCreateStatements.size() + indexes.size()) + 1 + OrderTotalsFill::kSteps;
+    const int total = int(kCreateStatements.size() + indexes.size()) + 1 + 2 * RangeFill::kSteps;
     int done = 0;
     const auto step = [&progress, &done, total] {
         ++done;
@@ -288,6 +293,11 @@ void CreateOnFile(const std::function<void(int done, int total)> &progress) {
             progress(before + summed, total);
         }
     });
+    FabricSums::Prepare([&progress, before, total](int summed, int) {
+        if (progress) {
+            progress(before + RangeFill::kSteps + summed, total);
+        }
+    });
 }
 
 QString FileChangeLogTable() {
@@ -295,7 +305,8 @@ QString FileChangeLogTable() {
 }
 
 bool FileIsCurrent() {
-    QStringList wanted = TextIndex::FileObjects() + LiveCounts::FileObjects();
+    QStringList wanted =
+        TextIndex::FileObjects() + LiveCounts::FileObjects() + FabricSums::FileObjects();
     static const QRegularExpression named(QStringLiteral("IF NOT EXISTS (\\w+)"));
     for (const char *sql : kCreateStatements) {
         wanted << named.match(QString::fromUtf8(sql)).captured(1);
