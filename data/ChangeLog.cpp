@@ -20,8 +20,9 @@
 namespace {
 
 // The kinds and actions as stored: fixed words, never translated.
-constexpr std::array<const char *, 8> kKinds = {"customer", "product",  "order", "item",
-                                                "setting",  "database", "loss",  "receipt"};
+constexpr std::array<const char *, 10> kKinds = {"customer", "product",  "order", "item",
+                                                 "setting",  "database", "loss",  "receipt",
+                                                 "price",    "payment"};
 constexpr std::array<const char *, 8> kActions = {"insert",         "update",        "delete",
                                                   "restore",        "undo_delete",   "password",
                                                   "restore_backup", "copy_to_server"};
@@ -167,6 +168,10 @@ HistoryKind HistoryKindOf(DeletedKind kind) {
             return HistoryKind::Loss;
         case DeletedKind::Receipt:
             return HistoryKind::Receipt;
+        case DeletedKind::Price:
+            return HistoryKind::Price;
+        case DeletedKind::Payment:
+            return HistoryKind::Payment;
         case DeletedKind::Order:
             break;
     }

@@ -24,8 +24,8 @@ QString listedFields(const std::vector<FieldChange> &changes, bool after) {
 }  // namespace
 
 QString HistoryKindText(HistoryKind kind) {
-    static const char *const texts[] = {"客户", "产品",   "出库单", "出库项目",
-                                        "设置", "数据库", "损耗",   "来坯单"};
+    static const char *const texts[] = {"客户",   "产品", "出库单", "出库项目", "设置",
+                                        "数据库", "损耗", "来坯单", "单价",     "收款"};
     return QString::fromUtf8(texts[int(kind)]);
 }
 

@@ -525,9 +525,23 @@ std::vector<TDeletedRecord> FindDeletedRecords(const QString &typed, int limit) 
              : match + anyContains({QStringLiteral("R.contract_no"), QStringLiteral("C.cname_full"),
                                     QStringLiteral("C.cname_short")},
                                    10)) +
+        QStringLiteral(" union all select 5, R.prid, coalesce(R.pname, '') || ' ' || "
+                       "coalesce(C.cname_full, '所有客户'), R.delete_time from prices R left "
+                       "join customers C on C.cid = R.cid where R.delete_time > 0") +
+        (text.isEmpty()
+             ? QString()
+             : match +
+                   anyContains({QStringLiteral("R.pname"), QStringLiteral("C.cname_full")}, 13)) +
+        QStringLiteral(" union all select 6, Y.payid, '收款 ' || coalesce(C.cname_full, ''), "
+                       "Y.delete_time from payments Y left join customers C on C.cid = Y.cid "
+                       "where Y.delete_time > 0") +
+        (text.isEmpty()
+             ? QString()
+             : match + anyContains(
+                           {QStringLiteral("C.cname_full"), QStringLiteral("C.cname_short")}, 15)) +
         QStringLiteral(" order by delete_time desc, kind, id desc limit :limit"));
     if (!text.isEmpty()) {
-        bindAll(s, 12, text);
+        bindAll(s, 16, text);
     }
     s.bindInt(QStringLiteral(":limit"), limit);
     s.open();
@@ -560,6 +574,12 @@ bool RestoreDeletedRecord(DeletedKind kind, int id) {
     } else if (kind == DeletedKind::Receipt) {
         table = QStringLiteral("receipts");
         key = QStringLiteral("rid");
+    } else if (kind == DeletedKind::Price) {
+        table = QStringLiteral("prices");
+        key = QStringLiteral("prid");
+    } else if (kind == DeletedKind::Payment) {
+        table = QStringLiteral("payments");
+        key = QStringLiteral("payid");
     }
     // The check is the write: only a row still deleted is restored, and a second
     // workstation restoring it at the same moment waits for the first (the row's lock,

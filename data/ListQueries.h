@@ -77,7 +77,7 @@ void ForEachOrder(const OrderQuery &query, const std::function<bool(const TOrder
 int CountOrders(const OrderQuery &query);
 
 // The recycle bin: soft-deleted customers, products, orders and losses.
-enum class DeletedKind { Customer, Product, Order, Loss, Receipt };
+enum class DeletedKind { Customer, Product, Order, Loss, Receipt, Price, Payment };
 struct TDeletedRecord {
     DeletedKind kind = DeletedKind::Customer;
     int id = 0;

@@ -3,6 +3,8 @@
 #include "ChangeLog.h"
 #include "Connection.h"
 #include "Losses.h"
+#include "Payments.h"
+#include "Prices.h"
 #include "Receipts.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
@@ -78,7 +80,7 @@ RecordVersion lockedVersion(std::optional<DeletedKind> kind, int id, int owid = 
                                  "outwarehouses_items.owi_id) as roll_checks")) +
               QStringLiteral(
                   " join outwarehouses O on O.owid = :owid and O.delete_time = 0 "
-                  "where owi_id = :id") +
+                  "where outwarehouses_items.owi_id = :id") +
               SqlDialect::LockRowsOf(QStringLiteral("outwarehouses_items, O"));
     } else if (*kind == DeletedKind::Order) {
         sql = QStringLiteral(
@@ -89,6 +91,12 @@ RecordVersion lockedVersion(std::optional<DeletedKind> kind, int id, int owid = 
     } else if (*kind == DeletedKind::Loss) {
         sql = LossSelect() + QStringLiteral(" where L.lid = :id and L.delete_time = 0") +
               SqlDialect::LockRowsOf(QStringLiteral("L"));
+    } else if (*kind == DeletedKind::Price) {
+        sql = PriceSelect() + QStringLiteral(" where R.prid = :id and R.delete_time = 0") +
+              SqlDialect::LockRowsOf(QStringLiteral("R"));
+    } else if (*kind == DeletedKind::Payment) {
+        sql = PaymentSelect() + QStringLiteral(" where Y.payid = :id and Y.delete_time = 0") +
+              SqlDialect::LockRowsOf(QStringLiteral("Y"));
     } else {
         sql = (*kind == DeletedKind::Customer
                    ? QStringLiteral("select * from customers where cid = :id and delete_time = 0")
@@ -116,6 +124,10 @@ RecordVersion lockedVersion(std::optional<DeletedKind> kind, int id, int owid = 
             return VersionOf(ReadProductRow(s));
         case DeletedKind::Loss:
             return VersionOf(ReadLossRow(s));
+        case DeletedKind::Price:
+            return VersionOf(ReadPriceRow(s));
+        case DeletedKind::Payment:
+            return VersionOf(ReadPaymentRow(s));
         case DeletedKind::Order:
         case DeletedKind::Receipt:
             break;

@@ -1,5 +1,6 @@
 #include "RecordRows.h"
 
+#include "ItemPrices.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 
@@ -74,6 +75,7 @@ TOutwareHouseItem ReadItemWithProduct(const SqlStatement &s) {
     TOutwareHouseItem item = ReadItemRow(s);
     item.owid = s.int32(QStringLiteral("owid"));
     item.product = ReadProductTexts(s, item.pid, QStringLiteral("p_"));
+    item.price = ItemPrices::Read(s);
     return item;
 }
 

@@ -1,6 +1,8 @@
 #include "RecordVersions.h"
 
 #include "Losses.h"
+#include "Payments.h"
+#include "Prices.h"
 #include "Receipts.h"
 #include "RecordRows.h"
 #include "SqlStatement.h"
@@ -52,6 +54,13 @@ RecordVersion VersionOf(const TOutwareHouseItem &item) {
              badW ? QStringLiteral("damaged") : QuantityToText(item.kilograms(r)),
              badW ? QStringLiteral("数据异常") : QuantityToFigure(item.kilograms(r))});
     }
+    // An item without a price has no such field: its first price reads as added.
+    if (item.price) {
+        v.fields.push_back(
+            {QStringLiteral("单价"),
+             QString::number(item.price->price.units()) + u' ' + item.price->unit,
+             PriceToText(item.price->price) + QStringLiteral("元/") + item.price->unit});
+    }
     return v;
 }
 
@@ -65,6 +74,29 @@ RecordVersion VersionOf(const TLoss &loss) {
               QuantityToFigure(loss.kilograms)},
              textField("原因", loss.reason),
              textField("备注", loss.note)}};
+}
+
+RecordVersion VersionOf(const TPrice &price) {
+    return {
+        {{QStringLiteral("客户"), QString::number(price.cid),
+          price.cid == 0 ? QStringLiteral("所有客户") : price.customer.cname_full},
+         textField("品名", price.pname),
+         textField("规格", price.pspec),
+         textField("单位", price.unit),
+         {QStringLiteral("单价"), QString::number(price.price.units()), PriceToText(price.price)},
+         {QStringLiteral("起用日期"), QString::number(price.from_time),
+          DateOfUnix(price.from_time).toString(QStringLiteral("yyyy-MM-dd"))},
+         textField("备注", price.note)}};
+}
+
+RecordVersion VersionOf(const TPayment &payment) {
+    return {{{QStringLiteral("客户"), QString::number(payment.cid), payment.customer.cname_full},
+             {QStringLiteral("日期"), QString::number(payment.pay_time),
+              DateOfUnix(payment.pay_time).toString(QStringLiteral("yyyy-MM-dd"))},
+             {QStringLiteral("金额"), QString::number(payment.amount.fen()),
+              MoneyToText(payment.amount)},
+             textField("方式", payment.method),
+             textField("备注", payment.note)}};
 }
 
 RecordVersion VersionOf(const TReceipt &r) {
@@ -163,6 +195,14 @@ RecordVersion StoredRecord(HistoryKind kind, int id) {
         case HistoryKind::Loss: {
             const std::optional<TLoss> loss = GetLoss(id);
             return loss ? VersionOf(*loss) : RecordVersion{};
+        }
+        case HistoryKind::Price: {
+            const std::optional<TPrice> price = GetPrice(id);
+            return price ? VersionOf(*price) : RecordVersion{};
+        }
+        case HistoryKind::Payment: {
+            const std::optional<TPayment> payment = GetPayment(id);
+            return payment ? VersionOf(*payment) : RecordVersion{};
         }
         case HistoryKind::Setting:
         case HistoryKind::Database:

@@ -4,6 +4,8 @@
 #include "TLoss.h"
 #include "TOutwareHouse.h"
 #include "TOutwareHouseItem.h"
+#include "TPayment.h"
+#include "TPrice.h"
 #include "TProduct.h"
 #include "TReceipt.h"
 
@@ -18,7 +20,18 @@
 
 // The kinds of record the change history tells of.
 // Stored by name (ChangeLog's words): a new kind goes at the end.
-enum class HistoryKind { Customer, Product, Order, Item, Setting, Database, Loss, Receipt };
+enum class HistoryKind {
+    Customer,
+    Product,
+    Order,
+    Item,
+    Setting,
+    Database,
+    Loss,
+    Receipt,
+    Price,
+    Payment
+};
 
 // A record as the operator loaded it, field by field: what a save compares with the
 // record as stored now. Empty means no comparison (a save that knowingly replaces).
@@ -41,6 +54,8 @@ RecordVersion VersionOf(const TOutwareHouseItem &item);
 RecordVersion VersionOf(const TLoss &loss);
 // A receipt with a field per line (第n行: 品名 规格, 匹数, 米数, 公斤数, and its rolls).
 RecordVersion VersionOf(const TReceipt &receipt);
+RecordVersion VersionOf(const TPrice &price);
+RecordVersion VersionOf(const TPayment &payment);
 
 // One field's change, as the history keeps it.
 struct FieldChange {

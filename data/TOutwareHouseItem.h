@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemPrice.h"
 #include "Quantity.h"
 #include "TProduct.h"
 #include "UnixTime.h"
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // One item of an order: a product and up to ten rolls, each with metres (_m) and
@@ -23,6 +25,10 @@ struct TOutwareHouseItem {
         addrow9_m, addrow9_w, addrow10_m, addrow10_w;
     Quantity total_m;
     Quantity total_w;
+    // The price kept with the item; none: 未定价.
+    std::optional<ItemPrice> price;
+    // Its amount at that price, rounded to the fen; none without a price.
+    std::optional<Money> amount() const { return ItemAmount(price, total_m, total_w); }
     UnixTime create_time = 0;
     // The slots whose stored value is no number from 0 to 9999.99 (written by another
     // tool or a damaged import): they read as 0 and count as 0 in every sum. Bit 2(r-1)

@@ -138,6 +138,13 @@ int GetOutwarehouseCount();
 
 TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls);
 TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls);
+// The same, with the item's price: the one given (typed in the editor), or with none the
+// price list's for the order's customer and day. An update without a price keeps the
+// item's own, unless it has none or now holds another product. In the same write.
+TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls,
+                                      const std::optional<ItemPrice> &price);
+TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls,
+                                         const std::optional<ItemPrice> &price);
 bool DeleteOutwarehouseItem(int owi_id);
 // Puts a deleted item back as it was: its number, order, product, rolls and time (the
 // editor's "撤销删除"); an item deleted by this program since it started gets its roll

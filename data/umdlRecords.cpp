@@ -3,6 +3,7 @@
 
 #include "ChangeLog.h"
 #include "Connection.h"
+#include "ItemPrices.h"
 #include "ListQueries.h"
 #include "LiveCounts.h"
 #include "LiveWrites.h"
@@ -315,6 +316,11 @@ int GetOutwarehouseCount() {
 // --- outbound order items ------------------------------------------------------------
 
 TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls) {
+    return AddOutwarehouseItem(owid, pid, rolls, std::nullopt);
+}
+
+TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls,
+                                      const std::optional<ItemPrice> &price) {
     EnsureDatabaseOpen();
     const UnixTime now = UnixNow();
     SqlStatement s(QStringLiteral("INSERT INTO outwarehouses_items (owid,pid,") + RollSql::List() +
@@ -326,8 +332,9 @@ TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls
     s.bindInt(QStringLiteral(":create_time"), now);
     TOutwareHouseItem item = itemOf(owid, pid, rolls);
     item.create_time = now;
-    insertLogged(s, HistoryKind::Item, owid, [&item](int) {
+    insertLogged(s, HistoryKind::Item, owid, [&item, &price](int id) {
         item.product = GetProduct(item.pid);
+        item.price = ItemPrices::Write(id, item.owid, item.pid, price);
         return VersionOf(item);
     });
     return item;
@@ -382,6 +389,9 @@ void RestoreOutwarehouseItem(const TOutwareHouseItem &item) {
     s.bindInt(QStringLiteral(":create_time"), item.create_time);
     WriteTransaction write;
     s.exec();
+    if (item.price) {
+        ItemPrices::Keep(item.owi_id, *item.price);
+    }
     if (exact != deletedRolls().end()) {
         deletedRolls().erase(exact);
     }
@@ -391,6 +401,11 @@ void RestoreOutwarehouseItem(const TOutwareHouseItem &item) {
 }
 
 TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls) {
+    return UpdateOutwarehouseItem(owi_id, owid, pid, rolls, std::nullopt);
+}
+
+TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const RollValues &rolls,
+                                         const std::optional<ItemPrice> &price) {
     SqlStatement s(QStringLiteral("UPDATE outwarehouses_items SET owid = :owid, pid = :pid, ") +
                    RollSql::Assignments() + QStringLiteral(" WHERE owi_id = :owi_id"));
     s.bindInt(QStringLiteral(":owid"), owid).bindInt(QStringLiteral(":pid"), pid);
@@ -412,6 +427,10 @@ TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const Ro
     after.owi_id = owi_id;
     after.create_time = before.create_time;
     after.product = before.pid == pid ? before.product : GetProduct(pid);
+    // A delivered item keeps the price it was saved with; one of no price, or of another
+    // product now, takes the list's.
+    const bool repriced = price || !before.price || before.pid != pid;
+    after.price = before.price;
     // A roll whose length or weight changed (or that now belongs to another product or
     // order) is not the roll that was checked: its check goes in the same write, as does
     // the history's entry.
@@ -419,6 +438,9 @@ TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const Ro
         HistoryKind::Item, owi_id, owid,
         [&] {
             s.exec();
+            if (repriced) {
+                after.price = ItemPrices::Write(owi_id, owid, pid, price);
+            }
             std::int64_t changed = 0;  // bit r-1: roll r
             for (int r = 1; r <= TOutwareHouseItem::RollCount; ++r) {
                 const bool same = before.owid == owid && before.pid == pid &&
@@ -451,7 +473,7 @@ bool DeleteOutwarehouseItem(int owi_id) {
     WriteTransaction write;
     // The entry keeps every roll value: the item itself is gone for good.
     SqlStatement read(StatementTexts::ItemSelect(rawRollColumns()) +
-                      QStringLiteral(" where owi_id = :owi_id"));
+                      QStringLiteral(" where outwarehouses_items.owi_id = :owi_id"));
     read.bindInt(QStringLiteral(":owi_id"), owi_id);
     read.open();
     std::optional<TOutwareHouseItem> item;
@@ -467,6 +489,7 @@ bool DeleteOutwarehouseItem(int owi_id) {
     }
     s.exec();
     clear.exec();
+    ItemPrices::Remove(owi_id);
     if (item) {
         LogChange(HistoryKind::Item, owi_id, item->owid, HistoryAction::Delete,
                   AllFields(VersionOf(*item), false));
@@ -479,7 +502,8 @@ std::optional<TOutwareHouseItem> GetOutwarehouseItem(int owi_id) {
     EnsureDatabaseOpen();
     // A statement that cannot be prepared or run (a locked file, a lost connection) is an
     // error like any other; only reading the row that came back is guarded.
-    SqlStatement s(StatementTexts::ItemSelect() + QStringLiteral(" where owi_id=:owi_id"));
+    SqlStatement s(StatementTexts::ItemSelect() +
+                   QStringLiteral(" where outwarehouses_items.owi_id=:owi_id"));
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
     s.open();
     TOutwareHouseItem item;

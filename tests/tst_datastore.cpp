@@ -105,8 +105,8 @@ void TestDataStore::freshFileHasSchemaAndSeeds() {
         "not like 'products_text%' order by rowid");
     QCOMPARE(tables, (QStringList{"customers", "products", "outwarehouses", "outwarehouses_items",
                                   "settings", "roll_checks", "receipts", "receipt_lines", "losses",
-                                  "change_log", "live_counts", "order_totals", "item_hours",
-                                  "fabric_sums", "fabric_totals"}));
+                                  "prices", "item_prices", "payments", "change_log", "live_counts",
+                                  "order_totals", "item_hours", "fabric_sums", "fabric_totals"}));
     // SQLite keeps the statement text as it was given, less "IF NOT EXISTS" and ";".
     QCOMPARE(db.raw("select sql from sqlite_master where name='settings'").value(0),
              "CREATE TABLE settings ( [key] VARCHAR,value TEXT, label VARCHAR)");

@@ -25,11 +25,13 @@ struct Table {
 };
 
 const Table kTables[] = {
-    {"customers", "cid", "cid"},       {"products", "pid", "pid"},
-    {"outwarehouses", "owid", "owid"}, {"outwarehouses_items", "owi_id", "owi_id"},
-    {"settings", "rowid", nullptr},    {"roll_checks", "owid, owi_id, roll", nullptr},
-    {"receipts", "rid", "rid"},        {"receipt_lines", "rl_id", "rl_id"},
-    {"losses", "lid", "lid"},          {"change_log", "id", "id"},
+    {"customers", "cid", "cid"},        {"products", "pid", "pid"},
+    {"outwarehouses", "owid", "owid"},  {"outwarehouses_items", "owi_id", "owi_id"},
+    {"settings", "rowid", nullptr},     {"roll_checks", "owid, owi_id, roll", nullptr},
+    {"receipts", "rid", "rid"},         {"receipt_lines", "rl_id", "rl_id"},
+    {"losses", "lid", "lid"},           {"prices", "prid", "prid"},
+    {"item_prices", "owi_id", nullptr}, {"payments", "payid", "payid"},
+    {"change_log", "id", "id"},
 };
 
 constexpr int kBatch = 250;  // rows per insert statement

@@ -25,7 +25,9 @@ QStringList NoticedTables() {
     return {QStringLiteral("customers"),     QStringLiteral("products"),
             QStringLiteral("outwarehouses"), QStringLiteral("outwarehouses_items"),
             QStringLiteral("roll_checks"),   QStringLiteral("receipts"),
-            QStringLiteral("receipt_lines"), QStringLiteral("losses")};
+            QStringLiteral("receipt_lines"), QStringLiteral("losses"),
+            QStringLiteral("prices"),        QStringLiteral("item_prices"),
+            QStringLiteral("payments")};
 }
 
 ChangeNotices::ChangeNotices(QObject *parent) : QObject(parent) {

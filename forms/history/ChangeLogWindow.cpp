@@ -50,7 +50,8 @@ QWidget *ChangeLogWindow::buildFilters() {
     cbChangeLogKind->addItem(QStringLiteral("全部"), -1);
     for (HistoryKind kind :
          {HistoryKind::Customer, HistoryKind::Product, HistoryKind::Order, HistoryKind::Item,
-          HistoryKind::Receipt, HistoryKind::Loss, HistoryKind::Setting, HistoryKind::Database}) {
+          HistoryKind::Receipt, HistoryKind::Loss, HistoryKind::Price, HistoryKind::Payment,
+          HistoryKind::Setting, HistoryKind::Database}) {
         cbChangeLogKind->addItem(HistoryKindText(kind), int(kind));
     }
     auto *row = new QHBoxLayout(filters);

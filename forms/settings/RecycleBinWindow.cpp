@@ -32,6 +32,10 @@ QString kindText(DeletedKind kind) {
             return QStringLiteral("损耗");
         case DeletedKind::Receipt:
             return QStringLiteral("来坯单");
+        case DeletedKind::Price:
+            return QStringLiteral("单价");
+        case DeletedKind::Payment:
+            return QStringLiteral("收款");
     }
     return {};
 }

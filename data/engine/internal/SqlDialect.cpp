@@ -55,7 +55,7 @@ QString SqlDialect::TwoDecimals(const QString &expression) {
 }
 
 QString SqlDialect::Hundredths(const QString &expression) {
-    return QStringLiteral("cast(round(%1 * 100) as bigint)").arg(expression);
+    return QStringLiteral("cast(round((%1) * 100) as bigint)").arg(expression);
 }
 
 QString SqlDialect::Like() {

@@ -1,0 +1,170 @@
+#include "Accounts.h"
+
+#include "Connection.h"
+#include "Payments.h"
+#include "SqlDialect.h"
+#include "SqlStatement.h"
+#include "TOutwareHouseItem.h"
+#include "UnixTime.h"
+#include "umdlMain.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// An item's amount in fen (I, its price IP), as the item shows it: its total metres or
+// kilograms to the hundredth, times the price, rounded half up (both are never below 0);
+// NULL without a price.
+QString itemFen() {
+    return QStringLiteral(
+               "(case when IP.unit = '公斤' then %1 else %2 end * IP.price + 5000) "
+               "/ 10000")
+        .arg(SqlDialect::Hundredths(RollSql::Sum(false, QStringLiteral("I."))),
+             SqlDialect::Hundredths(RollSql::Sum(true, QStringLiteral("I."))));
+}
+
+UnixTime endOf(QDate day) {
+    return UnixTimeOfDate(day) + SecondsPerDay - 1;
+}
+
+struct Delivered {
+    Money before;
+    Money within;
+    int unpriced = 0;
+};
+
+Delivered delivered(int cid, UnixTime from, UnixTime to) {
+    SqlStatement s(
+        QStringLiteral("select coalesce(sum(case when O.create_time < :from1 then %1 else 0 "
+                       "end), 0) as before_fen, coalesce(sum(case when O.create_time >= :from2 "
+                       "then %1 else 0 end), 0) as within_fen, coalesce(sum(case when "
+                       "O.create_time >= :from3 and IP.owi_id is null then 1 else 0 end), 0) as "
+                       "unpriced from outwarehouses O join outwarehouses_items I on I.owid = "
+                       "O.owid left join item_prices IP on IP.owi_id = I.owi_id where O.cid = "
+                       ":cid and O.delete_time = 0 and O.create_time <= :to")
+            .arg(itemFen()));
+    s.bindInt(QStringLiteral(":from1"), from)
+        .bindInt(QStringLiteral(":from2"), from)
+        .bindInt(QStringLiteral(":from3"), from)
+        .bindInt(QStringLiteral(":cid"), cid)
+        .bindInt(QStringLiteral(":to"), to);
+    s.open();
+    s.next();
+    return {Money::fromFen(s.integer(QStringLiteral("before_fen"))),
+            Money::fromFen(s.integer(QStringLiteral("within_fen"))),
+            s.int32(QStringLiteral("unpriced"))};
+}
+
+Money paidBefore(int cid, UnixTime from) {
+    SqlStatement s(
+        QStringLiteral("select coalesce(sum(amount), 0) as fen from payments where "
+                       "cid = :cid and delete_time = 0 and pay_time < :from"));
+    s.bindInt(QStringLiteral(":cid"), cid).bindInt(QStringLiteral(":from"), from);
+    s.open();
+    s.next();
+    return Money::fromFen(s.integer(QStringLiteral("fen")));
+}
+
+// Every customer's deliveries by order day up to to, the oldest first, and payments.
+struct Ledger {
+    std::vector<std::pair<UnixTime, Money>> deliveries;
+    Money paid;
+    QString cname;
+};
+
+std::map<int, Ledger> ledgers(UnixTime to) {
+    std::map<int, Ledger> all;
+    SqlStatement d(QStringLiteral("select O.cid, O.create_time as t, coalesce(sum(%1), 0) as fen "
+                                  "from outwarehouses O join outwarehouses_items I on I.owid = "
+                                  "O.owid left join item_prices IP on IP.owi_id = I.owi_id "
+                                  "where O.delete_time = 0 and O.create_time <= :to group by "
+                                  "O.cid, O.create_time order by O.create_time")
+                       .arg(itemFen()));
+    d.bindInt(QStringLiteral(":to"), to);
+    d.open();
+    while (d.next()) {
+        all[d.int32(QStringLiteral("cid"))].deliveries.emplace_back(
+            d.integer(QStringLiteral("t")), Money::fromFen(d.integer(QStringLiteral("fen"))));
+    }
+    SqlStatement p(
+        QStringLiteral("select cid, sum(amount) as fen from payments where "
+                       "delete_time = 0 and pay_time <= :to group by cid"));
+    p.bindInt(QStringLiteral(":to"), to);
+    p.open();
+    while (p.next()) {
+        all[p.int32(QStringLiteral("cid"))].paid = Money::fromFen(p.integer(QStringLiteral("fen")));
+    }
+    SqlStatement c(QStringLiteral("select cid, cname_full from customers"));
+    c.open();
+    while (c.next()) {
+        const auto found = all.find(c.int32(QStringLiteral("cid")));
+        if (found != all.end()) {
+            found->second.cname = c.text(QStringLiteral("cname_full"));
+        }
+    }
+    return all;
+}
+
+// The unpaid deliveries by age at day: payments taken from the oldest first.
+TReceivable aged(int cid, const Ledger &ledger, QDate day) {
+    TReceivable r;
+    r.cid = cid;
+    r.cname = ledger.cname;
+    Money left = ledger.paid;
+    for (const auto &[time, amount] : ledger.deliveries) {
+        r.balance += amount;
+        const Money unpaid = std::max(amount - left, Money{});
+        left = std::max(left - amount, Money{});
+        if (unpaid > Money{}) {
+            const int days = int(DateOfUnix(time).daysTo(day));
+            r.aged[size_t(days <= 30 ? 0 : days <= 60 ? 1 : days <= 90 ? 2 : 3)] += unpaid;
+            r.oldestDays = std::max(r.oldestDays, days);
+        }
+    }
+    r.balance -= ledger.paid;
+    r.aged[0] -= left;  // paid beyond every delivery
+    return r;
+}
+
+}  // namespace
+
+TAccount GetAccount(int cid, QDate from, QDate to) {
+    EnsureDatabaseOpen();
+    TAccount account;
+    account.cid = cid;
+    const Delivered d = delivered(cid, UnixTimeOfDate(from), endOf(to));
+    account.payments = GetPayments(cid, from, to);
+    account.opening = d.before - paidBefore(cid, UnixTimeOfDate(from));
+    account.delivered = d.within;
+    account.unpriced = d.unpriced;
+    for (const TPayment &p : account.payments) {
+        account.paid += p.amount;
+    }
+    account.closing = account.opening + account.delivered - account.paid;
+    return account;
+}
+
+std::vector<TReceivable> GetReceivables(QDate day) {
+    EnsureDatabaseOpen();
+    std::vector<TReceivable> list;
+    for (const auto &[cid, ledger] : ledgers(endOf(day))) {
+        TReceivable r = aged(cid, ledger, day);
+        if (!r.balance.isZero()) {
+            list.push_back(std::move(r));
+        }
+    }
+    std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) {
+        return a.oldestDays != b.oldestDays ? a.oldestDays > b.oldestDays : a.cid < b.cid;
+    });
+    return list;
+}
+
+ReceivableFigures GetReceivableFigures(QDate day) {
+    ReceivableFigures figures;
+    for (const TReceivable &r : GetReceivables(day)) {
+        figures.total += r.balance;
+        figures.overdue += r.aged[2] + r.aged[3];
+    }
+    return figures;
+}
