@@ -146,14 +146,16 @@ void TestMainWindow::frame() {
     for (const char *bar : {"tbCustomer", "tbProduct", "tbProduct1"}) {
         auto *toolBar = app.find<QToolBar>(bar);
         QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-        // add, separator, delete; the customers' then a separator, "对账单" and "坯布结存";
-        // every one then a separator and "修改记录"
+        // add, separator, delete; the customers' then a separator, "对账单", "坯布结存",
+        // "收款" and "单价"; every one then a separator and "修改记录"
         const bool customers = QByteArray(bar) == "tbCustomer";
-        QCOMPARE(toolBar->actions().size(), customers ? 8 : 5);
+        QCOMPARE(toolBar->actions().size(), customers ? 10 : 5);
         QVERIFY(toolBar->actions().at(1)->isSeparator());
         if (customers) {
             QCOMPARE(toolBar->actions().at(4)->text(), "对账单");
             QCOMPARE(toolBar->actions().at(5)->text(), "坯布结存");
+            QCOMPARE(toolBar->actions().at(6)->text(), "收款");
+            QCOMPARE(toolBar->actions().at(7)->text(), "单价");
         }
         QCOMPARE(toolBar->actions().last()->text(), "修改记录");
         QCOMPARE(toolBar->actions().last()->toolTip(), "修改记录（Ctrl+H）");

@@ -65,6 +65,25 @@ void CustomerPage::addCustomerActions() {
     Keys::bindAction(this, acCustomerBalance, {QKeySequence(Qt::CTRL | Qt::Key_B)});
     connect(acCustomerBalance, &QAction::triggered, this,
             [this] { emit balanceRequested(chosenCustomerId()); });
+    // "收款" (Ctrl+R): the selected customer's payments; "单价" (Ctrl+J): their prices.
+    auto *acCustomerPayments = new QAction(QStringLiteral("收款"), this);
+    acCustomerPayments->setObjectName(QStringLiteral("acCustomerPayments"));
+    tbCustomer->addAction(acCustomerPayments);
+    Keys::bindAction(this, acCustomerPayments, {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    connect(acCustomerPayments, &QAction::triggered, this, [this] {
+        const int cid = chosenCustomerId();
+        if (cid == 0) {
+            m_prompter.message(QStringLiteral("请选择一个客户"));
+            return;
+        }
+        emit paymentsRequested(cid);
+    });
+    auto *acCustomerPrices = new QAction(QStringLiteral("单价"), this);
+    acCustomerPrices->setObjectName(QStringLiteral("acCustomerPrices"));
+    tbCustomer->addAction(acCustomerPrices);
+    Keys::bindAction(this, acCustomerPrices, {QKeySequence(Qt::CTRL | Qt::Key_J)});
+    connect(acCustomerPrices, &QAction::triggered, this,
+            [this] { emit pricesRequested(chosenCustomerId()); });
 }
 
 int CustomerPage::chosenCustomerId() const {

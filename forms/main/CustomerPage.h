@@ -65,6 +65,11 @@ signals:
     // The operator asked for this customer's fabric on hand ("坯布结存", Ctrl+B); 0 for
     // none chosen.
     void balanceRequested(int cid);
+    // The operator asked for this customer's payments ("收款", Ctrl+R).
+    void paymentsRequested(int cid);
+    // The operator asked for the prices ("单价", Ctrl+J): this customer's and every
+    // customer's; 0 for none chosen (every price).
+    void pricesRequested(int cid);
 
 private:
     void buildForm();

@@ -35,6 +35,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcBackup, "lanting.backup")
@@ -210,6 +212,15 @@ void SettingPage::buildRecycleGroup() {
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(btnRecycleBin);
     row->addWidget(btnChangeLog);
+    // Money: the price list and every customer's payments.
+    for (const auto &[name, text, requested] :
+         {std::tuple{"btnPrices", "单价表", &SettingPage::pricesRequested},
+          std::tuple{"btnPayments", "收款记录", &SettingPage::paymentsRequested}}) {
+        QPushButton *money = button(name, QString::fromUtf8(text));
+        money->setMinimumWidth(100);
+        connect(money, &QPushButton::clicked, this, requested);
+        row->addWidget(money);
+    }
     row->addStretch(1);
     gbRecycle =
         formGroup(this, "gbRecycle", "回收站和修改记录", {{nullptr, hint}, {nullptr, buttons}});

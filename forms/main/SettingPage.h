@@ -52,6 +52,9 @@ signals:
     void recordsRestored();
     // The company name as loaded, for the dashboard chart's title.
     void companyNameLoaded(const QString &name);
+    // The operator asked for the price list ("单价表") or every payment ("收款记录").
+    void pricesRequested();
+    void paymentsRequested();
 
 private:
     void buildCommonGroups();

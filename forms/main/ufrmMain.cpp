@@ -20,6 +20,8 @@
 #include "Keys.h"
 #include "MainImages.h"
 #include "OutboundPage.h"
+#include "PaymentWindow.h"
+#include "PriceListWindow.h"
 #include "ProductPage.h"
 #include "Prompter.h"
 #include "ReceiptEditor.h"
@@ -86,6 +88,8 @@ void TfrmMain::buildTabs() {
     m_outbound = new OutboundPage(m_actions, m_prompter, pcnMain);
     m_receiptEditor = new ReceiptEditor(m_prompter, this);
     m_balance = new BalanceWindow(m_prompter, this);
+    m_priceList = new PriceListWindow(m_prompter, this);
+    m_payments = new PaymentWindow(m_prompter, this);
     m_receipts = new ReceiptPage(m_prompter, *m_receiptEditor, *m_balance, pcnMain);
     m_products = new ProductPage(m_actions, m_prompter, pcnMain);
     m_customers = new CustomerPage(m_actions, m_prompter, pcnMain);
@@ -130,6 +134,7 @@ void TfrmMain::connectPages() {
     connect(m_outbound, &OutboundPage::outwarehouseEditRequested, this,
             &TfrmMain::editOutwarehouse);
     connectFabric();
+    connectMoney();
     connect(m_settings, &SettingPage::companyNameLoaded, m_index, [this](const QString &name) {
         m_index->setChartTitle(name + QStringLiteral("数据统计"));
     });
@@ -182,6 +187,38 @@ void TfrmMain::connectFabric() {
         if (pcnMain->currentWidget() == m_index) {
             RunHandler(m_prompter, "LoadTongji", [this] { LoadTongji(); });
         }
+    });
+}
+
+void TfrmMain::connectMoney() {
+    connect(m_customers, &CustomerPage::customersLoaded, this,
+            [this](const std::vector<TCustomer> &customers) {
+                m_priceList->setCustomers(customers);
+                m_payments->setCustomers(customers);
+            });
+    connect(m_customers, &CustomerPage::paymentsRequested, this, [this](int cid) {
+        RunHandler(m_prompter, "acCustomerPaymentsExecute", [this, cid] {
+            m_payments->showCustomer(cid);
+            m_prompter.showModal(*m_payments);
+        });
+    });
+    connect(m_customers, &CustomerPage::pricesRequested, this, [this](int cid) {
+        RunHandler(m_prompter, "acCustomerPricesExecute", [this, cid] {
+            m_priceList->showFor(cid);
+            m_prompter.showModal(*m_priceList);
+        });
+    });
+    connect(m_settings, &SettingPage::pricesRequested, this, [this] {
+        RunHandler(m_prompter, "btnPricesClick", [this] {
+            m_priceList->showFor(0);
+            m_prompter.showModal(*m_priceList);
+        });
+    });
+    connect(m_settings, &SettingPage::paymentsRequested, this, [this] {
+        RunHandler(m_prompter, "btnPaymentsClick", [this] {
+            m_payments->showAll();
+            m_prompter.showModal(*m_payments);
+        });
     });
 }
 

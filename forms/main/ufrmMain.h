@@ -19,6 +19,8 @@ class QTabWidget;
 class SettingPage;
 class TfrmCustomQR;
 class BalanceWindow;
+class PaymentWindow;
+class PriceListWindow;
 class ChangeNotices;
 class ReceiptEditor;
 class ReceiptPage;
@@ -88,6 +90,8 @@ public:
     ReceiptPage *receiptPage() const { return m_receipts; }
     ReceiptEditor *receiptEditor() const { return m_receiptEditor; }
     BalanceWindow *balanceWindow() const { return m_balance; }
+    PriceListWindow *priceListWindow() const { return m_priceList; }
+    PaymentWindow *paymentWindow() const { return m_payments; }
     IndexPage *indexPage() const { return m_index; }
     SettingPage *settingPage() const { return m_settings; }
     // Hears other workstations' changes on a shared server (after FormCreate).
@@ -108,6 +112,7 @@ private:
     void showStatement(int cid);
     void showBalance(int cid);
     void connectFabric();
+    void connectMoney();
     void othersChanged(const QStringList &tables);
     void refreshForOthers();
 
@@ -119,6 +124,8 @@ private:
     ReceiptPage *m_receipts = nullptr;
     ReceiptEditor *m_receiptEditor = nullptr;
     BalanceWindow *m_balance = nullptr;
+    PriceListWindow *m_priceList = nullptr;
+    PaymentWindow *m_payments = nullptr;
     TfrmReceiptPrint *m_receiptPrint = nullptr;  // made with the printer
     ProductPage *m_products = nullptr;
     CustomerPage *m_customers = nullptr;
