@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "AppInfo.h"
+#include "Prices.h"
 #include "ProductPicker.h"
 #include "RollValuesFixture.h"
 #include "TestMain.h"
@@ -112,7 +113,7 @@ void TestEditor::layout() {
         captions << editor.list()->horizontalHeaderItem(c)->text();
     }
     QCOMPARE(captions, (QStringList{"ID", "品名", "加工编号", "色别", "规格", "缸号", "1", "2", "3",
-                                    "4", "5", "6", "7", "8", "9", "10", "小计"}));
+                                    "4", "5", "6", "7", "8", "9", "10", "小计", "单价", "金额"}));
     QVERIFY(editor.list()->isColumnHidden(0));
     QVERIFY(editor.find<QLabel>("lblWarn")->text().startsWith("备注：客户收货后若发现质量问题"));
     QVERIFY(editor.picker()->isEditable());
@@ -139,6 +140,11 @@ void TestEditor::emptyOrder() {
 void TestEditor::rowsAndTotals() {
     App app([] {
         seedOrders();
+        TPrice price;  // 布3's, for every customer: 3.00 a metre
+        price.pname = QStringLiteral("布3");
+        price.unit = QStringLiteral("米");
+        price.price = *Price::parse(u"3");
+        AddPrice(price);
         AddOutwarehouseItem(1, 3, rolls({{"12.5", "3"}}));
         // Kilograms without metres: in the kilograms total, not in the roll count.
         AddOutwarehouseItem(1, 4, rolls({{"0", "4.25"}, {"100", "20"}}));
@@ -147,17 +153,21 @@ void TestEditor::rowsAndTotals() {
     QTableWidget *list = editor.list();
     QCOMPARE(list->rowCount(), 4);
     // Newest item first, its metres row then its kilograms row.
-    QCOMPARE(rowTexts(list, 0), (QStringList{"2", "布4", "HT-4", "藏青", "40x4", "G4", "0", "100",
-                                             "0", "0", "0", "0", "0", "0", "0", "0", "100"}));
+    QCOMPARE(rowTexts(list, 0),
+             (QStringList{"2", "布4", "HT-4", "藏青", "40x4", "G4", "0", "100", "0", "0", "0", "0",
+                          "0", "0", "0", "0", "100", "未定价", ""}));
     QCOMPARE(rowTexts(list, 1), (QStringList{"2", "", "", "", "", "", "4.25", "20", "0", "0", "0",
-                                             "0", "0", "0", "0", "0", "24.25"}));
-    QCOMPARE(rowTexts(list, 2), (QStringList{"1", "布3", "HT-3", "藏青", "40x3", "G3", "12.5", "0",
-                                             "0", "0", "0", "0", "0", "0", "0", "0", "12.5"}));
+                                             "0", "0", "0", "0", "0", "24.25", "", ""}));
+    QCOMPARE(rowTexts(list, 2),
+             (QStringList{"1", "布3", "HT-3", "藏青", "40x3", "G3", "12.5", "0", "0", "0", "0", "0",
+                          "0", "0", "0", "0", "12.5", "3.00/米", "37.50"}));
     QCOMPARE(rowTexts(list, 3), (QStringList{"1", "", "", "", "", "", "3", "0", "0", "0", "0", "0",
-                                             "0", "0", "0", "0", "3"}));
+                                             "0", "0", "0", "0", "3", "", ""}));
     // Two fabrics: each line names its own, the header none.
     QCOMPARE(editor.find<QLabel>("lblProductName")->text(), "品名：");
     QCOMPARE(editor.total(), "112.5米/27.25公斤/2匹");
+    // The amount: the priced item's, the other one apart.
+    QCOMPARE(editor.find<QLabel>("lblAmountTotal")->text(), "金额合计：37.50 元（1 项未定价）");
 }
 
 void TestEditor::selectingEitherRowLoadsTheItem() {
@@ -228,7 +238,7 @@ void TestEditor::saveAddsExactly() {
     editor.picker()->setCurrentIndex(0);
     editor.save();
     QCOMPARE(editor.list()->rowCount(), 4);
-    QCOMPARE(rowTexts(editor.list(), 0).mid(6), QStringList(11, "0"));
+    QCOMPARE(rowTexts(editor.list(), 0).mid(6, 11), QStringList(11, "0"));
     QCOMPARE(editor.total(), "1米/30.25公斤/10匹");
 }
 

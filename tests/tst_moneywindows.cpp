@@ -10,6 +10,7 @@
 #include "Payments.h"
 #include "PriceListWindow.h"
 #include "Prices.h"
+#include "ReceivablesWindow.h"
 #include "RollValuesFixture.h"
 #include "TestMain.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <optional>
@@ -53,6 +55,7 @@ private slots:
     void wrongAmountsAreSaid_data();
     void wrongAmountsAreSaid();
     void priceTypedIsTakenByTheNextItem();
+    void receivablesAtADay();
 
 private:
     std::optional<ScopedClock> m_clock;
@@ -172,6 +175,57 @@ void TestMoneyWindows::priceTypedIsTakenByTheNextItem() {
     const int earlier = CreateOutwarehouse(2, UnixTimeOfDate(QDate(2026, 12, 15)));
     AddOutwarehouseItem(earlier, 1, rolls({{"100", "20"}}));
     QVERIFY(!GetOutwarehouseItems(earlier).front().price);
+}
+
+// 应收账款 from the settings tab: each customer's balance at today's end, aged, the oldest
+// unpaid first; another day typed shows that day's.
+void TestMoneyWindows::receivablesAtADay() {
+    App app([] {
+        seed();
+        TPrice price;
+        price.pname = QStringLiteral("全棉府绸");
+        price.unit = QStringLiteral("米");
+        price.price = *Price::parse(u"2");
+        AddPrice(price);
+        AddOutwarehouseItem(CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 8, 1))), 1,
+                            rolls({{"100", "0"}}));  // 200.00, 137 days old
+        AddOutwarehouseItem(CreateOutwarehouse(2, UnixTimeOfDate(QDate(2026, 12, 1))), 1,
+                            rolls({{"50", "0"}}));  // 100.00, 15 days old
+        TPayment paid;
+        paid.cid = 1;
+        paid.pay_time = UnixTimeOfDate(QDate(2026, 12, 10));
+        paid.amount = Money::fromFen(5000);
+        paid.method = QStringLiteral("现金");
+        AddPayment(paid);
+    });
+    ReceivablesWindow &window = *app.main().receivablesWindow();
+    app.prompter.onShowModal = [&](QDialog &shown) {
+        [&] {
+            QCOMPARE(&shown, static_cast<QDialog *>(&window));
+            auto *list = child<QTreeWidget>(&window, "lvReceivables");
+            QCOMPARE(rowsOf(list),
+                     (QStringList{"恒丰纺织|150.00|0.00|0.00|0.00|150.00|137",
+                                  "江南印染有限公司|100.00|100.00|0.00|0.00|0.00|15"}));
+            QCOMPARE(child<QLabel>(&window, "lblReceivableTotals")->text(),
+                     "共 2 个客户　应收合计：250.00 元　其中超过60天：150.00 元");
+            auto *day = child<DateField>(&window, "edtReceivableDay");
+            window.show();
+            QApplication::setActiveWindow(&window);
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            day->setFocus();
+            KeyIntoFocus(Qt::Key_A, Qt::ControlModifier);
+            TypeIntoFocus(QStringLiteral("2026/11/30"));
+            KeyIntoFocus(Qt::Key_Tab);
+            QCOMPARE(rowsOf(list), QStringList{"恒丰纺织|200.00|0.00|0.00|0.00|200.00|121"});
+            window.hide();
+        }();
+        return int(QDialog::Rejected);
+    };
+    app.showTab("tsSetting");
+    auto *button = app.find<QPushButton>("btnReceivables");
+    button->setFocus();
+    KeyIntoFocus(Qt::Key_Space);
+    QCOMPARE(app.prompter.shown.size(), 1);
 }
 
 LANTING_TEST_MAIN(TestMoneyWindows)

@@ -13,7 +13,8 @@ namespace OutwarehouseEditor {
 constexpr int kRolls = TOutwareHouseItem::RollCount;
 
 // The item list: the hidden item id, the product's name and four texts, one column per
-// roll and the subtotal. Each item takes two rows, metres above kilograms.
+// roll, the subtotal, and the item's price and amount (on its first row). Each item takes
+// two rows, metres above kilograms.
 enum Column {
     ColId = 0,
     ColName,
@@ -23,6 +24,8 @@ enum Column {
     ColLot,
     ColRoll1,
     ColSubtotal = ColRoll1 + kRolls,
+    ColPrice,
+    ColAmount,
     ColCount
 };
 constexpr int kProductColumns = ColRoll1 - ColName;

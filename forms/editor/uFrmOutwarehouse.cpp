@@ -197,6 +197,8 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
     Quantity metres;
     Quantity kilograms;
     int rolls = 0;
+    Money amount;
+    int unpriced = 0;
     lvOhitem->setRowCount(int(items.size()) * 2);
     int row = 0;
     for (const TOutwareHouseItem &item : items) {
@@ -222,8 +224,12 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
                 lvOhitem->setItem(row, ColRoll1 + roll - 1, cell);
             }
             lvOhitem->setItem(row, ColSubtotal, numberCell(metreRow ? item.total_m : item.total_w));
+            setPriceCells(row, metreRow ? &item : nullptr);
             ++row;
         }
+        const std::optional<Money> itemAmount = item.amount();
+        amount += itemAmount.value_or(Money{});
+        unpriced += itemAmount ? 0 : 1;
         for (int roll = 1; roll <= kRolls; ++roll) {
             if (item.metres(roll) > Quantity{}) {
                 ++rolls;
@@ -235,6 +241,29 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
     lblTotal->setText(
         QStringLiteral("%1米/%2公斤/%3匹")
             .arg(QuantityToText(metres), QuantityToText(kilograms), QString::number(rolls)));
+    // The order's amount is the sum of its items' rounded amounts; an item of no price
+    // counts apart, never as 0.
+    QString text = QStringLiteral("金额合计：%1 元").arg(MoneyToText(amount));
+    if (unpriced > 0) {
+        text += QStringLiteral("（%1 项未定价）").arg(unpriced);
+    }
+    lblAmountTotal->setText(text);
+}
+
+void TfrmOutwarehouse::setPriceCells(int row, const TOutwareHouseItem *item) {
+    QString price;
+    QString amount;
+    if (item) {
+        const std::optional<Money> figure = item->amount();
+        price = item->price ? PriceToText(item->price->price) + u'/' + item->price->unit
+                            : QStringLiteral("未定价");
+        amount = figure ? MoneyToText(*figure) : QString();
+    }
+    for (const auto &[column, text] : {std::pair{ColPrice, price}, std::pair{ColAmount, amount}}) {
+        auto *cell = new QTableWidgetItem(text);
+        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lvOhitem->setItem(row, column, cell);
+    }
 }
 
 void TfrmOutwarehouse::lvOhitemSelectItem(int row, bool selected) {

@@ -53,6 +53,8 @@ public:
 
     void btnOHSaveClick();
     void cbCustomersDropDown();
+    // The price and amount cells of an item's first row (item none: its second row).
+    void setPriceCells(int row, const TOutwareHouseItem *item);
     void lvOhitemSelectItem(int row, bool selected);
     void bindItemTableKeys();
     void lvOhitemClick();
@@ -144,6 +146,7 @@ private:
     QTableWidget *lvOhitem = nullptr;
     QLabel *lblWarn = nullptr;
     QLabel *lblTotal = nullptr;
+    QLabel *lblAmountTotal = nullptr;  // the order's amount, and its items of no price
 };
 
 // The width of a number column that shows widest whole, in the view's own font.

@@ -285,7 +285,7 @@ QWidget *TfrmOutwarehouse::buildItemList(QWidget *pnMain) {
     for (int roll = 1; roll <= kRolls; ++roll) {
         captions << QString::number(roll);
     }
-    captions << QStringLiteral("小计");
+    captions << QStringLiteral("小计") << QStringLiteral("单价") << QStringLiteral("金额");
     lvOhitem->setHorizontalHeaderLabels(captions);
     lvOhitem->setColumnHidden(ColId, true);
     // The product columns give way to the figures, so the subtotal stays in view; their
@@ -299,6 +299,8 @@ QWidget *TfrmOutwarehouse::buildItemList(QWidget *pnMain) {
     for (int c = ColRoll1; c < ColSubtotal; ++c) {
         lvOhitem->setColumnWidth(c, NumberColumnWidth(lvOhitem, QStringLiteral("9999.99")));
     }
+    lvOhitem->setColumnWidth(ColPrice, NumberColumnWidth(lvOhitem, QStringLiteral("99.9999/公斤")));
+    lvOhitem->setColumnWidth(ColAmount, NumberColumnWidth(lvOhitem, QStringLiteral("999,999.99")));
     return lvOhitem;
 }
 
@@ -312,8 +314,13 @@ QLayout *TfrmOutwarehouse::buildOrderFooter(QWidget *parent) {
     lblWarn->setWordWrap(true);
     lblTotal = namedLabel(parent, "lblTotal", QString(), Qt::AlignRight | Qt::AlignVCenter);
     lblTotal->setMinimumWidth(220);
+    lblAmountTotal =
+        namedLabel(parent, "lblAmountTotal", QString(), Qt::AlignRight | Qt::AlignVCenter);
+    auto *totals = new QVBoxLayout;
+    totals->addWidget(lblTotal);
+    totals->addWidget(lblAmountTotal);
     auto *footer = new QHBoxLayout;
     footer->addWidget(lblWarn, 1);
-    footer->addWidget(lblTotal);
+    footer->addLayout(totals);
     return footer;
 }

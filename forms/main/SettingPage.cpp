@@ -215,7 +215,8 @@ void SettingPage::buildRecycleGroup() {
     // Money: the price list and every customer's payments.
     for (const auto &[name, text, requested] :
          {std::tuple{"btnPrices", "单价表", &SettingPage::pricesRequested},
-          std::tuple{"btnPayments", "收款记录", &SettingPage::paymentsRequested}}) {
+          std::tuple{"btnPayments", "收款记录", &SettingPage::paymentsRequested},
+          std::tuple{"btnReceivables", "应收账款", &SettingPage::receivablesRequested}}) {
         QPushButton *money = button(name, QString::fromUtf8(text));
         money->setMinimumWidth(100);
         connect(money, &QPushButton::clicked, this, requested);

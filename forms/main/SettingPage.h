@@ -55,6 +55,8 @@ signals:
     // The operator asked for the price list ("单价表") or every payment ("收款记录").
     void pricesRequested();
     void paymentsRequested();
+    // "应收账款": every customer's balance.
+    void receivablesRequested();
 
 private:
     void buildCommonGroups();

@@ -27,6 +27,7 @@
 #include "ReceiptEditor.h"
 #include "ReceiptPage.h"
 #include "ReceiptPrint.h"
+#include "ReceivablesWindow.h"
 #include "SettingPage.h"
 #include "WindowPlacement.h"
 #include "uFrmCustomQR.h"
@@ -90,6 +91,7 @@ void TfrmMain::buildTabs() {
     m_balance = new BalanceWindow(m_prompter, this);
     m_priceList = new PriceListWindow(m_prompter, this);
     m_payments = new PaymentWindow(m_prompter, this);
+    m_receivables = new ReceivablesWindow(m_prompter, this);
     m_receipts = new ReceiptPage(m_prompter, *m_receiptEditor, *m_balance, pcnMain);
     m_products = new ProductPage(m_actions, m_prompter, pcnMain);
     m_customers = new CustomerPage(m_actions, m_prompter, pcnMain);
@@ -212,6 +214,12 @@ void TfrmMain::connectMoney() {
         RunHandler(m_prompter, "btnPricesClick", [this] {
             m_priceList->showFor(0);
             m_prompter.showModal(*m_priceList);
+        });
+    });
+    connect(m_settings, &SettingPage::receivablesRequested, this, [this] {
+        RunHandler(m_prompter, "btnReceivablesClick", [this] {
+            m_receivables->showToday();
+            m_prompter.showModal(*m_receivables);
         });
     });
     connect(m_settings, &SettingPage::paymentsRequested, this, [this] {

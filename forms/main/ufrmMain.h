@@ -21,6 +21,7 @@ class TfrmCustomQR;
 class BalanceWindow;
 class PaymentWindow;
 class PriceListWindow;
+class ReceivablesWindow;
 class ChangeNotices;
 class ReceiptEditor;
 class ReceiptPage;
@@ -92,6 +93,7 @@ public:
     BalanceWindow *balanceWindow() const { return m_balance; }
     PriceListWindow *priceListWindow() const { return m_priceList; }
     PaymentWindow *paymentWindow() const { return m_payments; }
+    ReceivablesWindow *receivablesWindow() const { return m_receivables; }
     IndexPage *indexPage() const { return m_index; }
     SettingPage *settingPage() const { return m_settings; }
     // Hears other workstations' changes on a shared server (after FormCreate).
@@ -126,6 +128,7 @@ private:
     BalanceWindow *m_balance = nullptr;
     PriceListWindow *m_priceList = nullptr;
     PaymentWindow *m_payments = nullptr;
+    ReceivablesWindow *m_receivables = nullptr;
     TfrmReceiptPrint *m_receiptPrint = nullptr;  // made with the printer
     ProductPage *m_products = nullptr;
     CustomerPage *m_customers = nullptr;

@@ -1,0 +1,135 @@
+#include "ReceivablesWindow.h"
+
+#include "AppInfo.h"
+#include "DateField.h"
+#include "ExcelExport.h"
+#include "HandlerGuard.h"
+#include "Keys.h"
+#include "ListViews.h"
+#include "PageWidgets.h"
+#include "Prompter.h"
+#include "UnixTime.h"
+#include "WindowPlacement.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+const QStringList &columnTitles() {
+    static const QStringList titles{QStringLiteral("客户"),          QStringLiteral("应收余额"),
+                                    QStringLiteral("30天内"),        QStringLiteral("31～60天"),
+                                    QStringLiteral("61～90天"),      QStringLiteral("90天以上"),
+                                    QStringLiteral("最早未收（天）")};
+    return titles;
+}
+
+// An amount as the workbook's number: fen are hundredths, exactly.
+Spreadsheet::Cell figure(Money amount) {
+    return Quantity::fromHundredths(amount.fen());
+}
+
+}  // namespace
+
+ReceivablesWindow::ReceivablesWindow(Prompter &prompter, QWidget *parent)
+    : QDialog(parent), m_prompter(prompter) {
+    setObjectName(QStringLiteral("frmReceivables"));
+    setWindowTitle(WindowTitle(QStringLiteral("应收账款")));
+    edtReceivableDay = new DateField(this);
+    edtReceivableDay->setObjectName(QStringLiteral("edtReceivableDay"));
+    std::vector<std::pair<QString, int>> columns;
+    for (const QString &title : columnTitles()) {
+        columns.emplace_back(title, title == u"客户" ? 220 : 100);
+    }
+    lvReceivables = MakeReportList(this, QStringLiteral("lvReceivables"),
+                                   QStringLiteral("应收账款列表"), columns);
+    lblReceivableTotals = new QLabel(this);
+    lblReceivableTotals->setObjectName(QStringLiteral("lblReceivableTotals"));
+    btnReceivableExport = new QPushButton(QStringLiteral("导出Excel"), this);
+    btnReceivableExport->setObjectName(QStringLiteral("btnReceivableExport"));
+    btnReceivableExport->setAutoDefault(false);
+    auto *top = new QHBoxLayout;
+    top->addWidget(
+        PageWidgets::makeBuddyLabel(this, "lblReceivableDay", "截至日期：", edtReceivableDay));
+    top->addWidget(edtReceivableDay);
+    top->addStretch(1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(lblReceivableTotals, 1);
+    bottom->addWidget(btnReceivableExport);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(lvReceivables, 1);
+    layout->addLayout(bottom);
+    connect(edtReceivableDay, &DateField::dateChanged, this,
+            Guarded(m_prompter, "ReceivablesReload", this, &ReceivablesWindow::reload));
+    connect(btnReceivableExport, &QPushButton::clicked, this,
+            Guarded(m_prompter, "btnReceivableExportClick", this, &ReceivablesWindow::exportLines));
+    Keys::bindKey(this, QKeySequence(Qt::Key_F5),
+                  Guarded(m_prompter, "ReceivablesReload", this, &ReceivablesWindow::reload));
+    WindowPlacement::restoreSize(*this, QStringLiteral("receivables"), QSize(900, 560));
+}
+
+void ReceivablesWindow::showToday() {
+    {
+        const QSignalBlocker quiet(edtReceivableDay);
+        edtReceivableDay->setDate(DateOfUnix(UnixNow()));
+    }
+    reload();
+    lvReceivables->setFocus();
+}
+
+void ReceivablesWindow::reload() {
+    lvReceivables->clear();
+    m_receivables.clear();
+    if (edtReceivableDay->isEmpty()) {
+        lblReceivableTotals->clear();
+        return;
+    }
+    m_receivables = GetReceivables(edtReceivableDay->date());
+    Money total;
+    std::array<Money, 4> aged{};
+    for (const TReceivable &r : m_receivables) {
+        QStringList texts{r.cname, MoneyToText(r.balance)};
+        for (size_t n = 0; n < r.aged.size(); ++n) {
+            texts << MoneyToText(r.aged[n]);
+            aged[n] += r.aged[n];
+        }
+        texts << QString::number(r.oldestDays);
+        QTreeWidgetItem *row = AddReportRow(lvReceivables, texts);
+        for (int c = 1; c < texts.size(); ++c) {
+            row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        total += r.balance;
+    }
+    if (lvReceivables->topLevelItemCount() > 0) {
+        lvReceivables->setCurrentItem(lvReceivables->topLevelItem(0));
+    }
+    lblReceivableTotals->setText(
+        QStringLiteral("共 %1 个客户　应收合计：%2 元　其中超过60天：%3 元")
+            .arg(m_receivables.size())
+            .arg(MoneyToText(total), MoneyToText(aged[2] + aged[3])));
+}
+
+void ReceivablesWindow::exportLines() {
+    const QDate day = edtReceivableDay->date();
+    ExportToExcel(this, m_prompter, QStringLiteral("应收账款"), [lines = m_receivables, day] {
+        Spreadsheet::Sheet sheet;
+        sheet.name = QStringLiteral("应收账款");
+        sheet.above = {{QStringLiteral("应收账款（截至%1）").arg(DateText(day))}};
+        sheet.titles = columnTitles();
+        for (const TReceivable &r : lines) {
+            Spreadsheet::Row row{r.cname, figure(r.balance)};
+            for (const Money &amount : r.aged) {
+                row.push_back(figure(amount));
+            }
+            row.push_back(qint64(r.oldestDays));
+            sheet.rows.push_back(std::move(row));
+        }
+        return sheet;
+    });
+}
