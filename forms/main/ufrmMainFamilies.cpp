@@ -1,0 +1,97 @@
+// The main window's links to the families of windows beside the tabs: the customer's
+// fabric (receipts, balance) and money (prices, payments, receivables).
+#include "ufrmMain.h"
+
+#include "BalanceWindow.h"
+#include "CustomerPage.h"
+#include "HandlerGuard.h"
+#include "IndexPage.h"
+#include "OutboundPage.h"
+#include "PaymentWindow.h"
+#include "PriceListWindow.h"
+#include "Prompter.h"
+#include "ReceiptEditor.h"
+#include "ReceiptPage.h"
+#include "ReceivablesWindow.h"
+#include "SettingPage.h"
+#include "umdlMain.h"
+
+#include <QTabWidget>
+
+void TfrmMain::connectFabric() {
+    connect(m_customers, &CustomerPage::customersLoaded, this,
+            [this](const std::vector<TCustomer> &customers) {
+                m_receiptEditor->setCustomers(customers);
+                m_balance->setCustomers(customers);
+            });
+    connect(m_customers, &CustomerPage::receiptsOfCustomerRequested, this,
+            [this](int cid, const QString &name) {
+                pcnMain->setCurrentWidget(m_receipts);
+                RunHandler(m_prompter, "acCustomerReceiptsExecute",
+                           [this, cid, name] { m_receipts->showReceiptsOf(cid, name); });
+            });
+    connect(m_customers, &CustomerPage::balanceRequested, this, [this](int cid) {
+        RunHandler(m_prompter, "acCustomerBalanceExecute", [this, cid] { showBalance(cid); });
+    });
+    // A line of the balance opens the receipts or the orders behind it, in their tabs.
+    const auto customerName = [](int cid) { return GetCustomer(cid).cname_full; };
+    connect(m_balance, &BalanceWindow::receiptsRequested, this,
+            [this, customerName](int cid, const QString &contract) {
+                m_balance->accept();
+                pcnMain->setCurrentWidget(m_receipts);
+                RunHandler(m_prompter, "BalanceReceipts", [this, cid, contract, customerName] {
+                    m_receipts->showReceiptsOf(cid, customerName(cid), contract);
+                });
+            });
+    connect(m_balance, &BalanceWindow::ordersRequested, this,
+            [this, customerName](int cid, const QString &contract) {
+                m_balance->accept();
+                pcnMain->setCurrentWidget(m_outbound);
+                RunHandler(m_prompter, "BalanceOrders", [this, cid, contract, customerName] {
+                    m_outbound->showOrdersOf(cid, customerName(cid), contract);
+                });
+            });
+    connect(m_receiptEditor, &ReceiptEditor::receiptSaved, this, [this] {
+        if (pcnMain->currentWidget() == m_index) {
+            RunHandler(m_prompter, "LoadTongji", [this] { LoadTongji(); });
+        }
+    });
+}
+
+void TfrmMain::connectMoney() {
+    connect(m_customers, &CustomerPage::customersLoaded, this,
+            [this](const std::vector<TCustomer> &customers) {
+                m_priceList->setCustomers(customers);
+                m_payments->setCustomers(customers);
+            });
+    connect(m_customers, &CustomerPage::paymentsRequested, this, [this](int cid) {
+        RunHandler(m_prompter, "acCustomerPaymentsExecute", [this, cid] {
+            m_payments->showCustomer(cid);
+            m_prompter.showModal(*m_payments);
+        });
+    });
+    connect(m_customers, &CustomerPage::pricesRequested, this, [this](int cid) {
+        RunHandler(m_prompter, "acCustomerPricesExecute", [this, cid] {
+            m_priceList->showFor(cid);
+            m_prompter.showModal(*m_priceList);
+        });
+    });
+    connect(m_settings, &SettingPage::pricesRequested, this, [this] {
+        RunHandler(m_prompter, "btnPricesClick", [this] {
+            m_priceList->showFor(0);
+            m_prompter.showModal(*m_priceList);
+        });
+    });
+    connect(m_settings, &SettingPage::receivablesRequested, this, [this] {
+        RunHandler(m_prompter, "btnReceivablesClick", [this] {
+            m_receivables->showToday();
+            m_prompter.showModal(*m_receivables);
+        });
+    });
+    connect(m_settings, &SettingPage::paymentsRequested, this, [this] {
+        RunHandler(m_prompter, "btnPaymentsClick", [this] {
+            m_payments->showAll();
+            m_prompter.showModal(*m_payments);
+        });
+    });
+}
