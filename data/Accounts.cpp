@@ -1,6 +1,7 @@
 #include "Accounts.h"
 
 #include "Connection.h"
+#include "ItemPrices.h"
 #include "Payments.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
@@ -13,15 +14,8 @@
 
 namespace {
 
-// An item's amount in fen (I, its price IP), as the item shows it: its total metres or
-// kilograms to the hundredth, times the price, rounded half up (both are never below 0);
-// NULL without a price.
 QString itemFen() {
-    return QStringLiteral(
-               "(case when IP.unit = '公斤' then %1 else %2 end * IP.price + 5000) "
-               "/ 10000")
-        .arg(SqlDialect::Hundredths(RollSql::Sum(false, QStringLiteral("I."))),
-             SqlDialect::Hundredths(RollSql::Sum(true, QStringLiteral("I."))));
+    return ItemPrices::FenSql();
 }
 
 UnixTime endOf(QDate day) {

@@ -1,5 +1,6 @@
 #include "ItemPrices.h"
 
+#include "SqlDialect.h"
 #include "SqlStatement.h"
 
 namespace ItemPrices {
@@ -48,6 +49,14 @@ void Remove(int owi_id) {
     SqlStatement s(QStringLiteral("delete from item_prices where owi_id = :owi_id"));
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
     s.exec();
+}
+
+QString FenSql() {
+    return QStringLiteral(
+               "(case when IP.unit = '公斤' then %1 else %2 end * IP.price + 5000) "
+               "/ 10000")
+        .arg(SqlDialect::Hundredths(RollSql::Sum(false, QStringLiteral("I."))),
+             SqlDialect::Hundredths(RollSql::Sum(true, QStringLiteral("I."))));
 }
 
 QString Join() {

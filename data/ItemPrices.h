@@ -21,6 +21,11 @@ std::optional<ItemPrice> Write(int owi_id, int owid, int pid,
 void Keep(int owi_id, const ItemPrice &price);
 void Remove(int owi_id);
 
+// An item's amount in fen (the item as "I", its price as "IP"), as the item shows it: its
+// metres or kilograms to the hundredth times its price, rounded half up (neither is ever
+// below 0); NULL without a price.
+QString FenSql();
+
 // The join of an item select ("outwarehouses_items"), as "IP", and its columns.
 QString Join();
 QString Columns();

@@ -3,6 +3,7 @@
 #include "ChangeLog.h"
 
 #include "Connection.h"
+#include "ItemPrices.h"
 #include "LiveCounts.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
@@ -336,6 +337,15 @@ int CountProducts(const ProductQuery &asked) {
 
 namespace {
 
+// The orders' amounts (fen) and items of no price, by order, of the items where says.
+QString amounts(const QString &where) {
+    return QStringLiteral(
+               "(select I.owid, sum(%1) as fen, sum(case when IP.owi_id is null then "
+               "1 else 0 end) as unpriced from outwarehouses_items I left join "
+               "item_prices IP on IP.owi_id = I.owi_id%2 group by I.owid)")
+        .arg(ItemPrices::FenSql(), where);
+}
+
 // A page's orders with their sums in one statement (one round trip to a server): the
 // page is chosen first, then only its orders' items are summed.
 QString orderPageSql(const OrderQuery &query, const QString &from) {
@@ -352,13 +362,14 @@ QString orderPageSql(const OrderQuery &query, const QString &from) {
            from + orderWhere(query) + orderOrder(query) + limitClause(1) +
            QStringLiteral(
                ") select P.owid,P.create_time,P.cid,P.cname_full,P.cname_short,S.metres,"
-               "S.kilograms,S.rolls,K.checked from P left join ") +
+               "S.kilograms,S.rolls,K.checked,A.fen,A.unpriced from P left join ") +
            sums +
            QStringLiteral(
                " S on S.owid = P.owid left join (select owid, count(*) as checked from "
                "roll_checks where owid in (select owid from P) group by owid) K on K.owid = "
-               "P.owid") +
-           outerOrder;
+               "P.owid left join ") +
+           amounts(QStringLiteral(" where I.owid in (select owid from P)")) +
+           QStringLiteral(" A on A.owid = P.owid") + outerOrder;
 }
 
 // Every order of the query with its sums (an export): summed in one pass over all
@@ -370,10 +381,11 @@ QString allOrdersSql(const OrderQuery &query, QString from) {
     from += QStringLiteral(" left join ") + sums +
             QStringLiteral(
                 " S on S.owid = O.owid left join (select owid, count(*) as "
-                "checked from roll_checks group by owid) K on K.owid = O.owid");
+                "checked from roll_checks group by owid) K on K.owid = O.owid left join ") +
+            amounts(QString()) + QStringLiteral(" A on A.owid = O.owid");
     return QStringLiteral(
                "select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short,S.metres,"
-               "S.kilograms,S.rolls,K.checked ") +
+               "S.kilograms,S.rolls,K.checked,A.fen,A.unpriced ") +
            from + orderWhere(query) + orderOrder(query);
 }
 
@@ -411,6 +423,8 @@ TOrderRow readOrderRow(const SqlStatement &s) {
     row.kilograms = found.kilograms;
     row.rolls = found.rolls;
     row.checkedRolls = s.int32(QStringLiteral("checked"));
+    row.amount = Money::fromFen(s.integer(QStringLiteral("fen")));
+    row.unpriced = s.int32(QStringLiteral("unpriced"));
     return row;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Money.h"
 #include "Quantity.h"
 #include "TCustomer.h"
 #include "TOutwareHouse.h"
@@ -67,6 +68,8 @@ struct TOrderRow {
     Quantity kilograms;
     int rolls = 0;         // rolls with a length or a weight
     int checkedRolls = 0;  // rolls found on the truck by the scan check
+    Money amount;          // the priced items' amounts added up
+    int unpriced = 0;      // items without a price (未定价): not in amount
 
     bool operator==(const TOrderRow &) const = default;
 };

@@ -281,7 +281,8 @@ struct MoneyModel {
 // Random prices, orders of random items, payments, deletions and restores, then random
 // chained periods of both customers: every figure equals the records it stands for,
 // opening + delivered − paid = closing, a period's closing is the next one's opening, and
-// the receivables at a period's end are the closing balances.
+// the receivables at a period's end are the closing balances, and the orders list shows
+// each order's amount.
 void TestPrices::accountsAlwaysBalance() {
     TestDatabase db;
     seedCustomersAndProducts();
@@ -354,6 +355,21 @@ void TestPrices::accountsAlwaysBalance() {
             total += r.balance;
         }
         QCOMPARE(GetReceivableFigures(end.addDays(200)).total, total);
+        // The orders list and its export show each order's amount and unpriced items.
+        using Listed = std::pair<qint64, int>;  // an order's amount in fen, its unpriced items
+        std::map<int, Listed> listed;
+        ForEachOrder(OrderQuery{}, [&listed](const TOrderRow &row) {
+            listed[row.order.owid] = {row.amount.fen(), row.unpriced};
+            return true;
+        });
+        for (const TOrderRow &row : FindOrders(OrderQuery{}, 1, 1000)) {
+            QCOMPARE(Listed(row.amount.fen(), row.unpriced), listed[row.order.owid]);
+        }
+        for (const MoneyModel::Record &r : model.records) {
+            if (!r.payment && r.live) {
+                QCOMPARE(listed[r.id], Listed(r.amount.fen(), r.unpriced));
+            }
+        }
         if (QTest::currentTestFailed()) {
             return;
         }

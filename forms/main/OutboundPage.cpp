@@ -45,6 +45,15 @@ QString checkState(const TOrderRow &row) {
                                 : QString();
 }
 
+// The order's amount; an order whose items all lack a price is 未定价, never 0.00, and one
+// with some is marked.
+QString amountText(const TOrderRow &row) {
+    if (row.unpriced > 0 && row.amount.isZero()) {
+        return QStringLiteral("未定价");
+    }
+    return MoneyToText(row.amount) + (row.unpriced > 0 ? QStringLiteral("*") : QString());
+}
+
 // sharedNames: the full names customers share, which the short name then follows.
 QStringList rowTexts(const TOrderRow &row, const QSet<QString> &sharedNames) {
     return {QString::number(row.order.owid),
@@ -53,7 +62,8 @@ QStringList rowTexts(const TOrderRow &row, const QSet<QString> &sharedNames) {
             QuantityToText(row.metres),
             QuantityToText(row.kilograms),
             QString::number(row.rolls),
-            checkState(row)};
+            checkState(row),
+            amountText(row)};
 }
 
 }  // namespace
@@ -106,7 +116,8 @@ void OutboundPage::buildList() {
                         {QStringLiteral("米数"), 90},
                         {QStringLiteral("公斤数"), 90},
                         {QStringLiteral("匹数"), 60},
-                        {QStringLiteral("核对"), 64}});
+                        {QStringLiteral("核对"), 64},
+                        {QStringLiteral("金额"), 110}});
     WindowPlacement::restoreColumns(*lvOutwarehouses->header(), QStringLiteral("orders"));
     gbOutwarehouseList =
         new PagingBox({QStringLiteral("gbOutwarehouseList"), QStringLiteral("btnOhlPageOne"),
@@ -509,10 +520,10 @@ void OutboundPage::exportOrders() {
     ExportToExcel(this, m_prompter, QStringLiteral("出库单列表"), [query = m_query] {
         Spreadsheet::Sheet sheet;
         sheet.name = QStringLiteral("出库单");
-        sheet.titles = {QStringLiteral("单号"),     QStringLiteral("出库时间"),
-                        QStringLiteral("客户公司"), QStringLiteral("米数"),
-                        QStringLiteral("公斤数"),   QStringLiteral("匹数"),
-                        QStringLiteral("核对")};
+        sheet.titles = {
+            QStringLiteral("单号"), QStringLiteral("出库时间"), QStringLiteral("客户公司"),
+            QStringLiteral("米数"), QStringLiteral("公斤数"),   QStringLiteral("匹数"),
+            QStringLiteral("核对"), QStringLiteral("金额"),     QStringLiteral("未定价项目")};
         // Written while they are read: ten years of orders never sit in memory at once.
         sheet.moreRows = CountOrders(query);
         sheet.more = [query](const Spreadsheet::RowWriter &write) {
@@ -520,7 +531,8 @@ void OutboundPage::exportOrders() {
             ForEachOrder(query, [&write, &sharedNames](const TOrderRow &row) {
                 return write({qint64(row.order.owid), DateOfUnix(row.order.create_time),
                               DistinctCustomerName(row.order.customer, sharedNames), row.metres,
-                              row.kilograms, qint64(row.rolls), checkState(row)});
+                              row.kilograms, qint64(row.rolls), checkState(row),
+                              Quantity::fromHundredths(row.amount.fen()), qint64(row.unpriced)});
             });
         };
         return sheet;
