@@ -175,10 +175,20 @@ void TestMoneyWindows::priceTypedIsTakenByTheNextItem() {
     const int earlier = CreateOutwarehouse(2, UnixTimeOfDate(QDate(2026, 12, 15)));
     AddOutwarehouseItem(earlier, 1, rolls({{"100", "20"}}));
     QVERIFY(!GetOutwarehouseItems(earlier).front().price);
+    // The orders list: each order's amount, 未定价 for one of no price.
+    window.hide();
+    app.showTab("tsOutbound");
+    QApplication::setActiveWindow(&app.main());
+    QTest::keyClick(&app.main(), Qt::Key_F5);
+    auto *orders = app.find<QTreeWidget>("lvOutwarehouses");
+    QCOMPARE(orders->headerItem()->text(7), "金额");
+    QTRY_COMPARE(orders->topLevelItemCount(), 2);
+    QCOMPARE(orders->topLevelItem(0)->text(7), "65.00");
+    QCOMPARE(orders->topLevelItem(1)->text(7), "未定价");
 }
 
 // 应收账款 from the settings tab: each customer's balance at today's end, aged, the oldest
-// unpaid first; another day typed shows that day's.
+// unpaid first; another day typed shows that day's. The dashboard shows their total.
 void TestMoneyWindows::receivablesAtADay() {
     App app([] {
         seed();
@@ -226,6 +236,9 @@ void TestMoneyWindows::receivablesAtADay() {
     button->setFocus();
     KeyIntoFocus(Qt::Key_Space);
     QCOMPARE(app.prompter.shown.size(), 1);
+    // The dashboard: the total receivable, and what is unpaid for more than 60 days.
+    QTRY_COMPARE_WITH_TIMEOUT(app.find<QLabel>("lblReceivable")->text(), "250.00", 30000);
+    QCOMPARE(app.find<QLabel>("lblReceivableOverdue")->text(), "超过60天 150.00 元");
 }
 
 LANTING_TEST_MAIN(TestMoneyWindows)

@@ -84,15 +84,19 @@ IndexPage::IndexPage(QWidget *parent) : QWidget(parent) {
     QHBoxLayout *addonFigures = figureRow(
         gbAddon, {{m_customers, "pnOhi4", "客户数量", "lblOhiValue3", "lblOhiPercent3"},
                   {m_products, "pnOhi5", "产品数量", "lblOhiValue4", "lblOhiPercent4"},
-                  {m_fabric, "pnFabric", "在库坯布（米）", "lblFabricOnHand", "lblFabricOld"}});
+                  {m_fabric, "pnFabric", "在库坯布（米）", "lblFabricOnHand", "lblFabricOld"},
+                  {m_receivable, "pnReceivable", "应收账款（元）", "lblReceivable",
+                   "lblReceivableOverdue"}});
     addonFigures->addStretch(1);
     addon->addLayout(addonFigures);
     addon->addWidget(
         greyNote(QStringLiteral("lblOhiInfo1"), QStringLiteral("与过去15天相比"), gbAddon));
 
-    m_fabric.value->setText(QStringLiteral("…"));
-    m_fabric.percent->clear();
-    connect(&m_fabricWatcher, &QFutureWatcher<std::optional<FabricOnHandFigures>>::finished, this,
+    for (const Figure *slow : {&m_fabric, &m_receivable}) {
+        slow->value->setText(QStringLiteral("…"));
+        slow->percent->clear();
+    }
+    connect(&m_fabricWatcher, &QFutureWatcher<SlowFigures>::finished, this,
             &IndexPage::showFabricOnHand);
 
     auto *layout = new QVBoxLayout(this);
@@ -201,27 +205,41 @@ void IndexPage::LoadFabricOnHand() {
         return;  // its answer is on the way
     }
     const QDate today = DateOfUnix(UnixNow());
-    m_fabricWatcher.setFuture(
-        QtConcurrent::run([today, stop = m_fabricStop]() -> std::optional<FabricOnHandFigures> {
-            // Nothing here reaches the operator: a failure leaves the figure unknown, and
-            // the log says why.
-            try {
-                const ThreadReader reader;
-                FabricOnHandFigures figures =
-                    GetFabricOnHandFigures(today, 90, [&stop] { return stop->load(); });
-                if (stop->load()) {
-                    return std::nullopt;  // stopped part way: no figure rather than a wrong one
-                }
-                return figures;
-            } catch (const std::exception &e) {
-                qWarning() << "fabric on hand not read:" << e.what();
-                return std::nullopt;
+    m_fabricWatcher.setFuture(QtConcurrent::run([today, stop = m_fabricStop]() -> SlowFigures {
+        // Nothing here reaches the operator: a failure leaves the figure unknown, and
+        // the log says why.
+        SlowFigures figures;
+        try {
+            const ThreadReader reader;
+            FabricOnHandFigures fabric =
+                GetFabricOnHandFigures(today, 90, [&stop] { return stop->load(); });
+            if (stop->load()) {
+                return {};  // stopped part way: no figure rather than a wrong one
             }
-        }));
+            figures.fabric = fabric;
+            figures.money = GetReceivableFigures(today);
+        } catch (const std::exception &e) {
+            qWarning() << "fabric on hand or receivables not read:" << e.what();
+        }
+        return figures;
+    }));
 }
 
 void IndexPage::showFabricOnHand() {
-    const std::optional<FabricOnHandFigures> figures = m_fabricWatcher.result();
+    const SlowFigures slow = m_fabricWatcher.result();
+    if (slow.money) {
+        const bool overdue = slow.money->overdue > Money{};
+        m_receivable.value->setText(MoneyToText(slow.money->total));
+        m_receivable.percent->setText(
+            overdue ? QStringLiteral("超过60天 %1 元").arg(MoneyToText(slow.money->overdue))
+                    : QStringLiteral("无超过60天的应收"));
+        m_receivable.percent->setStyleSheet(overdue ? QStringLiteral("color: #c00000;")
+                                                    : QString());
+    } else {
+        m_receivable.value->setText(QStringLiteral("—"));
+        m_receivable.percent->setText(QStringLiteral("无法读取"));
+    }
+    const std::optional<FabricOnHandFigures> &figures = slow.fabric;
     if (!figures) {
         m_fabric.value->setText(QStringLiteral("—"));
         m_fabric.percent->setText(QStringLiteral("无法读取"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Accounts.h"
 #include "FabricBalance.h"
 
 #include <QFutureWatcher>
@@ -30,7 +31,8 @@ public:
 
     void LoadTongji();
     void setChartTitle(const QString &title);
-    // The customer's fabric on hand, read on a worker: it reads every contract.
+    // The customer's fabric on hand and what the customers owe, read on a worker: they read
+    // every contract and every order.
     void LoadFabricOnHand();
     bool fabricOnHandLoading() const { return m_fabricWatcher.isRunning(); }
     // Stops the worker reading the fabric on hand (at its next range of orders) and waits
@@ -55,6 +57,11 @@ private:
         const char *percentName;
     };
     void showFabricOnHand();
+    // What the worker reads: none where it failed or was stopped.
+    struct SlowFigures {
+        std::optional<FabricOnHandFigures> fabric;
+        std::optional<ReceivableFigures> money;
+    };
     QHBoxLayout *figureRow(QWidget *group, std::initializer_list<FigureEntry> figures);
     QWidget *figurePanel(const FigureEntry &entry);
     QChartView *buildChart(QWidget *group);
@@ -65,7 +72,8 @@ private:
     Figure m_customers;
     Figure m_products;
     Figure m_fabric;
-    QFutureWatcher<std::optional<FabricOnHandFigures>> m_fabricWatcher;
+    Figure m_receivable;
+    QFutureWatcher<SlowFigures> m_fabricWatcher;
     // Set when the page goes: the worker stops at its next range of orders.
     std::shared_ptr<std::atomic_bool> m_fabricStop = std::make_shared<std::atomic_bool>(false);
     QChart *m_chart = nullptr;
