@@ -44,7 +44,8 @@ ReceivablesWindow::ReceivablesWindow(Prompter &prompter, QWidget *parent)
     edtReceivableDay->setObjectName(QStringLiteral("edtReceivableDay"));
     std::vector<std::pair<QString, int>> columns;
     for (const QString &title : columnTitles()) {
-        columns.emplace_back(title, title == u"客户" ? 220 : 100);
+        // Every column in view at the window's smallest usual width (about 780).
+        columns.emplace_back(title, title == u"客户" ? 180 : title.size() > 5 ? 110 : 95);
     }
     lvReceivables = MakeReportList(this, QStringLiteral("lvReceivables"),
                                    QStringLiteral("应收账款列表"), columns);
