@@ -14,10 +14,6 @@
 
 namespace {
 
-QString itemFen() {
-    return ItemPrices::FenSql();
-}
-
 UnixTime endOf(QDate day) {
     return UnixTimeOfDate(day) + SecondsPerDay - 1;
 }
@@ -37,7 +33,7 @@ Delivered delivered(int cid, UnixTime from, UnixTime to) {
                        "unpriced from outwarehouses O join outwarehouses_items I on I.owid = "
                        "O.owid left join item_prices IP on IP.owi_id = I.owi_id where O.cid = "
                        ":cid and O.delete_time = 0 and O.create_time <= :to")
-            .arg(itemFen()));
+            .arg(ItemPrices::FenSql()));
     s.bindInt(QStringLiteral(":from1"), from)
         .bindInt(QStringLiteral(":from2"), from)
         .bindInt(QStringLiteral(":from3"), from)
@@ -74,7 +70,7 @@ std::map<int, Ledger> ledgers(UnixTime to) {
                                   "O.owid left join item_prices IP on IP.owi_id = I.owi_id "
                                   "where O.delete_time = 0 and O.create_time <= :to group by "
                                   "O.cid, O.create_time order by O.create_time")
-                       .arg(itemFen()));
+                       .arg(ItemPrices::FenSql()));
     d.bindInt(QStringLiteral(":to"), to);
     d.open();
     while (d.next()) {

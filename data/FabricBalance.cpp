@@ -17,27 +17,6 @@ namespace {
 
 enum Kind { Received = 0, Shipped = 1, Lost = 2, Known = 3 };
 
-// An item's valid metres or kilograms in hundredths, and its rolls (a slot with either
-// value above zero).
-QString itemHundredths(bool metres) {
-    QStringList terms;
-    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        terms << SqlDialect::Hundredths(
-            RollSql::Valid(QStringLiteral("I.") + RollSql::Column(roll, metres)));
-    }
-    return terms.join(u'+');
-}
-
-QString itemRolls() {
-    QStringList terms;
-    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        terms << QStringLiteral("case when %1 > 0 or %2 > 0 then 1 else 0 end")
-                     .arg(RollSql::Valid(QStringLiteral("I.") + RollSql::Column(roll, true)),
-                          RollSql::Valid(QStringLiteral("I.") + RollSql::Column(roll, false)));
-    }
-    return terms.join(u'+');
-}
-
 // A customer's condition on the table of alias %1, its placeholder numbered %2; none for
 // every customer.
 QString forCustomer(const QString &condition, const char *alias, const char *number) {
@@ -61,8 +40,9 @@ QString movements(const QString &customer) {
                "where :others1 = 1 and R.delete_time = 0 and R.receive_time <= :to1") +
            forCustomer(customer, "R", "1") +
            QStringLiteral(" union all select 1, O.cid, P.ppro_no, P.pname, O.create_time, ") +
-           itemHundredths(true) + QStringLiteral(", ") + itemHundredths(false) +
-           QStringLiteral(", ") + itemRolls() +
+           RollSql::SlotHundredths(true, QStringLiteral("I.")) + QStringLiteral(", ") +
+           RollSql::SlotHundredths(false, QStringLiteral("I.")) + QStringLiteral(", ") +
+           RollSql::Rolls(QStringLiteral("I.")) +
            QStringLiteral(
                " from outwarehouses O join outwarehouses_items I on I.owid = O.owid left join "
                "products P on P.pid = I.pid where O.owid between :first and :last and "
@@ -439,7 +419,8 @@ std::optional<ContractOnHand> ItemContractOnHand(int owid, int pid, int exceptIt
         QStringLiteral(") as known, cast(coalesce((select sum(") +
         SqlDialect::Hundredths(QStringLiteral("L.total_m")) +
         QStringLiteral(") from receipts R join receipt_lines L on L.rid = R.rid where ") +
-        ofContract + QStringLiteral("), 0) - coalesce((select sum(") + itemHundredths(true) +
+        ofContract + QStringLiteral("), 0) - coalesce((select sum(") +
+        RollSql::SlotHundredths(true, QStringLiteral("I.")) +
         QStringLiteral(
             ") from products Q join outwarehouses_items I on I.pid = Q.pid join outwarehouses "
             "S on S.owid = I.owid and S.delete_time = 0 and S.cid = O.cid where Q.ppro_no = "

@@ -95,9 +95,8 @@ void TestPrices::priceThatApplies_data() {
     QTest::newRow("a later day's") << 2 << "40x40" << 15 << "3.50/米";
     QTest::newRow("the customer's own first") << 1 << "40x40" << 15 << "2.80/米";
     QTest::newRow("not yet the customer's own") << 1 << "40x40" << 0 << "3.00/米";
-    QTest::newRow("the specification's first") << 2 << "60x60" << 15 << "4.00/米";
-    QTest::newRow("the customer's own before the specification's")
-        << 1 << "60x60" << 15 << "2.80/米";
+    QTest::newRow("the 规格's own first") << 2 << "60x60" << 15 << "4.00/米";
+    QTest::newRow("the customer's own before the 规格's") << 1 << "60x60" << 15 << "2.80/米";
 }
 
 void TestPrices::priceThatApplies() {

@@ -137,11 +137,7 @@ void BalanceWindow::build() {
     lblBalanceTotals = new QLabel(this);
     lblBalanceTotals->setObjectName(QStringLiteral("lblBalanceTotals"));
     const auto button = [this](const char *name, const char *text, const char *tip) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setToolTip(QString::fromUtf8(tip));
-        return b;
+        return PageWidgets::makeButton(this, name, text, tip);
     };
     btnBalanceReceipts = button("btnBalanceReceipts", "查看来坯单", "选中一行的来坯单（Enter）");
     btnBalanceOrders = button("btnBalanceOrders", "查看出库单", "选中一行的出库单（Ctrl+Enter）");

@@ -26,18 +26,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const char *text, const char *tip) {
-    auto *b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setToolTip(QString::fromUtf8(tip));
-    return b;
-}
-
-}  // namespace
-
 PaymentWindow::PaymentWindow(Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_prompter(prompter) {
     setObjectName(QStringLiteral("frmPayments"));
@@ -85,9 +73,12 @@ void PaymentWindow::buildForm() {
     edtPayNote = PageWidgets::makeLineEdit("edtPayNote");
     lblPaymentMode = new QLabel(form);
     lblPaymentMode->setObjectName(QStringLiteral("lblPaymentMode"));
-    btnPaymentNew = button(form, "btnPaymentNew", "新增", "新的一笔收款（Ctrl+N）");
-    btnPaymentSave = button(form, "btnPaymentSave", "保存", "保存这笔收款（Ctrl+S）");
-    btnPaymentDelete = button(form, "btnPaymentDelete", "删除", "删除选中的收款（Delete）");
+    btnPaymentNew =
+        PageWidgets::makeButton(form, "btnPaymentNew", "新增", "新的一笔收款（Ctrl+N）");
+    btnPaymentSave =
+        PageWidgets::makeButton(form, "btnPaymentSave", "保存", "保存这笔收款（Ctrl+S）");
+    btnPaymentDelete =
+        PageWidgets::makeButton(form, "btnPaymentDelete", "删除", "删除选中的收款（Delete）");
     auto *grid = new QGridLayout(form);
     grid->addWidget(PageWidgets::makeBuddyLabel(form, "lblPayDate", "日期：", edtPayDate), 0, 0);
     grid->addWidget(edtPayDate, 0, 1);

@@ -28,14 +28,6 @@
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const char *text, const char *tip) {
-    auto *b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setToolTip(QString::fromUtf8(tip));
-    return b;
-}
-
 QString customerText(const TPrice &p) {
     return p.cid == 0 ? QStringLiteral("所有客户") : p.customer.cname_full;
 }
@@ -92,9 +84,10 @@ void PriceListWindow::buildForm() {
     edtPriceNote = PageWidgets::makeLineEdit("edtPriceNote");
     lblPriceMode = new QLabel(form);
     lblPriceMode->setObjectName(QStringLiteral("lblPriceMode"));
-    btnPriceNew = button(form, "btnPriceNew", "新增", "新的单价（Ctrl+N）");
-    btnPriceSave = button(form, "btnPriceSave", "保存", "保存这个单价（Ctrl+S）");
-    btnPriceDelete = button(form, "btnPriceDelete", "删除", "删除选中的单价（Delete）");
+    btnPriceNew = PageWidgets::makeButton(form, "btnPriceNew", "新增", "新的单价（Ctrl+N）");
+    btnPriceSave = PageWidgets::makeButton(form, "btnPriceSave", "保存", "保存这个单价（Ctrl+S）");
+    btnPriceDelete =
+        PageWidgets::makeButton(form, "btnPriceDelete", "删除", "删除选中的单价（Delete）");
     auto *grid = new QGridLayout(form);
     const auto add = [form, grid](int row, int column, const char *name, const char *text,
                                   QWidget *field) {

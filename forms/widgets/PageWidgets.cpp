@@ -76,6 +76,14 @@ QLineEdit *makeLineEdit(const char *name) {
     return edit;
 }
 
+QPushButton *makeButton(QWidget *parent, const char *name, const char *text, const char *tip) {
+    auto *b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setToolTip(QString::fromUtf8(tip));
+    return b;
+}
+
 namespace {
 
 constexpr int kLabelLeft = 20;

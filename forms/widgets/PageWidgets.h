@@ -43,6 +43,9 @@ QLabel *makeBuddyLabel(QWidget *owner, const char *name, const char *text, QWidg
 
 // A line edit with its object name, for the rows below.
 QLineEdit *makeLineEdit(const char *name);
+// A button of a window's own, by object name, that Enter in a field never presses, with its
+// tooltip (the key that does the same). Texts are UTF-8.
+QPushButton *makeButton(QWidget *parent, const char *name, const char *text, const char *tip);
 
 // The "数据处理区域" group of a list tab, as a table. Texts are UTF-8.
 //

@@ -27,26 +27,6 @@ QString hundredths(const QString &value) {
     return QStringLiteral("coalesce(%1, 0)").arg(SqlDialect::Hundredths(value));
 }
 
-// An item's valid metres or kilograms in hundredths, roll by roll, and its rolls (a roll
-// with either value above zero); row is "new.", "old." or "I.".
-QString itemHundredths(const QString &row, bool metres) {
-    QStringList terms;
-    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        terms << SqlDialect::Hundredths(RollSql::Valid(row + RollSql::Column(roll, metres)));
-    }
-    return terms.join(u'+');
-}
-
-QString itemRolls(const QString &row) {
-    QStringList terms;
-    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        terms << QStringLiteral("(%1 > 0 or %2 > 0)")
-                     .arg(RollSql::Valid(row + RollSql::Column(roll, true)),
-                          RollSql::Valid(row + RollSql::Column(roll, false)));
-    }
-    return terms.join(u'+');
-}
-
 // Adds the rows of select (cid, contract_no, known, in_m, in_w, in_r, out_m, out_w,
 // out_r, lost_m, lost_w, in that order) to the kept sums. select has a WHERE clause, which
 // keeps its end from being read as the start of a join's ON.
@@ -66,12 +46,12 @@ QString added(const QString &select) {
 // What an item row makes of its order's customer and its product's contract: sign "" to
 // add it, "-" to take it away. Only a live order's items count.
 QString itemChange(const QString &row, const QString &sign) {
-    return added(
-        QStringLiteral("select coalesce(O.cid, 0), coalesce(P.ppro_no, ''), 0, 0, 0, 0, "
-                       "%1(%2), %1(%3), %1(%4), 0, 0 from outwarehouses O left join "
-                       "products P on P.pid = %5pid where O.owid = %5owid and "
-                       "O.delete_time = 0")
-            .arg(sign, itemHundredths(row, true), itemHundredths(row, false), itemRolls(row), row));
+    return added(QStringLiteral("select coalesce(O.cid, 0), coalesce(P.ppro_no, ''), 0, 0, 0, 0, "
+                                "%1(%2), %1(%3), %1(%4), 0, 0 from outwarehouses O left join "
+                                "products P on P.pid = %5pid where O.owid = %5owid and "
+                                "O.delete_time = 0")
+                     .arg(sign, RollSql::SlotHundredths(true, row),
+                          RollSql::SlotHundredths(false, row), RollSql::Rolls(row), row));
 }
 
 // An order row's items, by their products' contracts.
@@ -81,8 +61,9 @@ QString orderChange(const QString &row, const QString &sign) {
                        "%2(sum(%3)), %2(sum(%4)), %2(sum(%5)), 0, 0 from outwarehouses_items I "
                        "left join products P on P.pid = I.pid where I.owid = %1owid and "
                        "%1delete_time = 0 group by coalesce(P.ppro_no, '')")
-            .arg(row, sign, itemHundredths(QStringLiteral("I."), true),
-                 itemHundredths(QStringLiteral("I."), false), itemRolls(QStringLiteral("I."))));
+            .arg(row, sign, RollSql::SlotHundredths(true, QStringLiteral("I.")),
+                 RollSql::SlotHundredths(false, QStringLiteral("I.")),
+                 RollSql::Rolls(QStringLiteral("I."))));
 }
 
 // A product row's items in the live orders, by customer, under contract.
@@ -92,9 +73,9 @@ QString productChange(const QString &row, const QString &contract, const QString
                        "%2(sum(%5)), 0, 0 from outwarehouses_items I join outwarehouses O on "
                        "O.owid = I.owid where I.pid = %6pid and O.delete_time = 0 group by "
                        "coalesce(O.cid, 0)")
-            .arg(contract, sign, itemHundredths(QStringLiteral("I."), true),
-                 itemHundredths(QStringLiteral("I."), false), itemRolls(QStringLiteral("I.")),
-                 row));
+            .arg(contract, sign, RollSql::SlotHundredths(true, QStringLiteral("I.")),
+                 RollSql::SlotHundredths(false, QStringLiteral("I.")),
+                 RollSql::Rolls(QStringLiteral("I.")), row));
 }
 
 // A receipt row: one known record, and what its lines received when it is live.
@@ -179,6 +160,7 @@ QString both(QString (*change)(const QString &, const QString &), bool oldRow, b
     return body;
 }
 
+// The triggers on the six tables behind the sums.
 void createTriggers() {
     create({QStringLiteral("items"), QStringLiteral("outwarehouses_items"),
             both(itemChange, false, true), both(itemChange, true, false),
@@ -207,7 +189,11 @@ void createTriggers() {
             both(lineChange, true, false), both(lineChange, true, true), QString()});
     create({QStringLiteral("losses"), QStringLiteral("losses"), both(lossChange, false, true),
             both(lossChange, true, false), both(lossChange, true, true), QString()});
-    // The oldest fabric follows every change of the figures; setting it changes none.
+}
+
+// The triggers on the kept table itself: the oldest fabric follows every change of the
+// figures (setting it changes none), and so do the totals.
+void createOwnTriggers() {
     const QString oldest =
         QStringLiteral(
             "update fabric_sums set oldest = %1 where cid = new.cid and contract_no "
@@ -226,7 +212,6 @@ void createTriggers() {
                        "in_w, out_m, out_w, lost_m, lost_w on fabric_sums when ") +
         changed.join(QStringLiteral(" or ")) + QStringLiteral(" begin ") + oldest +
         QStringLiteral(" end"));
-    // The totals of every contract with fabric on hand follow each of its changes.
     const QString totals = QStringLiteral("update fabric_totals set %1;");
     const auto change = [&totals](const QString &sign, const QString &row) {
         QStringList sets{QStringLiteral("n = n %1 (%2oldest is not null)").arg(sign, row)};
@@ -260,8 +245,9 @@ void fill(const std::function<void(int done, int total)> &progress) {
                        "outwarehouses_items I join outwarehouses O on O.owid = I.owid left join "
                        "products P on P.pid = I.pid where I.owid >= :from and I.owid < :to and "
                        "O.delete_time = 0 group by 1, 2")
-            .arg(itemHundredths(QStringLiteral("I."), true),
-                 itemHundredths(QStringLiteral("I."), false), itemRolls(QStringLiteral("I."))),
+            .arg(RollSql::SlotHundredths(true, QStringLiteral("I.")),
+                 RollSql::SlotHundredths(false, QStringLiteral("I.")),
+                 RollSql::Rolls(QStringLiteral("I."))),
         {QStringLiteral("fabric_sums"),
          {QStringLiteral("cid"), QStringLiteral("contract_no"), QStringLiteral("out_m"),
           QStringLiteral("out_w"), QStringLiteral("out_r")},
@@ -338,6 +324,7 @@ void prepare(const std::function<void(int done, int total)> &progress) {
     timer.start();
     fill(progress);
     createTriggers();
+    createOwnTriggers();
     qCInfo(lcFabricSums) << "every customer's fabric summed in" << timer.elapsed() << "ms";
 }
 

@@ -47,27 +47,6 @@ void createTriggers(const QString &table) {
         count.arg(u"+ " + live("new") + u" - " + live("old"), table));
 }
 
-// An item row's (prefix "new." or "old.") valid metres or kilograms in hundredths, and
-// its rolls: whole numbers, so the kept sums stay exact however often they change.
-QString hundredths(const QString &prefix, bool metres) {
-    QStringList terms;
-    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        terms << QStringLiteral("cast(round(%1 * 100) as integer)")
-                     .arg(RollSql::Valid(prefix + RollSql::Column(roll, metres)));
-    }
-    return terms.join(u'+');
-}
-
-QString rollsOf(const QString &prefix) {
-    QStringList terms;
-    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
-        terms << QStringLiteral("(%1 > 0 or %2 > 0)")
-                     .arg(RollSql::Valid(prefix + RollSql::Column(roll, true)),
-                          RollSql::Valid(prefix + RollSql::Column(roll, false)));
-    }
-    return terms.join(u'+');
-}
-
 // Made anew: the table (dropped first when it was left without its triggers), its first
 // figures and its triggers.
 void dropLeftover(const QString &table) {
@@ -93,20 +72,20 @@ void prepareOrderTotals(const std::function<void(int done, int total)> &progress
     SqlStatement::runScript(
         QStringLiteral("create table order_totals (owid integer primary key, metres integer not "
                        "null, kilograms integer not null, rolls integer not null)"));
-    const QString add =
-        QStringLiteral(
-            "insert into order_totals (owid, metres, kilograms, rolls) values "
-            "(new.owid, %1, %2, %3) on conflict (owid) do update set metres = "
-            "metres + excluded.metres, kilograms = kilograms + excluded.kilograms, "
-            "rolls = rolls + excluded.rolls;")
-            .arg(hundredths(QStringLiteral("new."), true),
-                 hundredths(QStringLiteral("new."), false), rollsOf(QStringLiteral("new.")));
-    const QString take =
-        QStringLiteral(
-            "update order_totals set metres = metres - (%1), kilograms = "
-            "kilograms - (%2), rolls = rolls - (%3) where owid = old.owid;")
-            .arg(hundredths(QStringLiteral("old."), true),
-                 hundredths(QStringLiteral("old."), false), rollsOf(QStringLiteral("old.")));
+    const QString add = QStringLiteral(
+                            "insert into order_totals (owid, metres, kilograms, rolls) values "
+                            "(new.owid, %1, %2, %3) on conflict (owid) do update set metres = "
+                            "metres + excluded.metres, kilograms = kilograms + excluded.kilograms, "
+                            "rolls = rolls + excluded.rolls;")
+                            .arg(RollSql::SlotHundredths(true, QStringLiteral("new.")),
+                                 RollSql::SlotHundredths(false, QStringLiteral("new.")),
+                                 RollSql::Rolls(QStringLiteral("new.")));
+    const QString take = QStringLiteral(
+                             "update order_totals set metres = metres - (%1), kilograms = "
+                             "kilograms - (%2), rolls = rolls - (%3) where owid = old.owid;")
+                             .arg(RollSql::SlotHundredths(true, QStringLiteral("old.")),
+                                  RollSql::SlotHundredths(false, QStringLiteral("old.")),
+                                  RollSql::Rolls(QStringLiteral("old.")));
     // Summed once, in the transaction that makes the triggers. Each order's valid values
     // are added as they are and rounded to hundredths once: two-decimal values, so the
     // sum is exact, and a tenth of the work of rounding every slot of ten million items.
@@ -115,7 +94,7 @@ void prepareOrderTotals(const std::function<void(int done, int total)> &progress
                        "cast(round(sum(%2) * 100) as integer) as kilograms, sum(%3) as rolls "
                        "from outwarehouses_items where owid >= :from and owid < :to group by "
                        "owid")
-            .arg(RollSql::Sum(true), RollSql::Sum(false), rollsOf(QString())),
+            .arg(RollSql::Sum(true), RollSql::Sum(false), RollSql::Rolls(QString())),
         {QStringLiteral("order_totals"),
          {QStringLiteral("owid"), QStringLiteral("metres"), QStringLiteral("kilograms"),
           QStringLiteral("rolls")},
@@ -148,7 +127,8 @@ QString hourChange(const QString &prefix, const char *sign) {
                "update item_hours set metres = metres %1 (%2), kilograms = kilograms %1 (%3) "
                "where hour = cast(%4 as integer) / %5 and typeof(%4) in ('integer', 'real') "
                "and %4 >= 0;")
-        .arg(QLatin1String(sign), hundredths(prefix, true), hundredths(prefix, false), time)
+        .arg(QLatin1String(sign), RollSql::SlotHundredths(true, prefix),
+             RollSql::SlotHundredths(false, prefix), time)
         .arg(LiveCounts::kSecondsPerHour);
 }
 

@@ -101,6 +101,23 @@ QString RollSql::Sum(bool metres, const QString &prefix) {
     return columns.join(u'+');
 }
 
+QString RollSql::SlotHundredths(bool metres, const QString &prefix) {
+    QStringList terms;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        terms << SqlDialect::Hundredths(Valid(prefix + Column(roll, metres)));
+    }
+    return terms.join(u'+');
+}
+
+QString RollSql::Rolls(const QString &prefix) {
+    QStringList terms;
+    for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+        terms << QStringLiteral("case when %1 > 0 or %2 > 0 then 1 else 0 end")
+                     .arg(Valid(prefix + Column(roll, true)), Valid(prefix + Column(roll, false)));
+    }
+    return terms.join(u'+');
+}
+
 QString RollSql::DamagedMask(const QString &prefix) {
     QStringList bits;
     for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {

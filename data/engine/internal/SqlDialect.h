@@ -60,6 +60,12 @@ QString Damaged(const QString &column);
 // The valid values of "addrow1_m"…"addrow10_m" added up, each column after prefix ("I."
 // or empty).
 QString Sum(bool metres, const QString &prefix = QString());
+// Each valid value of "addrow1_m"…"addrow10_m" (or _w) in hundredths, added up: a whole
+// number, so sums of it stay exact however often they change. Each column after prefix.
+QString SlotHundredths(bool metres, const QString &prefix = QString());
+// How many rolls have a valid length or weight above 0 (an item's 匹数), each column after
+// prefix.
+QString Rolls(const QString &prefix = QString());
 // The bits of the roll columns whose value is damaged: bit 2(r-1) for roll r's metres,
 // bit 2(r-1)+1 for its kilograms; each column after prefix.
 QString DamagedMask(const QString &prefix = QString());
