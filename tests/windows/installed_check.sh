@@ -133,10 +133,14 @@ shot first-setup
 typed 'Lanting Dyeing'; keys Return
 main="$(wait_window "$title" 60)" || fail "no main window"
 sleep 2
-# Without a window manager the main window takes the keyboard from a click: the
-# customers tab, then a new customer by keys, saved with Ctrl+S.
+# Without a window manager the main window takes the keyboard from a click (on the
+# first tab, where the window opens, whatever the tabs' widths); Ctrl+Tab four times
+# then reaches the customers tab (统计报表, 出库单, 来坯, 产品管理, 客户管理), and a new
+# customer is added by keys, saved with Ctrl+S.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + 236)) $((Y + 23)) click 1
+xdotool mousemove $((X + 30)) $((Y + 23)) click 1
+sleep 1
+keys ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab
 sleep 1
 keys ctrl+n
 typed 'Hengfeng Textile Co'; keys ctrl+s
@@ -155,7 +159,7 @@ sleep 1
 keys ctrl+n
 typed 'Poplin'; keys ctrl+s
 sleep 1
-keys ctrl+shift+Tab
+keys ctrl+shift+Tab ctrl+shift+Tab
 sleep 1
 keys ctrl+n
 typed 'Hengfeng Textile Co'; keys Tab; typed '12/16'; keys Return
@@ -216,7 +220,7 @@ typed 'Secret 1'; keys Return
 until_true 60 main_window_shown || fail "no main window after the login"
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$main_id")"
-xdotool mousemove $((X + 236)) $((Y + 23)) click 1
+xdotool mousemove $((X + 30)) $((Y + 23)) click 1
 sleep 1
 keys alt+F4
 gone "$title" 30 || fail "the program did not close after the login"
