@@ -53,6 +53,8 @@ lanting_find_c_library(NAME qrencode CONFIG qrencode qrencode PKG libqrencode
                        HEADER qrencode.h LIBRARY qrencode qrencoded)
 lanting_find_c_library(NAME xlsxwriter CONFIG xlsxwriter xlsxwriter::xlsxwriter PKG xlsxwriter
                        HEADER xlsxwriter.h LIBRARY xlsxwriter)
+lanting_find_c_library(NAME qpdf CONFIG qpdf qpdf::libqpdf PKG libqpdf
+                       HEADER qpdf/QPDF.hh LIBRARY qpdf)
 # curl ships CURLConfig.cmake (CURL::libcurl); CMake's own FindCURL is the fallback.
 find_package(CURL CONFIG QUIET)
 if(NOT TARGET CURL::libcurl)

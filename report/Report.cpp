@@ -264,6 +264,8 @@ void Report::prepareFlowing() {
     runBlock(flow, {BandType::MasterHeader, BandType::MasterData, BandType::MasterFooter, true});
     runBlock(flow, {BandType::SecondHeader, BandType::SecondData, BandType::SecondFooter, false});
     runBlock(flow, {BandType::ThirdHeader, BandType::ThirdData, BandType::ThirdFooter, false});
+    runBlock(flow, {BandType::FourthHeader, BandType::FourthData, BandType::FourthFooter, false});
+    runBlock(flow, {BandType::FifthHeader, BandType::FifthData, BandType::FifthFooter, false});
     if (const TemplateBand *b = band(BandType::ReportSummary)) {
         placeBand(flow, evaluateBand(*b, flow.width));
     }

@@ -26,6 +26,12 @@ enum class BandType {
     ThirdHeader,   // a third data band after the second's footer, likewise
     ThirdData,
     ThirdFooter,
+    FourthHeader,  // a fourth and a fifth, likewise
+    FourthData,
+    FourthFooter,
+    FifthHeader,
+    FifthData,
+    FifthFooter,
     ReportSummary,  // at the very end
     PageFooter,     // bottom of every page
 };

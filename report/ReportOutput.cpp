@@ -4,9 +4,11 @@
 #include <QFileInfo>
 
 #include "AppInfo.h"
+#include "PdfRestriction.h"
 #include "QrSymbol.h"
 #include "TextMeasure.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -230,7 +232,7 @@ int RemoveUnfinishedPdfs(const QString &folder) {
 }
 
 bool ExportPdf(const PreparedReport &report, const QString &path, QString *error,
-               const PageProgress &progress) {
+               const PageProgress &progress, PdfEditing editing) {
     if (report.pages.empty()) {
         if (error) {
             *error = QStringLiteral("没有可导出的页面");
@@ -246,7 +248,12 @@ bool ExportPdf(const PreparedReport &report, const QString &path, QString *error
         }
         return false;
     }
-    QPdfWriter writer(&file);
+    // A locked PDF is drawn in memory first, then written locked.
+    QBuffer drawn;
+    drawn.open(QIODevice::WriteOnly);
+    QIODevice *target = editing == PdfEditing::Restricted ? static_cast<QIODevice *>(&drawn)
+                                                          : static_cast<QIODevice *>(&file);
+    QPdfWriter writer(target);
     writer.setResolution(1200);
     writer.setCreator(ProgramTitle());
     writer.setPageLayout(layoutFor(report));
@@ -274,6 +281,16 @@ bool ExportPdf(const PreparedReport &report, const QString &path, QString *error
         }
     }
     painter.end();
+    if (editing == PdfEditing::Restricted) {
+        const std::optional<QByteArray> locked = RestrictEditing(drawn.data(), error);
+        if (!locked || file.write(*locked) != locked->size()) {
+            file.cancelWriting();
+            if (locked && error) {
+                *error = QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString());
+            }
+            return false;
+        }
+    }
     if (!file.commit()) {
         if (error) {
             *error = QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString());

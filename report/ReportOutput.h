@@ -40,7 +40,10 @@ bool PrintReport(const PreparedReport &report, QPrinter &printer, const QString 
 // number removed.
 int RemoveUnfinishedPdfs(const QString &folder);
 
+// Editing: a PDF as printed, or one locked against changes for sending (RestrictEditing).
+enum class PdfEditing { Allowed, Restricted };
+
 bool ExportPdf(const PreparedReport &report, const QString &path, QString *error,
-               const PageProgress &progress = {});
+               const PageProgress &progress = {}, PdfEditing editing = PdfEditing::Allowed);
 
 }  // namespace report

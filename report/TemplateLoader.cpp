@@ -124,6 +124,12 @@ BandType bandType(QStringView v) {
         {QStringLiteral("ThirdHeader"), BandType::ThirdHeader},
         {QStringLiteral("ThirdData"), BandType::ThirdData},
         {QStringLiteral("ThirdFooter"), BandType::ThirdFooter},
+        {QStringLiteral("FourthHeader"), BandType::FourthHeader},
+        {QStringLiteral("FourthData"), BandType::FourthData},
+        {QStringLiteral("FourthFooter"), BandType::FourthFooter},
+        {QStringLiteral("FifthHeader"), BandType::FifthHeader},
+        {QStringLiteral("FifthData"), BandType::FifthData},
+        {QStringLiteral("FifthFooter"), BandType::FifthFooter},
         {QStringLiteral("ReportSummary"), BandType::ReportSummary},
         {QStringLiteral("PageFooter"), BandType::PageFooter},
     };

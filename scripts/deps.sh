@@ -7,9 +7,9 @@ LANTING_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev qt6-svg-dev qt6-translations-l10n
     libgl-dev libsqlite3-dev libqrencode-dev libcurl4-openssl-dev
-    libxlsxwriter-dev unzip
+    libxlsxwriter-dev libqpdf-dev unzip
     fonts-noto-cjk fonts-wqy-zenhei xvfb xauth poppler-utils zbar-tools
-    desktop-file-utils dpkg-dev file
+    desktop-file-utils dpkg-dev file qpdf
     libqt6sql6-psql postgresql
     # The checks of .ci/run: format, lint, sanitizers and fuzzing with clang, the package
     # judged by lintian, the service library compiled for Windows.

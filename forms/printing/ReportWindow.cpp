@@ -186,6 +186,10 @@ void ReportWindow::btnPrintClick() {
 }
 
 void ReportWindow::btnExportPdfClick() {
+    exportPdf(report::PdfEditing::Allowed, {});
+}
+
+void ReportWindow::exportPdf(report::PdfEditing editing, const QString &nameSuffix) {
     if (!outputReady()) {
         return;
     }
@@ -195,7 +199,8 @@ void ReportWindow::btnExportPdfClick() {
     }
     const QString path = m_prompter.chooseSaveFile(
         QStringLiteral("导出PDF"),
-        RecentFolders::pathFor(QStringLiteral("pdf"), m_pdfName + QStringLiteral(".pdf")),
+        RecentFolders::pathFor(QStringLiteral("pdf"),
+                               m_pdfName + nameSuffix + QStringLiteral(".pdf")),
         QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty()) {
         return;
@@ -206,7 +211,7 @@ void ReportWindow::btnExportPdfClick() {
         this, QStringLiteral("正在导出PDF…"), true, [&](const LongWork::Report &report) {
             return report::ExportPdf(
                 m_report.prepared(), path, &error,
-                [&report](int done, int total) { return report(done, total); });
+                [&report](int done, int total) { return report(done, total); }, editing);
         });
     if (!written) {
         m_prompter.message(QStringLiteral("导出PDF失败：%1").arg(error));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Report.h"
+#include "ReportOutput.h"
 
 #include <QDialog>
 
@@ -63,6 +64,9 @@ protected:
     void showRows();
     // Puts a control at the left end of the bottom panel, before the buttons.
     void addPanelControl(QWidget *control);
+    // Asks for a file and writes the pages there as a PDF, locked against editing when
+    // asked (the file name offered ends with nameSuffix).
+    void exportPdf(report::PdfEditing editing, const QString &nameSuffix);
     // Asked before printing or exporting; false stops it (the window has said why).
     virtual bool outputReady() { return true; }
     Prompter &prompter() const { return m_prompter; }

@@ -19,10 +19,18 @@ part() {
     echo "-- windows: $name: $((SECONDS - start)) s"
 }
 
-# Measured on two cores: the SDK from nothing takes about an hour, the rest of this step
-# about 25 minutes; both shrink with more cores.
+# Measured on two cores: the SDK from nothing takes about an hour (Qt's base 45 minutes,
+# its two modules 5, each other library 1 to 3), the rest of this step about 25 minutes;
+# all shrink with more cores. Only the stages not yet in the cache are counted.
 cores="$(nproc)"
-sdk_minutes=$((130 / cores))
+sdk_minutes=0
+for stage in $("$root/scripts/windows/sdk.sh" --missing 2>/dev/null || echo qtbase); do
+    case "$stage" in
+        qtbase) sdk_minutes=$((sdk_minutes + 100 / cores)) ;;
+        qtsvg | qtcharts) sdk_minutes=$((sdk_minutes + 10 / cores)) ;;
+        *) sdk_minutes=$((sdk_minutes + 6 / cores)) ;;
+    esac
+done
 rest_minutes=$((50 / cores))
 if ! "$root/scripts/windows/sdk.sh" --check 2>/dev/null; then
     need=$(((sdk_minutes + rest_minutes) * 60))

@@ -6,6 +6,7 @@
 #   scripts/windows/sdk.sh            build what is missing, print the folder
 #   scripts/windows/sdk.sh --dir      print the folder the recipe names (built or not)
 #   scripts/windows/sdk.sh --check    exit 0 when that folder is built, else 1
+#   scripts/windows/sdk.sh --missing  the stages not built yet, one per line
 #   scripts/windows/sdk.sh --keys     the hash of each stage's recipe
 #
 # LANTING_WINDOWS_CACHE (default ~/.cache/lanting-windows) holds, outside the clone:
@@ -37,6 +38,8 @@ STAGES=(
     "curl|curl|libcurl4|zlib"
     "qrencode|qrencode|libqrencode4|"
     "xlsxwriter|libxlsxwriter|libxlsxwriter4|zlib"
+    "jpeg|libjpeg-turbo|libjpeg62-turbo|"
+    "qpdf|qpdf|libqpdf29|zlib jpeg"
     "qtbase|qt6-base|libqt6core6|sqlite libpq"
     "qtsvg|qt6-svg|libqt6svg6|qtbase|qt/qtsvg v6.4.2"
     "qtcharts|qt6-charts|libqt6charts6|qtbase|qt/qtcharts v6.4.2"
@@ -193,6 +196,28 @@ stage_xlsxwriter() {
         -DUSE_SYSTEM_MINIZIP=OFF -DUSE_STANDARD_TMPFILE=OFF
 }
 
+# libjpeg, for qpdf alone: a static library without the SIMD parts (they need nasm).
+stage_jpeg() {
+    cross_cmake "$src" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
+        -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF
+}
+
+# qpdf's library alone (no tools, tests or manual), with its own crypto; zlib and libjpeg
+# from the stages below, never this machine's through pkg-config.
+stage_qpdf() {
+    mkdir -p "$work/no-pkgconfig"
+    PKG_CONFIG_LIBDIR="$work/no-pkgconfig" PKG_CONFIG_PATH="" \
+        cmake -G Ninja -S "$src" -B "$work/build" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain_copy" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$deps" \
+        -DBUILD_SHARED_LIBS=ON -DBUILD_STATIC_LIBS=OFF -DUSE_IMPLICIT_CRYPTO=OFF \
+        -DREQUIRE_CRYPTO_NATIVE=ON -DBUILD_DOC=OFF -DINSTALL_EXAMPLES=OFF \
+        -DINSTALL_PKGCONFIG=OFF -DINSTALL_MANUAL=OFF >&2
+    cmake --build "$work/build" --parallel "$jobs" --target libqpdf >&2
+    cmake --install "$work/build" --component lib >&2
+    cmake --install "$work/build" --component dev >&2
+}
+
 # Qt's host tools (moc, rcc, uic) are this machine's Qt of the same version. Left out:
 # what the program never uses (OpenGL, D-Bus, ODBC and the other SQL drivers, the
 # Direct2D platform plugin, the examples and Qt's own tests), and tablets (Debian's source
@@ -338,6 +363,13 @@ main() {
             done
             return 0 ;;
         --check) [ -d "$sdk" ]; return ;;
+        --missing)
+            local entry name
+            for entry in "${STAGES[@]}"; do
+                name="$(field "$entry" 0)"
+                [ -f "$cache/stages/$name-${stage_key[$name]}/.built" ] || printf '%s\n' "$name"
+            done
+            return 0 ;;
     esac
     if [ ! -d "$sdk" ]; then
         local start=$SECONDS entry
