@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "ItemPrices.h"
+#include "OrderAmounts.h"
 #include "Payments.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
@@ -117,6 +118,85 @@ TReceivable aged(int cid, const Ledger &ledger, QDate day) {
     return r;
 }
 
+// Every customer's balance at the end of to, from the amounts the file keeps: all their
+// live orders', less those after to, less what they paid up to to.
+std::map<int, Money> keptBalances(UnixTime to) {
+    std::map<int, Money> balances;
+    SqlStatement all(QStringLiteral("select cid, fen from customer_amounts where fen <> 0"));
+    all.open();
+    while (all.next()) {
+        balances[all.int32(QStringLiteral("cid"))] +=
+            Money::fromFen(all.integer(QStringLiteral("fen")));
+    }
+    SqlStatement later(QStringLiteral(
+        "select O.cid, sum(A.fen) as fen from outwarehouses O join order_amounts A on A.owid = "
+        "O.owid where O.delete_time = 0 and O.create_time > :to group by O.cid"));
+    later.bindInt(QStringLiteral(":to"), to);
+    later.open();
+    while (later.next()) {
+        balances[later.int32(QStringLiteral("cid"))] -=
+            Money::fromFen(later.integer(QStringLiteral("fen")));
+    }
+    SqlStatement paid(
+        QStringLiteral("select cid, sum(amount) as fen from payments where delete_time = 0 and "
+                       "pay_time <= :to group by cid"));
+    paid.bindInt(QStringLiteral(":to"), to);
+    paid.open();
+    while (paid.next()) {
+        balances[paid.int32(QStringLiteral("cid"))] -=
+            Money::fromFen(paid.integer(QStringLiteral("fen")));
+    }
+    return balances;
+}
+
+// A balance owed by its age: the customer's deliveries up to day walked from the newest,
+// as many as the balance covers (payments having paid the oldest first).
+TReceivable agedFromNewest(int cid, Money balance, QDate day, SqlStatement &deliveries) {
+    TReceivable r;
+    r.cid = cid;
+    r.balance = balance;
+    if (balance <= Money{}) {
+        r.aged[0] = balance;  // paid beyond every delivery
+        return r;
+    }
+    deliveries.bindInt(QStringLiteral(":cid"), cid).bindInt(QStringLiteral(":to"), endOf(day));
+    deliveries.open();
+    Money left = balance;
+    while (left > Money{} && deliveries.next()) {
+        const Money amount =
+            std::min(Money::fromFen(deliveries.integer(QStringLiteral("fen"))), left);
+        const int days = int(DateOfUnix(deliveries.integer(QStringLiteral("t"))).daysTo(day));
+        r.aged[size_t(days <= 30 ? 0 : days <= 60 ? 1 : days <= 90 ? 2 : 3)] += amount;
+        r.oldestDays = std::max(r.oldestDays, days);
+        left -= amount;
+    }
+    r.aged[3] += left;  // more owed than delivered: only a damaged file could say so
+    return r;
+}
+
+std::vector<TReceivable> keptReceivables(QDate day) {
+    std::vector<TReceivable> list;
+    SqlStatement deliveries(QStringLiteral(
+        "select O.create_time as t, A.fen from outwarehouses O join order_amounts A on A.owid = "
+        "O.owid where O.cid = :cid and O.delete_time = 0 and O.create_time <= :to and A.fen > 0 "
+        "order by O.create_time desc, O.owid desc"));
+    for (const auto &[cid, balance] : keptBalances(endOf(day))) {
+        if (!balance.isZero()) {
+            list.push_back(agedFromNewest(cid, balance, day, deliveries));
+        }
+    }
+    SqlStatement names(QStringLiteral("select cid, cname_full from customers"));
+    names.open();
+    std::map<int, QString> byNumber;
+    while (names.next()) {
+        byNumber[names.int32(QStringLiteral("cid"))] = names.text(QStringLiteral("cname_full"));
+    }
+    for (TReceivable &r : list) {
+        r.cname = byNumber[r.cid];
+    }
+    return list;
+}
+
 }  // namespace
 
 TAccount GetAccount(int cid, QDate from, QDate to) {
@@ -138,10 +218,14 @@ TAccount GetAccount(int cid, QDate from, QDate to) {
 std::vector<TReceivable> GetReceivables(QDate day) {
     EnsureDatabaseOpen();
     std::vector<TReceivable> list;
-    for (const auto &[cid, ledger] : ledgers(endOf(day))) {
-        TReceivable r = aged(cid, ledger, day);
-        if (!r.balance.isZero()) {
-            list.push_back(std::move(r));
+    if (OrderAmounts::Kept()) {
+        list = keptReceivables(day);
+    } else {
+        for (const auto &[cid, ledger] : ledgers(endOf(day))) {
+            TReceivable r = aged(cid, ledger, day);
+            if (!r.balance.isZero()) {
+                list.push_back(std::move(r));
+            }
         }
     }
     std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) {

@@ -1,5 +1,6 @@
 #include "ItemPrices.h"
 
+#include "OrderAmounts.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 
@@ -52,11 +53,7 @@ void Remove(int owi_id) {
 }
 
 QString FenSql() {
-    return QStringLiteral(
-               "(case when IP.unit = '公斤' then %1 else %2 end * IP.price + 5000) "
-               "/ 10000")
-        .arg(SqlDialect::Hundredths(RollSql::Sum(false, QStringLiteral("I."))),
-             SqlDialect::Hundredths(RollSql::Sum(true, QStringLiteral("I."))));
+    return OrderAmounts::FenSql(QStringLiteral("I."), QStringLiteral("IP."));
 }
 
 QString Join() {

@@ -1,11 +1,13 @@
 #include "Statements.h"
 
+#include "ItemPrices.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 #include "UnixTime.h"
 #include "umdlMain.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -30,10 +32,12 @@ QString statementSelect() {
            SqlDialect::TwoDecimals(RollSql::Sum(false, QStringLiteral("I."))) +
            QStringLiteral(" as total_w,") +
            SqlDialect::TwoDecimals(RollSql::Sum(true, QStringLiteral("I."))) +
+           QStringLiteral(" as total_m, P.pname, P.pspec, P.pcolor_type, P.plot_no, P.ppro_no") +
+           ItemPrices::Columns() +
            QStringLiteral(
-               " as total_m, P.pname, P.pspec, P.pcolor_type, P.plot_no, P.ppro_no from "
-               "outwarehouses O left join outwarehouses_items I on I.owid = O.owid left join "
-               "products P on P.pid = I.pid where O.cid = :cid and O.delete_time = 0 and "
+               " from outwarehouses O left join outwarehouses_items I on I.owid = O.owid left "
+               "join item_prices IP on IP.owi_id = I.owi_id left join products P on P.pid = "
+               "I.pid where O.cid = :cid and O.delete_time = 0 and "
                "O.create_time between :from and :to order by O.create_time, O.owid, I.owi_id");
 }
 
@@ -92,17 +96,30 @@ TStatement GetStatement(int cid, QDate from, QDate to) {
         item.owid = owid;
         item.product = ReadProductRow(s);
         item.product.pid = item.pid;
+        item.price = ItemPrices::Read(s);
         TStatementOrder &order = statement.orders.back();
         order.metres += item.total_m;
         order.kilograms += item.total_w;
         order.rolls += item.rollCount();
+        if (const std::optional<Money> amount = item.amount()) {
+            order.amount += *amount;
+        } else {
+            ++order.unpriced;
+        }
         order.items.push_back(std::move(item));
     }
+    statement.account = GetAccount(cid, from, to);
+    // 本期发货金额 is what the printed lines add up to, so the statement adds up on a
+    // calculator (the account sums the same rounded lines).
+    statement.account.delivered = Money{};
     for (const TStatementOrder &order : statement.orders) {
         statement.metres += order.metres;
         statement.kilograms += order.kilograms;
         statement.rolls += order.rolls;
+        statement.account.delivered += order.amount;
     }
+    statement.account.closing =
+        statement.account.opening + statement.account.delivered - statement.account.paid;
     addFabrics(statement);
     statement.balance = GetFabricBalance(statement.customer, from, to);
     // Shipments alone, with no receipt of the customer's in sight, are the statement's
@@ -126,5 +143,17 @@ std::vector<int> CustomersWithDeliveriesBetween(QDate from, QDate to) {
     while (s.next()) {
         customers.push_back(s.int32(QStringLiteral("cid")));
     }
+    return customers;
+}
+
+std::vector<int> CustomersForStatements(QDate from, QDate to) {
+    std::vector<int> customers = CustomersWithDeliveriesBetween(from, to);
+    for (const QDate day : {from.addDays(-1), to}) {
+        for (const TReceivable &r : GetReceivables(day)) {
+            customers.push_back(r.cid);
+        }
+    }
+    std::sort(customers.begin(), customers.end());
+    customers.erase(std::unique(customers.begin(), customers.end()), customers.end());
     return customers;
 }

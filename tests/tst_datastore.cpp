@@ -106,7 +106,8 @@ void TestDataStore::freshFileHasSchemaAndSeeds() {
     QCOMPARE(tables, (QStringList{"customers", "products", "outwarehouses", "outwarehouses_items",
                                   "settings", "roll_checks", "receipts", "receipt_lines", "losses",
                                   "prices", "item_prices", "payments", "change_log", "live_counts",
-                                  "order_totals", "item_hours", "fabric_sums", "fabric_totals"}));
+                                  "order_totals", "item_hours", "fabric_sums", "fabric_totals",
+                                  "order_amounts", "customer_amounts"}));
     // SQLite keeps the statement text as it was given, less "IF NOT EXISTS" and ";".
     QCOMPARE(db.raw("select sql from sqlite_master where name='settings'").value(0),
              "CREATE TABLE settings ( [key] VARCHAR,value TEXT, label VARCHAR)");

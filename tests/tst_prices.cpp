@@ -10,6 +10,7 @@
 #include "Payments.h"
 #include "Prices.h"
 #include "RollValuesFixture.h"
+#include "Statements.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "UnixTime.h"
@@ -18,7 +19,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -82,6 +85,8 @@ private slots:
     void unsoundRecordsRefused();
     void paymentsThroughHistoryAndRecycleBin();
     void accountsAlwaysBalance();
+    void keptAmountsFollowEveryWriter_data();
+    void keptAmountsFollowEveryWriter();
 };
 
 void TestPrices::priceThatApplies_data() {
@@ -273,6 +278,43 @@ struct MoneyModel {
         }
         return sums;
     }
+
+    // A customer's balance at the end of day by age (up to 30, 60, 90 days, older): the
+    // payments pay the oldest deliveries first.
+    std::array<qint64, 4> aged(int cid, QDate day) const {
+        std::vector<std::pair<UnixTime, qint64>> deliveries;
+        qint64 paid = 0;
+        for (const Record &r : records) {
+            if (r.live && r.cid == cid && r.when <= UnixTimeOfDate(day)) {
+                if (r.payment) {
+                    paid += r.amount.fen();
+                } else {
+                    deliveries.emplace_back(r.when, r.amount.fen());
+                }
+            }
+        }
+        std::sort(deliveries.begin(), deliveries.end());
+        std::array<qint64, 4> buckets{};
+        for (const auto &[when, fen] : deliveries) {
+            const qint64 unpaid = std::max<qint64>(fen - paid, 0);
+            paid = std::max<qint64>(paid - fen, 0);
+            const qint64 days = DateOfUnix(when).daysTo(day);
+            buckets[days <= 30 ? 0 : days <= 60 ? 1 : days <= 90 ? 2 : 3] += unpaid;
+        }
+        buckets[0] -= paid;  // paid beyond every delivery
+        return buckets;
+    }
+
+    // An order's amount and unpriced items as its items now say.
+    static void reread(Record &r) {
+        r.amount = Money{};
+        r.unpriced = 0;
+        for (const TOutwareHouseItem &item : GetOutwarehouseItems(r.id)) {
+            const std::optional<Money> amount = item.amount();
+            r.amount += amount.value_or(Money{});
+            r.unpriced += amount ? 0 : 1;
+        }
+    }
 };
 
 }  // namespace
@@ -311,13 +353,33 @@ void TestPrices::accountsAlwaysBalance() {
                     AddOutwarehouseItem(r.id, 1 + int(rng.bounded(4)),
                                         rolls({{m.constData(), "1.37"}}));
                 }
-                for (const TOutwareHouseItem &item : GetOutwarehouseItems(r.id)) {
-                    const std::optional<Money> amount = item.amount();
-                    r.amount += amount.value_or(Money{});
-                    r.unpriced += amount ? 0 : 1;
-                }
+                MoneyModel::reread(r);
             }
             model.records.push_back(r);
+        }
+        // An order's item given its own price in the editor, another deleted.
+        for (MoneyModel::Record &r : model.records) {
+            if (r.payment || !r.live || rng.bounded(4) != 0) {
+                continue;
+            }
+            const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(r.id);
+            if (items.empty()) {
+                continue;
+            }
+            const TOutwareHouseItem &item = items.front();
+            RollValues values;
+            for (int roll = 1; roll <= TOutwareHouseItem::RollCount; ++roll) {
+                values.metres[size_t(roll - 1)] = item.metres(roll);
+                values.kilograms[size_t(roll - 1)] = item.kilograms(roll);
+            }
+            UpdateOutwarehouseItem(
+                item.owi_id, r.id, item.pid, values,
+                ItemPrice{Price::fromUnits(rng.bounded(1, 200000)),
+                          rng.bounded(2) ? QStringLiteral("米") : QStringLiteral("公斤"), true});
+            if (items.size() > 1) {
+                QVERIFY(DeleteOutwarehouseItem(items.back().owi_id));
+            }
+            MoneyModel::reread(r);
         }
         for (int n = 0; n < 3; ++n) {
             MoneyModel::Record &r = model.records[rng.bounded(int(model.records.size()))];
@@ -342,6 +404,8 @@ void TestPrices::accountsAlwaysBalance() {
                 QCOMPARE(account.paid.fen(), expect[2]);
                 QCOMPARE(account.unpriced, int(expect[3]));
                 QCOMPARE(account.closing, account.opening + account.delivered - account.paid);
+                // The statement of the period: its lines add up to the same money.
+                QCOMPARE(GetStatement(cid, from, to).account, account);
                 QCOMPARE(GetAccount(cid, to.addDays(1), to.addDays(30)).opening, account.closing);
                 from = to.addDays(1);
             }
@@ -351,7 +415,20 @@ void TestPrices::accountsAlwaysBalance() {
         for (const TReceivable &r : GetReceivables(end.addDays(200))) {
             QCOMPARE(r.balance, closingAt[r.cid]);
             QCOMPARE(r.aged[0] + r.aged[1] + r.aged[2] + r.aged[3], r.balance);
+            const std::array<qint64, 4> expectAged = model.aged(r.cid, end.addDays(200));
+            for (size_t b = 0; b < 4; ++b) {
+                QCOMPARE(r.aged[b].fen(), expectAged[b]);
+            }
             total += r.balance;
+        }
+        // At a day within the orders, as at the end.
+        for (const TReceivable &r : GetReceivables(end)) {
+            const std::array<qint64, 4> expectAged = model.aged(r.cid, end);
+            QCOMPARE(r.balance.fen(),
+                     expectAged[0] + expectAged[1] + expectAged[2] + expectAged[3]);
+            for (size_t b = 0; b < 4; ++b) {
+                QCOMPARE(r.aged[b].fen(), expectAged[b]);
+            }
         }
         QCOMPARE(GetReceivableFigures(end.addDays(200)).total, total);
         // The orders list and its export show each order's amount and unpriced items.
@@ -372,6 +449,75 @@ void TestPrices::accountsAlwaysBalance() {
         if (QTest::currentTestFailed()) {
             return;
         }
+    }
+}
+
+void TestPrices::keptAmountsFollowEveryWriter_data() {
+    QTest::addColumn<QStringList>("sql");
+    const QString later = QString::number(day(12, 20));
+    QTest::newRow("item changed") << QStringList{
+        "update outwarehouses_items set addrow1_m = 99.99 where owi_id = 1"};
+    QTest::newRow("item to an order of the other customer")
+        << QStringList{"update outwarehouses_items set owid = 3 where owi_id = 1"};
+    QTest::newRow("item removed outright")
+        << QStringList{"delete from outwarehouses_items where owi_id = 2"};
+    QTest::newRow("item added, then priced") << QStringList{
+        "insert into outwarehouses_items (owid, pid, addrow1_m, addrow1_w, "
+        "create_time) values (2, 3, 12.5, 3, 0)",
+        "insert into item_prices (owi_id, price, unit, manual) select max(owi_id), "
+        "12345, '公斤', 1 from outwarehouses_items"};
+    QTest::newRow("price changed")
+        << QStringList{"update item_prices set price = 99999, unit = '公斤' where owi_id = 1"};
+    QTest::newRow("price removed") << QStringList{"delete from item_prices where owi_id = 3"};
+    QTest::newRow("order to another customer")
+        << QStringList{"update outwarehouses set cid = 2 where owid = 1"};
+    QTest::newRow("order deleted")
+        << QStringList{"update outwarehouses set delete_time = 5 where owid = 2"};
+    QTest::newRow("order deleted and restored")
+        << QStringList{"update outwarehouses set delete_time = 5 where owid = 2",
+                       "update outwarehouses set delete_time = 0 where owid = 2"};
+    QTest::newRow("order removed outright")
+        << QStringList{"delete from outwarehouses_items where owid = 1",
+                       "delete from outwarehouses where owid = 1"};
+    QTest::newRow("order dated after the day")
+        << QStringList{"update outwarehouses set create_time = " + later + " where owid = 2"};
+    QTest::newRow("payment deleted")
+        << QStringList{"update payments set delete_time = 5 where payid = 1"};
+}
+
+// What the file keeps of each order's and customer's amount follows every writer: what
+// each customer owes at a day, and its age, equal what the items and payments say (each
+// customer's account summed from them) and what the kept figures made afresh say.
+void TestPrices::keptAmountsFollowEveryWriter() {
+    QFETCH(QStringList, sql);
+    TestDatabase db;
+    seedCustomersAndProducts();
+    AddPrice(priceOf(0, "全棉府绸", "", "米", "3.5", day(1, 1)));
+    AddPrice(priceOf(2, "涤棉卡其", "", "公斤", "12.3456", day(1, 1)));
+    for (const auto &[cid, when, pid, metres] :
+         {std::tuple{1, day(9, 1), 1, "100.5"}, std::tuple{1, day(11, 20), 2, "33.33"},
+          std::tuple{2, day(12, 1), 3, "250"}}) {
+        shipOne(cid, when, pid, metres);
+    }
+    AddOutwarehouseItem(2, 1, rolls({{"10", "1"}}));
+    AddPayment(paymentOf(1, day(10, 1), "100"));
+    AddPayment(paymentOf(2, day(12, 2), "1000"));
+    const QDate at(2026, 12, 10);
+    for (const QString &statement : sql) {
+        db.raw(statement);
+    }
+    const std::vector<TReceivable> kept = GetReceivables(at);
+    for (int cid = 1; cid <= 2; ++cid) {
+        const auto found = std::find_if(kept.begin(), kept.end(),
+                                        [cid](const TReceivable &r) { return r.cid == cid; });
+        const Money owed = GetAccount(cid, QDate(2000, 1, 1), at).closing;
+        QCOMPARE(found == kept.end() ? Money{} : found->balance, owed);
+    }
+    if (!TestDatabase::onServer()) {
+        db.raw("drop table order_amounts");
+        CloseDatabase();
+        OpenDatabase();
+        QCOMPARE(GetReceivables(at), kept);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "FabricSums.h"
 #include "LiveCounts.h"
+#include "OrderAmounts.h"
 #include "RangeFill.h"
 #include "SqlStatement.h"
 #include "TextIndex.h"
@@ -140,7 +141,7 @@ const std::array<const char *, 13> kServerCreateStatements = {
 // Indexes for the lists, fetches and statistics of a large database. They change no
 // table and no result; they only spare full scans (orders by date, an order's items,
 // the dashboard's time windows).
-const std::array<const char *, 18> kIndexStatements = {
+const std::array<const char *, 19> kIndexStatements = {
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_live_date ON outwarehouses (delete_time, "
     "create_time, owid, cid);",
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_owid ON outwarehouses_items (owid);",
@@ -152,6 +153,9 @@ const std::array<const char *, 18> kIndexStatements = {
     // customer's orders.
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_pid ON outwarehouses_items (pid, owid);",
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_cid ON outwarehouses (cid, delete_time);",
+    // What a customer owes, by age: their live orders newest first from a day.
+    "CREATE INDEX IF NOT EXISTS idx_outwarehouses_customer_date ON outwarehouses (cid, "
+    "delete_time, create_time);",
     // Orders by customer name: the customers walked in name order, each one's orders by
     // number, with no sort of every order.
     "CREATE INDEX IF NOT EXISTS idx_customers_name ON customers (cname_full, cid);",
@@ -288,7 +292,7 @@ void CreateOnFile(const std::function<void(int done, int total)> &progress) {
     // very expression the search matches, so no product's five texts are joined anew.
     QStringList indexes = indexStatements();
     indexes << fileTextIndexStatement();
-    const int total = int(kCreateStatements.size() + indexes.size()) + 1 + 2 * RangeFill::kSteps;
+    const int total = int(kCreateStatements.size() + indexes.size()) + 1 + 3 * RangeFill::kSteps;
     int done = 0;
     const auto step = [&progress, &done, total] {
         ++done;
@@ -323,6 +327,11 @@ void CreateOnFile(const std::function<void(int done, int total)> &progress) {
             progress(before + RangeFill::kSteps + summed, total);
         }
     });
+    OrderAmounts::Prepare([&progress, before, total](int summed, int) {
+        if (progress) {
+            progress(before + 2 * RangeFill::kSteps + summed, total);
+        }
+    });
 }
 
 QString FileChangeLogTable() {
@@ -330,8 +339,8 @@ QString FileChangeLogTable() {
 }
 
 bool FileIsCurrent() {
-    QStringList wanted =
-        TextIndex::FileObjects() + LiveCounts::FileObjects() + FabricSums::FileObjects();
+    QStringList wanted = TextIndex::FileObjects() + LiveCounts::FileObjects() +
+                         FabricSums::FileObjects() + OrderAmounts::FileObjects();
     static const QRegularExpression named(QStringLiteral("IF NOT EXISTS (\\w+)"));
     for (const char *sql : kCreateStatements) {
         wanted << named.match(QString::fromUtf8(sql)).captured(1);
