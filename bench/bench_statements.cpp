@@ -1,6 +1,7 @@
 // Times customers' statements with their report: the statement of a customer with 2,000
-// orders and 10,000 items prepared for the preview, and the month-end batch of PDF files
-// for every customer of the benchmark's database who received anything in November.
+// orders and 10,000 items, every one priced, and 200 payments, prepared for the preview, and the
+// month-end batch of PDF files for every customer of the benchmark's database who received anything
+// in November.
 //
 //   bench_statements [--keep DIR] [--runs N] [--scale N]
 // The benchmark's database is made by bench_datastore (beside this program) in DIR, or in
@@ -8,6 +9,8 @@
 #include "AppPaths.h"
 #include "BenchTiming.h"
 #include "ChineseEverywhere.h"
+#include "Payments.h"
+#include "Prices.h"
 #include "ReportOutput.h"
 #include "StatementBatch.h"
 #include "StatementReport.h"
@@ -25,13 +28,20 @@ namespace {
 const QDate kFrom(2026, 1, 1);
 const QDate kTo(2026, 12, 31);
 
-// One customer, ten fabrics, 2,000 orders of five items each over the year.
+// One customer, ten fabrics with a price each, 2,000 orders of five items each over the
+// year, and a payment for every ten orders.
 void fillBigCustomer() {
     AddCustomer("杭州锦绣纺织品有限公司", "锦绣纺织", "", "", "");
     for (int p = 1; p <= 10; ++p) {
         AddProduct(QStringLiteral("全棉府绸%1").arg(p), QStringLiteral("40x40 133x72"),
                    QStringLiteral("藏青"), QStringLiteral("G24%1").arg(p),
                    QStringLiteral("HT-2026-%1").arg(p));
+        TPrice price;
+        price.pname = QStringLiteral("全棉府绸%1").arg(p);
+        price.unit = p % 2 ? QStringLiteral("米") : QStringLiteral("公斤");
+        price.price = Price::fromUnits(32500 + 125 * p);
+        price.from_time = UnixTimeOfDate(kFrom.addYears(-1));
+        AddPrice(price);
     }
     RollValues values;
     for (int r = 0; r < 6; ++r) {
@@ -42,6 +52,14 @@ void fillBigCustomer() {
         const int owid = CreateOutwarehouse(1, UnixTimeOfDate(kFrom.addDays(o % 365)));
         for (int i = 0; i < 5; ++i) {
             AddOutwarehouseItem(owid, 1 + (o + i) % 10, values);
+        }
+        if (o % 10 == 9) {
+            TPayment payment;
+            payment.cid = 1;
+            payment.pay_time = UnixTimeOfDate(kFrom.addDays(o % 365));
+            payment.amount = Money::fromFen(800000);
+            payment.method = QStringLiteral("转账");
+            AddPayment(payment);
         }
     }
 }

@@ -41,6 +41,9 @@ QString cellText(const Cell &cell) {
     if (const auto *number = std::get_if<qint64>(&cell)) {
         return QString::number(*number);
     }
+    if (const auto *price = std::get_if<Price>(&cell)) {
+        return PriceToText(*price);
+    }
     return {};
 }
 
@@ -48,6 +51,7 @@ struct Formats {
     lxw_format *title = nullptr;
     lxw_format *quantity = nullptr;
     lxw_format *date = nullptr;
+    lxw_format *price = nullptr;
 };
 
 lxw_error writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const Cell &cell,
@@ -64,6 +68,11 @@ lxw_error writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const Ce
     }
     if (const auto *number = std::get_if<qint64>(&cell)) {
         return worksheet_write_number(sheet, row, col, double(*number), nullptr);
+    }
+    if (const auto *price = std::get_if<Price>(&cell)) {
+        // Four decimals at most: the nearest double shows them exactly.
+        return worksheet_write_number(sheet, row, col, double(price->units()) / Price::Scale,
+                                      formats.price);
     }
     return LXW_NO_ERROR;
 }
@@ -84,6 +93,8 @@ Formats addFormats(lxw_workbook *book) {
     format_set_num_format(formats.quantity, "0.00");
     formats.date = workbook_add_format(book);
     format_set_num_format(formats.date, "yyyy/mm/dd");
+    formats.price = workbook_add_format(book);
+    format_set_num_format(formats.price, "0.00##");
     return formats;
 }
 

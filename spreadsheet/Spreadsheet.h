@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Money.h"
 #include "Quantity.h"
 
 #include <QDate>
@@ -16,8 +17,14 @@
 // can sum and sort them.
 namespace Spreadsheet {
 
-using Cell = std::variant<std::monostate, QString, Quantity, QDate, qint64>;
+// A price (单价) is written as a number of up to four decimals.
+using Cell = std::variant<std::monostate, QString, Quantity, QDate, qint64, Price>;
 using Row = std::vector<Cell>;
+
+// An amount as the workbook's number of two decimals: fen are hundredths, exactly.
+inline Cell AmountCell(Money amount) {
+    return Quantity::fromHundredths(amount.fen());
+}
 
 // Gives the rows of a sheet one after another to write, which says false when the
 // export was cancelled (then no more are given).

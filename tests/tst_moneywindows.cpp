@@ -5,7 +5,10 @@
 #include "Clock.h"
 #include "CustomerChoice.h"
 #include "DateField.h"
+#include "HostTools.h"
 #include "ListQueries.h"
+#include "OrderSheetExport.h"
+#include "OutwarehouseEditorColumns.h"
 #include "PaymentWindow.h"
 #include "Payments.h"
 #include "PriceListWindow.h"
@@ -13,6 +16,8 @@
 #include "ReceivablesWindow.h"
 #include "RollValuesFixture.h"
 #include "TestMain.h"
+#include "uFrmOutwarehouse.h"
+#include "ufrmOwPrint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +25,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <optional>
@@ -49,16 +56,25 @@ QStringList rowsOf(const QTreeWidget *list) {
 class TestMoneyWindows : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_clock.emplace(QDateTime(QDate(2026, 12, 16), QTime(9, 30))); }
-    void cleanup() { m_clock.reset(); }
+    void init() {
+        m_clock.emplace(QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
+        m_templates.emplace(QStringLiteral(LANTING_SOURCE_DIR));
+    }
+    void cleanup() {
+        m_templates.reset();
+        m_clock.reset();
+    }
     void paymentByKeysFromTheCustomersTab();
     void wrongAmountsAreSaid_data();
     void wrongAmountsAreSaid();
     void priceTypedIsTakenByTheNextItem();
     void receivablesAtADay();
+    void orderSheetWithAndWithoutAmounts();
+    void priceTypedInTheEditor();
 
 private:
     std::optional<ScopedClock> m_clock;
+    std::optional<ScopedTemplateDirectory> m_templates;
 };
 
 // Ctrl+R on a chosen customer opens their payments with a new one of today: its amount,
@@ -239,6 +255,124 @@ void TestMoneyWindows::receivablesAtADay() {
     // The dashboard: the total receivable, and what is unpaid for more than 60 days.
     QTRY_COMPARE_WITH_TIMEOUT(app.find<QLabel>("lblReceivable")->text(), "250.00", 30000);
     QCOMPARE(app.find<QLabel>("lblReceivableOverdue")->text(), "超过60天 150.00 元");
+}
+
+// "打印金额" in the order sheet's print window: off when it opens, so a delivery note
+// carries no price; Alt+A adds each line's price and amount and their total, an item of
+// no price said as such. The order's workbook carries the amounts as numbers.
+void TestMoneyWindows::orderSheetWithAndWithoutAmounts() {
+    App app([] {
+        seed();
+        AddProduct("涤纶春亚纺", "190T", "大红", "G2", "HT-2");
+        TPrice price;
+        price.pname = QStringLiteral("全棉府绸");
+        price.unit = QStringLiteral("米");
+        price.price = *Price::parse(u"3.5");
+        price.from_time = UnixTimeOfDate(QDate(2026, 1, 1));
+        AddPrice(price);
+        const int owid = CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 16)));
+        AddOutwarehouseItem(owid, 1, rolls({{"49.8", "10"}, {"50.7", "10"}}));
+        AddOutwarehouseItem(owid, 2, rolls({{"30.05", "8"}}));
+    });
+    QTemporaryDir folder;
+    TfrmOwPrint &sheet = app.windows->frmOwPrint;
+    sheet.LoadReport(1);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    QVERIFY(!child<QCheckBox>(&sheet, "chkPrintAmounts")->isChecked());
+    const auto exported = [&](const QString &name) {
+        app.prompter.saveFiles << folder.filePath(name);
+        app.prompter.answers << false;  // no need to open the folder
+        // 导出PDF: a button's key clicks it a moment later, as a click shows.
+        QTest::keyClick(&sheet, Qt::Key_E, Qt::AltModifier);
+        [&] { QTRY_VERIFY(QFile::exists(folder.filePath(name))); }();
+        return HostTools::run(
+                   QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), folder.filePath(name), QStringLiteral("-")})
+            .remove(u' ')
+            .remove(QChar(0x3000));
+    };
+    const QString plain = exported(QStringLiteral("plain.pdf"));
+    QVERIFY2(plain.contains("总米数：130.55米") && !plain.contains("单价") &&
+                 !plain.contains("3.50") && !plain.contains("金额"),
+             qPrintable(plain));
+    QTest::keyClick(&sheet, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(child<QCheckBox>(&sheet, "chkPrintAmounts")->isChecked());
+    const QString priced = exported(QStringLiteral("priced.pdf"));
+    for (const char *text :
+         {"品名加工编号色别数量单价金额", "涤纶春亚纺HT-2大红未定价",
+          "全棉府绸HT-9藏青100.5米3.50/米351.75", "金额合计351.75元（1项未定价，不计入）"}) {
+        QVERIFY2(priced.contains(QString::fromUtf8(text)),
+                 qPrintable(QString::fromUtf8(text) + u'\n' + priced));
+    }
+    sheet.hide();
+
+    const Spreadsheet::Sheet book = OrderSheetForExcel(1, GetOutwarehouse(1));
+    const qsizetype price = book.titles.indexOf(QStringLiteral("单价"));
+    QCOMPARE(book.titles.mid(price), QStringList({"单价", "单位", "金额"}));
+    QCOMPARE(book.rows.size(), size_t(3));  // the two items (newest first) and the totals
+    QCOMPARE(book.rows[0][size_t(price)], Spreadsheet::Cell(QStringLiteral("未定价")));
+    QCOMPARE(book.rows[1][size_t(price)], Spreadsheet::Cell(*Price::parse(u"3.5")));
+    QCOMPARE(book.rows[1][size_t(price) + 2], Spreadsheet::AmountCell(Money::fromFen(35175)));
+    QCOMPARE(book.rows[2][size_t(price) + 2], Spreadsheet::AmountCell(Money::fromFen(35175)));
+}
+
+// An item's own price typed in the editor (Alt+J, the price, Tab, the unit, Ctrl+S): the
+// item keeps it, the list shows it; a price from the list stands behind an empty field;
+// text that is no price is said, and nothing is written.
+void TestMoneyWindows::priceTypedInTheEditor() {
+    App app([] {
+        seed();
+        TPrice price;
+        price.pname = QStringLiteral("全棉府绸");
+        price.unit = QStringLiteral("米");
+        price.price = *Price::parse(u"3.25");
+        price.from_time = UnixTimeOfDate(QDate(2026, 1, 1));
+        AddPrice(price);
+        const int owid = CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 16)));
+        AddOutwarehouseItem(owid, 1, rolls({{"100", "20.5"}}));
+    });
+    using namespace OutwarehouseEditor;
+    TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+    editor.LoadOutwarehouse(1);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto *list = child<QTableWidget>(&editor, "lvOhitem");
+    auto *field = child<QLineEdit>(&editor, "edtItemPrice");
+    QCOMPARE(list->item(0, ColPrice)->text(), "3.25/米");
+    QTest::keyClick(&editor, Qt::Key_F6);  // the item list
+    KeyIntoFocus(Qt::Key_Home);
+    KeyIntoFocus(Qt::Key_Return);  // the item into the fields
+    QVERIFY(field->text().isEmpty());
+    QCOMPARE(field->placeholderText(), "单价表：3.25");
+
+    QTest::keyClick(&editor, Qt::Key_J, Qt::AltModifier);
+    QVERIFY(HasFocus(field));
+    QTest::keyClicks(field, "abc");
+    QTest::keyClick(&editor, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(app.prompter.messages.value(0).startsWith("单价“abc”不是有效的金额"),
+             qPrintable(app.prompter.messages.join('|')));
+    QCOMPARE(GetOutwarehouseItems(1).front().price->price, *Price::parse(u"3.25"));
+
+    field->selectAll();
+    QTest::keyClicks(field, "3.8");
+    KeyIntoFocus(Qt::Key_Tab);
+    KeyIntoFocus(Qt::Key_Down);  // 公斤
+    QTest::keyClick(&editor, Qt::Key_S, Qt::ControlModifier);
+    const TOutwareHouseItem item = GetOutwarehouseItems(1).front();
+    QCOMPARE(item.price, ItemPrice({*Price::parse(u"3.8"), QStringLiteral("公斤"), true}));
+    QCOMPARE(MoneyToText(*item.amount()), "77.90");  // 20.50 kg at 3.80
+    QCOMPARE(list->item(0, ColPrice)->text(), "3.80/公斤");
+    QCOMPARE(list->item(0, ColAmount)->text(), "77.90");
+    QVERIFY(field->text().isEmpty());  // the fields stand for a new item again
+
+    QTest::keyClick(&editor, Qt::Key_F6);
+    KeyIntoFocus(Qt::Key_Home);
+    KeyIntoFocus(Qt::Key_Return);
+    QCOMPARE(field->text(), "3.80");  // the item's own price
+    editor.hide();
 }
 
 LANTING_TEST_MAIN(TestMoneyWindows)

@@ -188,7 +188,7 @@ void TestPrinting::sheetRowsAndTotals() {
     TfrmOwPrint &sheet = app.windows->frmOwPrint;
     sheet.LoadReport(1);
     QTableWidget *grid = sheet.sgdMain();
-    QCOMPARE(grid->columnCount(), 27);
+    QCOMPARE(grid->columnCount(), 30);  // then 单价, 金额 and the quantity priced
     QCOMPARE(grid->horizontalHeaderItem(26)->text(), "品名");
     QCOMPARE(grid->horizontalHeaderItem(14)->text(), "小计M");
     QCOMPARE(grid->rowCount(), 2);

@@ -8,6 +8,8 @@
 #include "HostTools.h"
 #include "Losses.h"
 #include "OutboundPage.h"
+#include "Payments.h"
+#include "Prices.h"
 #include "Receipts.h"
 #include "ReportPreview.h"
 #include "RollValuesFixture.h"
@@ -63,6 +65,16 @@ QStringList pdfNames(const QString &folder) {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
+// A batch writes each statement twice: locked against editing for sending, and as
+// printed; by name, the locked one first.
+QStringList withLocked(const QStringList &printed) {
+    QStringList names;
+    for (const QString &name : printed) {
+        names << QString(name).replace(".pdf", "-发送版.pdf") << name;
+    }
+    return names;
+}
+
 const QStringList kNovemberFiles{
     "对账单-1-锦绣-20261101-20261130.pdf", "对账单-2-锦绣-20261101-20261130.pdf",
     "对账单-3-无简称的公司-20261101-20261130.pdf", "对账单-4-宏达_嘉兴-20261101-20261130.pdf"};
@@ -81,6 +93,7 @@ private slots:
     void openedFromTheOrdersOfOneCustomer();
     void printedStatementReadsBack();
     void fabricSectionReadsBack();
+    void moneyReadsBack();
     void monthEndBatch();
     void aStoppedBatchLeavesNoHalfFile_data();
     void aStoppedBatchLeavesNoHalfFile();
@@ -334,12 +347,141 @@ void TestStatementWindow::fabricSectionReadsBack() {
     }
 }
 
+// The money of a statement: each line's price and amount (未定价 apart, never 0), each
+// order's 小计金额, the period's payments one by one, 期初应收 + 本期发货金额 − 本期收款 =
+// 期末应收, alike in the window, the printed PDF, the PDF locked for sending and the
+// workbook.
+void TestStatementWindow::moneyReadsBack() {
+    const ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    App app([] {
+        AddCustomer("杭州锦绣纺织品有限公司", "锦绣", "", "", "");
+        AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+        AddProduct("涤纶春亚纺", "190T", "大红", "G2", "HT-2");
+        TPrice price;
+        price.cid = 1;
+        price.pname = QStringLiteral("全棉府绸");
+        price.unit = QStringLiteral("米");
+        price.price = *Price::parse(u"3.5");
+        price.from_time = UnixTimeOfDate(QDate(2026, 1, 1));
+        AddPrice(price);
+        const auto pay = [](QDate day, const char *amount, const char *method, const char *note) {
+            TPayment p;
+            p.cid = 1;
+            p.pay_time = UnixTimeOfDate(day);
+            p.amount = *Money::parse(QString::fromLatin1(amount));
+            p.method = QString::fromUtf8(method);
+            p.note = QString::fromUtf8(note);
+            AddPayment(p);
+        };
+        // October: 100.50 m at 3.50 = 351.75 delivered, 200.00 paid: 151.75 owed on Nov 1.
+        AddOutwarehouseItem(CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 10, 15))), 1,
+                            rolls({{"100.5", "20"}}));
+        pay(QDate(2026, 10, 20), "200", "转账", "");
+        // November: 100.00 m = 350.00 with 30.05 m of no price; 33.33 m = 116.655, 116.66.
+        const int first = CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 10)));
+        AddOutwarehouseItem(first, 1, rolls({{"49.8", "12.35"}, {"50.2", "12"}}));
+        AddOutwarehouseItem(first, 2, rolls({{"30.05", "8"}}));
+        AddOutwarehouseItem(CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 20))), 1,
+                            rolls({{"33.33", "5"}}));
+        pay(QDate(2026, 11, 25), "300", "承兑", "银承12345");
+        pay(QDate(2026, 11, 28), "18.05", "现金", "");
+        pay(QDate(2026, 12, 2), "99", "现金", "");  // after the period
+    });
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("statement.pdf");
+    const QString locked = folder.filePath("locked.pdf");
+    app.prompter.saveFiles << pdf << locked << folder.filePath("statement.xlsx");
+    app.prompter.answers << false << false << false;  // no need to open the folder
+    QStringList offered;
+    app.prompter.onShowModal = [&app, &offered](QDialog &window) {
+        QTest::mouseClick(child<QPushButton>(&window, "btnExportPdf"), Qt::LeftButton);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (QTest::qWaitForWindowActive(&window)) {
+            // 导出发送版PDF: a button's key clicks it a moment later, as a click shows.
+            KeyIntoFocus(Qt::Key_L, Qt::AltModifier);
+            [&app] { QTRY_COMPARE(app.prompter.dialogStarts.size(), 2); }();
+        }
+        offered = app.prompter.dialogStarts;
+        window.hide();
+        return int(QDialog::Rejected);
+    };
+    StatementWindow window(app.prompter, app.printer, &app.main());
+    window.setCustomers(FindCustomers(QString(), 1, 0));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.showFor(1);  // November
+    QCOMPARE(child<QLabel>(&window, "lblStatementMoney")->text(),
+             "期初应收 151.75 元，本期发货 466.66 元，本期收款 318.05 元（2 笔），期末应收 "
+             "300.36 元；1 项未定价，不计入金额");
+    auto *lines = child<QTreeWidget>(&window, "lvStatement");
+    QStringList amounts;
+    for (int row = 0; row < lines->topLevelItemCount(); ++row) {
+        amounts << lines->topLevelItem(row)->text(10) + u'|' + lines->topLevelItem(row)->text(11);
+    }
+    QCOMPARE(amounts, QStringList({"3.50/米|350.00", "未定价|", "|350.00", "3.50/米|116.66",
+                                   "|116.66", "|466.66"}));
+
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY2(offered.value(1).endsWith("对账单-1-锦绣-20261101-20261130-发送版.pdf"),
+             qPrintable(offered.join('|')));
+    for (const QString &path : {pdf, locked}) {
+        const QString flat = pdfText(path).remove(u' ').remove(QChar(0x3000));
+        for (const char *text :
+             {"品名规格色别缸号合同编号匹数米数公斤数单价金额",
+              "全棉府绸40x40藏青G1HT-12100.0024.353.50/米350.00",
+              "涤纶春亚纺190T大红G2HT-2130.058.00未定价", "小计3130.0532.35小计金额350.00",
+              "全棉府绸40x40藏青G1HT-1133.335.003.50/米116.66",
+              "合计：共2张出库单4163.3837.35发货金额466.66", "2026-11-25承兑300.00银承12345",
+              "2026-11-28现金18.05", "本期收款合计318.05", "期初应收本期发货金额本期收款期末应收",
+              "151.75466.66318.05300.36", "未定价项目（共1项，不计入金额）",
+              "2026-11-10涤纶春亚纺190T大红30.058.00"}) {
+            QVERIFY2(flat.contains(QString::fromUtf8(text)),
+                     qPrintable(QString::fromUtf8(text) + u'\n' + flat));
+        }
+        QVERIFY(!flat.contains("99.00"));
+    }
+    // The one for sending opens without a password and may be printed, but not changed.
+    const QString encryption =
+        HostTools::run(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), locked});
+    QVERIFY2(encryption.contains("R = 6") && encryption.contains("modify anything: not allowed") &&
+                 encryption.contains("print high resolution: allowed"),
+             qPrintable(encryption));
+    QVERIFY(HostTools::run(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), pdf})
+                .contains("File is not encrypted"));
+
+    QTest::mouseClick(child<QPushButton>(&window, "btnStatementExcel"), Qt::LeftButton);
+    const QString sheet = unzipped(folder.filePath("statement.xlsx"), "xl/worksheets/sheet1.xml");
+    QList<double> numbers;
+    static const QRegularExpression value(QStringLiteral("<v>([-0-9.E]+)</v>"));
+    for (const QRegularExpressionMatch &m : value.globalMatch(sheet)) {
+        numbers << std::round(m.captured(1).toDouble() * 100) / 100;
+    }
+    for (const double figure : {3.5, 350.0, 116.66, 466.66, 151.75, 300.0, 18.05, 318.05, 300.36}) {
+        QVERIFY2(numbers.contains(figure), qPrintable(QString::number(figure)));
+    }
+}
+
 // "批量导出对账单": one file for each customer who received anything, named by number
 // and short name; asked once before files are replaced. "批量打印对账单": the same
 // statements on one printer, its dialog shown once.
 void TestStatementWindow::monthEndBatch() {
     const ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-    App app(monthOfDeliveries);
+    // 退单的公司 received nothing in November but paid 100.00 ahead in October: it is
+    // owed that at both ends of the month, so it gets a statement too.
+    int prepaid = 0;
+    App app([&prepaid] {
+        monthOfDeliveries();
+        TPayment payment;
+        payment.cid = 5;
+        payment.pay_time = UnixTimeOfDate(QDate(2026, 10, 5));
+        payment.amount = Money::fromFen(10000);
+        payment.method = QStringLiteral("转账");
+        prepaid = AddPayment(payment).payid;
+    });
+    const QStringList november =
+        withLocked(kNovemberFiles + QStringList{"对账单-5-退单-20261101-20261130.pdf"});
     QTemporaryDir folder;
     StatementWindow window(app.prompter, app.printer, &app.main());
     window.show();
@@ -347,13 +489,16 @@ void TestStatementWindow::monthEndBatch() {
     app.prompter.folders << folder.path();
     app.prompter.answers << false;  // no need to open the folder
     QTest::mouseClick(child<QPushButton>(&window, "btnStatementBatchPdf"), Qt::LeftButton);
-    QCOMPARE(pdfNames(folder.path()), kNovemberFiles);
-    QVERIFY2(app.prompter.questions.last().endsWith("已导出 4 个对账单到：" +
+    QCOMPARE(pdfNames(folder.path()), november);
+    QVERIFY2(app.prompter.questions.last().endsWith("已导出 5 个对账单到：" +
                                                     QDir::toNativeSeparators(folder.path()) +
                                                     "\n\n是否打开该文件夹？"),
              qPrintable(app.prompter.questions.last()));
     const QString second = pdfText(folder.filePath(kNovemberFiles[1]));
     QVERIFY(second.contains("绍兴锦绣印染有限公司") && !second.contains("杭州锦绣"));
+    const QString fifth = pdfText(folder.filePath(november.last())).remove(u' ');
+    QVERIFY2(fifth.contains("退单的公司") && fifth.contains("-100.000.000.00-100.00"),
+             qPrintable(fifth));
 
     // Again into the same folder: asked once, declined, nothing written.
     const QDateTime written = QFileInfo(folder.filePath(kNovemberFiles[0])).lastModified();
@@ -362,20 +507,21 @@ void TestStatementWindow::monthEndBatch() {
     QTest::mouseClick(child<QPushButton>(&window, "btnStatementBatchPdf"), Qt::LeftButton);
     QCOMPARE(app.prompter.confirmations.size(), 1);
     QVERIFY(
-        app.prompter.confirmations[0].endsWith("文件夹中已有 4 个同名的对账单文件，是否覆盖？"));
+        app.prompter.confirmations[0].endsWith("文件夹中已有 10 个同名的对账单文件，是否覆盖？"));
     QCOMPARE(QFileInfo(folder.filePath(kNovemberFiles[0])).lastModified(), written);
 
     QTest::mouseClick(child<QPushButton>(&window, "btnStatementBatchPrint"), Qt::LeftButton);
     QCOMPARE(app.printer.dialogs, 1);
     QVERIFY(!app.printer.lastChoice.pageNumbersChoosable);
-    QCOMPARE(app.printer.jobs.size(), 4);
-    QCOMPARE(app.prompter.messages.last(), "已打印 4 个对账单。");
+    QCOMPARE(app.printer.jobs.size(), 5);
+    QCOMPARE(app.prompter.messages.last(), "已打印 5 个对账单。");
 
-    // A period without deliveries says so and asks for no folder.
+    // A period without deliveries and nobody owing says so and asks for no folder.
+    QVERIFY(DeletePayment(prepaid));
     window.choosePeriod(StatementWindow::Period::ThisMonth);
     QTest::mouseClick(child<QPushButton>(&window, "btnStatementBatchPdf"), Qt::LeftButton);
     QCOMPARE(app.prompter.messages.last(),
-             "2026-12-01 至 2026-12-31 没有任何客户出库，没有要生成的对账单。");
+             "2026-12-01 至 2026-12-31 没有任何客户出库，也没有客户有应收款，没有要生成的对账单。");
     QCOMPARE(app.printer.dialogs, 1);
 }
 
@@ -409,7 +555,7 @@ void TestStatementWindow::aStoppedBatchLeavesNoHalfFile() {
     QVERIFY(outcome.cancelled);
     QVERIFY(outcome.error.isEmpty());
     QCOMPARE(outcome.done, 1);
-    QCOMPARE(pdfNames(folder.path()), kNovemberFiles.mid(0, 2));
+    QCOMPARE(pdfNames(folder.path()), withLocked(kNovemberFiles.mid(0, 1)) << kNovemberFiles[1]);
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), "earlier");
 }
@@ -449,11 +595,12 @@ void TestStatementWindow::batchNamesEveryFolderTakes() {
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
     QCOMPARE(outcome.done, 4);
     const QStringList names = pdfNames(folder);
-    QCOMPARE(names.size(), 4);
+    QCOMPARE(names.size(), 8);  // each as printed and locked for sending
     for (const QString &name : names) {
         QVERIFY2(QFileInfo(QDir(folder).filePath(name)).absoluteFilePath().size() <= 259,
                  qPrintable(name));
-        QVERIFY(name.startsWith("对账单-") && name.endsWith("-20261101-20261130.pdf"));
+        QVERIFY(name.startsWith("对账单-") && (name.endsWith("-20261101-20261130.pdf") ||
+                                               name.endsWith("-20261101-20261130-发送版.pdf")));
         QVERIFY(QFileInfo(QDir(folder).filePath(name)).size() > 0);
     }
     QVERIFY(names.contains("对账单-1-CON-20261101-20261130.pdf"));

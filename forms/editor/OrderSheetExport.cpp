@@ -25,6 +25,10 @@ Spreadsheet::Sheet OrderSheetForExcel(int owid, const TOutwareHouse &order) {
         }
         sheet.titles << QStringLiteral("小计") + QString::fromLatin1(unit);
     }
+    const size_t kilogramsColumn = size_t(sheet.titles.size() - 1);
+    sheet.titles << QStringLiteral("单价") << QStringLiteral("单位") << QStringLiteral("金额");
+    Money allAmount;
+    int unpriced = 0;
     Quantity allMetres;
     Quantity allKilograms;
     qint64 rolls = 0;
@@ -45,6 +49,15 @@ Spreadsheet::Sheet OrderSheetForExcel(int owid, const TOutwareHouse &order) {
             }
         }
         row.push_back(item.total_w);
+        // The amounts as numbers; an item without a price says so, and counts in none.
+        if (const std::optional<Money> amount = item.amount()) {
+            row.insert(row.end(),
+                       {item.price->price, item.price->unit, Spreadsheet::AmountCell(*amount)});
+            allAmount += *amount;
+        } else {
+            row.emplace_back(QStringLiteral("未定价"));
+            ++unpriced;
+        }
         allMetres += item.total_m;
         allKilograms += item.total_w;
         sheet.rows.push_back(std::move(row));
@@ -53,7 +66,11 @@ Spreadsheet::Sheet OrderSheetForExcel(int owid, const TOutwareHouse &order) {
     totals[0] = QStringLiteral("合计");
     totals[1] = QStringLiteral("%1匹").arg(rolls);
     totals[productColumns + kRolls] = allMetres;
-    totals[size_t(sheet.titles.size() - 1)] = allKilograms;
+    totals[kilogramsColumn] = allKilograms;
+    if (unpriced > 0) {
+        totals[kilogramsColumn + 1] = QStringLiteral("%1项未定价").arg(unpriced);
+    }
+    totals[size_t(sheet.titles.size() - 1)] = Spreadsheet::AmountCell(allAmount);
     sheet.rows.push_back(std::move(totals));
     return sheet;
 }

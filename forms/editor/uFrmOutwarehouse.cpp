@@ -293,6 +293,7 @@ void TfrmOutwarehouse::LoadOutwarehouseItem(int owi_id) {
     product.pid = item->pid;
     addProductEntry(product);
     m_productPicker->setCurrentIndex(0);
+    showItemPrice(item->price);
 }
 
 void TfrmOutwarehouse::ResetDataForm() {
@@ -300,6 +301,7 @@ void TfrmOutwarehouse::ResetDataForm() {
         edtAddrowM[i]->setValue(0);
         edtAddrowW[i]->setValue(0);
     }
+    showItemPrice(std::nullopt);
     m_productPicker->setCurrentIndex(-1);
     m_productPicker->clearEditText();
 }
@@ -325,6 +327,11 @@ void TfrmOutwarehouse::btnOHSaveClick() {
         return;
     }
     const RollValues rolls = readRolls();
+    const std::optional<std::optional<ItemPrice>> typed = typedPrice();
+    if (!typed) {
+        return;
+    }
+    const std::optional<ItemPrice> &price = *typed;
     // The order, and the item being changed, may have been deleted on another
     // workstation since this window loaded them.
     EnsureStillThere(
@@ -338,17 +345,17 @@ void TfrmOutwarehouse::btnOHSaveClick() {
     const int owi_id = m_editingOutwarehouseItemId;
     const bool saved = SaveUnlessChanged(
         m_prompter,
-        [this, pid, owi_id, &rolls] {
+        [this, pid, owi_id, &rolls, &price] {
             EnsureStillThere(
-                [this, pid, owi_id, &rolls] {
+                [this, pid, owi_id, &rolls, &price] {
                     const int owid = m_editingOutwarehouse.owid;
                     WriteToLiveOrderItem(
                         owid, owi_id,
-                        [owid, owi_id, pid, &rolls] {
+                        [owid, owi_id, pid, &rolls, &price] {
                             if (owi_id != 0) {
-                                UpdateOutwarehouseItem(owi_id, owid, pid, rolls);
+                                UpdateOutwarehouseItem(owi_id, owid, pid, rolls, price);
                             } else {
-                                AddOutwarehouseItem(owid, pid, rolls);
+                                AddOutwarehouseItem(owid, pid, rolls, price);
                             }
                         },
                         m_loadedItem);

@@ -15,11 +15,13 @@
 
 class Prompter;
 class ProductPicker;
+class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QItemSelection;
 class QLabel;
 class QLayout;
+class QLineEdit;
 class QPushButton;
 class QAbstractItemView;
 class QTableWidget;
@@ -109,6 +111,12 @@ private:
     QLayout *buildOrderFooter(QWidget *parent);
     void addProductEntry(const TProduct &product);
     RollValues readRolls() const;
+    // The item's price field, its unit beside it.
+    QLayout *buildPriceField();
+    // The price typed: none inside when the field is empty (the list's, or the item's own
+    // kept); none at all (the operator told) when it is not a price.
+    std::optional<std::optional<ItemPrice>> typedPrice();
+    void showItemPrice(const std::optional<ItemPrice> &price);
     // Asks before a contract goes to the customer in a second dye lot; false: not saved.
     bool dyeLotAccepted(int pid);
     // Asks before an item ships more metres of a contract than it has on hand.
@@ -137,6 +145,8 @@ private:
     ProductPicker *m_productPicker = nullptr;
     std::array<QDoubleSpinBox *, TOutwareHouseItem::RollCount> edtAddrowM{};
     std::array<QDoubleSpinBox *, TOutwareHouseItem::RollCount> edtAddrowW{};
+    QLineEdit *edtItemPrice = nullptr;  // empty: the price list's
+    QComboBox *cbItemPriceUnit = nullptr;
     QPushButton *btnOHSave = nullptr;
     QLabel *lblCompanyName = nullptr;
     QLabel *lblOwID = nullptr;

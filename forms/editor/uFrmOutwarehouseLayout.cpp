@@ -169,8 +169,13 @@ void TfrmOutwarehouse::buildEntryArea() {
     btnOHSave->setObjectName(QStringLiteral("btnOHSave"));
     btnOHSave->setFixedSize(75, 25);
     btnOHSave->setAutoDefault(false);
-    setTabOrder(previous, btnOHSave);
+    // The price after the rolls: a day's entry (product, rolls, Enter) never passes it.
+    QLayout *price = buildPriceField();
+    setTabOrder(previous, edtItemPrice);
+    setTabOrder(edtItemPrice, cbItemPriceUnit);
+    setTabOrder(cbItemPriceUnit, btnOHSave);
     grid->addWidget(btnOHSave, 1 + (kRolls + 1) / 2, 0, Qt::AlignLeft);  // below the rolls
+    grid->addLayout(price, 1 + (kRolls + 1) / 2, 1);
 }
 
 QGroupBox *TfrmOutwarehouse::buildRollGroup(int roll) {

@@ -532,7 +532,7 @@ void OutboundPage::exportOrders() {
                 return write({qint64(row.order.owid), DateOfUnix(row.order.create_time),
                               DistinctCustomerName(row.order.customer, sharedNames), row.metres,
                               row.kilograms, qint64(row.rolls), checkState(row),
-                              Quantity::fromHundredths(row.amount.fen()), qint64(row.unpriced)});
+                              Spreadsheet::AmountCell(row.amount), qint64(row.unpriced)});
             });
         };
         return sheet;

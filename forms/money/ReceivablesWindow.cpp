@@ -29,11 +29,6 @@ const QStringList &columnTitles() {
     return titles;
 }
 
-// An amount as the workbook's number: fen are hundredths, exactly.
-Spreadsheet::Cell figure(Money amount) {
-    return Quantity::fromHundredths(amount.fen());
-}
-
 }  // namespace
 
 ReceivablesWindow::ReceivablesWindow(Prompter &prompter, QWidget *parent)
@@ -124,9 +119,9 @@ void ReceivablesWindow::exportLines() {
         sheet.above = {{QStringLiteral("应收账款（截至%1）").arg(DateText(day))}};
         sheet.titles = columnTitles();
         for (const TReceivable &r : lines) {
-            Spreadsheet::Row row{r.cname, figure(r.balance)};
+            Spreadsheet::Row row{r.cname, Spreadsheet::AmountCell(r.balance)};
             for (const Money &amount : r.aged) {
-                row.push_back(figure(amount));
+                row.push_back(Spreadsheet::AmountCell(amount));
             }
             row.push_back(qint64(r.oldestDays));
             sheet.rows.push_back(std::move(row));

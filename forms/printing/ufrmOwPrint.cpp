@@ -4,6 +4,8 @@
 #include "DateField.h"
 #include "umdlMain.h"
 
+#include <QCheckBox>
+
 #include <map>
 
 namespace {
@@ -22,6 +24,9 @@ enum Column {
     ColWeight1,
     ColWeightSubtotal = ColWeight1 + kRolls,
     ColName,
+    ColPrice,     // "3.50/米", or "未定价"
+    ColAmount,    // "350.00", empty without a price
+    ColQuantity,  // the metres or the kilograms the price is of, with the unit
 };
 
 QStringList columnNames() {
@@ -34,7 +39,8 @@ QStringList columnNames() {
     for (int i = 1; i <= kRolls; ++i) {
         names << QStringLiteral("%1W").arg(i);
     }
-    names << QStringLiteral("小计W") << QStringLiteral("品名");
+    names << QStringLiteral("小计W") << QStringLiteral("品名") << QStringLiteral("单价")
+          << QStringLiteral("金额") << QStringLiteral("数量");
     return names;
 }
 
@@ -47,7 +53,10 @@ const std::map<QString, int> &rowColumns() {
                                  {QStringLiteral("pspec"), ColSpec},
                                  {QStringLiteral("plot_no"), ColLot},
                                  {QStringLiteral("total_m"), ColMetreSubtotal},
-                                 {QStringLiteral("total_w"), ColWeightSubtotal}};
+                                 {QStringLiteral("total_w"), ColWeightSubtotal},
+                                 {QStringLiteral("price"), ColPrice},
+                                 {QStringLiteral("amount"), ColAmount},
+                                 {QStringLiteral("quantity"), ColQuantity}};
         for (int i = 1; i <= kRolls; ++i) {
             c[QStringLiteral("addrow%1_m").arg(i)] = ColMetre1 + i - 1;
             c[QStringLiteral("addrow%1_w").arg(i)] = ColWeight1 + i - 1;
@@ -63,12 +72,25 @@ TfrmOwPrint::TfrmOwPrint(Prompter &prompter, PrintService &printer, QWidget *par
     : ReportWindow(
           {QStringLiteral("frmOwPrint"), WindowTitle(QStringLiteral("出库单打印")), QSize(843, 572),
            42, QStringLiteral("打印出库单"), columnNames(), QStringLiteral("出库单")},
-          prompter, printer, parent) {}
+          prompter, printer, parent) {
+    // Off by default: a delivery note goes out without prices unless the operator asks.
+    m_printAmounts = new QCheckBox(QStringLiteral("打印金额(&A)"));
+    m_printAmounts->setObjectName(QStringLiteral("chkPrintAmounts"));
+    m_printAmounts->setToolTip(QStringLiteral("在出库单上打印单价和金额（Alt+A）"));
+    addPanelControl(m_printAmounts);
+    connect(m_printAmounts, &QCheckBox::toggled, this, [this] { showRows(); });
+    // The amounts' lines run over the same rows as the sheet's.
+    frptMain().setDataSet(QStringLiteral("frudAmount"),
+                          report::DataSet{[this] { frudMainFirst(); }, [this] { frudMainNext(); },
+                                          [this] { return frudMainCheckEOF(); }});
+}
 
 void TfrmOwPrint::LoadReport(int owid) {
     m_allTotalW = Quantity{};
     m_allTotalM = Quantity{};
     m_totalItem = 0;
+    m_amountTotal = Money{};
+    m_unpriced = 0;
     m_productName.clear();
     m_productNames = 0;
     m_outwarehouseId = owid;
@@ -96,6 +118,7 @@ void TfrmOwPrint::LoadReport(int owid) {
             kilograms += item.kilograms(roll);
         }
         cells << QuantityToText(kilograms) << item.product.pname;
+        addAmountCells(item, cells);
         m_allTotalW += kilograms;
         for (int roll = 1; roll <= kRolls; ++roll) {
             if (item.holdsRoll(roll)) {
@@ -112,9 +135,33 @@ void TfrmOwPrint::LoadReport(int owid) {
     showTemplate(QString::fromLatin1(TemplateFile));
 }
 
+void TfrmOwPrint::addAmountCells(const TOutwareHouseItem &item, QStringList &cells) {
+    const std::optional<Money> amount = item.amount();
+    if (!amount) {
+        ++m_unpriced;
+        cells << QStringLiteral("未定价") << QString() << QString();
+        return;
+    }
+    m_amountTotal += *amount;
+    const bool kilograms = item.price->unit == QStringLiteral("公斤");
+    cells << PriceToText(item.price->price) + u'/' + item.price->unit << MoneyToText(*amount)
+          << QuantityToText(kilograms ? item.total_w : item.total_m) + u' ' + item.price->unit;
+}
+
+bool TfrmOwPrint::PrintsAmounts() const {
+    return m_printAmounts->isChecked();
+}
+
 void TfrmOwPrint::frptMainGetValue(const QString &name, report::Value &value) {
     using report::Value;
-    if (name == u"Customer") {
+    if (name == u"PrintAmounts") {
+        value = Value::ofText(PrintsAmounts() ? QStringLiteral("1") : QString());
+    } else if (name == u"AmountTotal") {
+        value = Value::ofText(MoneyToText(m_amountTotal) + QStringLiteral(" 元") +
+                              (m_unpriced > 0
+                                   ? QStringLiteral("（%1 项未定价，不计入）").arg(m_unpriced)
+                                   : QString()));
+    } else if (name == u"Customer") {
         value = Value::ofText(m_outwarehouse.customer.cname_short);
     } else if (name == u"ProductName") {
         value = Value::ofText(m_productName);

@@ -3,8 +3,12 @@
 #include "Quantity.h"
 #include "ReportWindow.h"
 #include "TOutwareHouse.h"
+#include "TOutwareHouseItem.h"
 
-// The outbound order sheet of one order: preview, printing and PDF.
+class QCheckBox;
+
+// The outbound order sheet of one order: preview, printing and PDF, with its prices and
+// amounts when "打印金额" is ticked (off by default).
 class TfrmOwPrint : public ReportWindow {
     Q_OBJECT
 public:
@@ -21,6 +25,7 @@ public:
     // The one product name of the order, or empty when it holds several.
     QString ProductName() const { return m_productName; }
     const TOutwareHouse &Outwarehouse() const { return m_outwarehouse; }
+    bool PrintsAmounts() const;
 
 protected:
     void frptMainGetValue(const QString &name, report::Value &value) override;
@@ -28,6 +33,12 @@ protected:
                               report::Value &value) override;
 
 private:
+    // The item's 单价, 金额 and the quantity priced, counted into the order's amount.
+    void addAmountCells(const TOutwareHouseItem &item, QStringList &cells);
+
+    QCheckBox *m_printAmounts = nullptr;
+    Money m_amountTotal;
+    int m_unpriced = 0;
     int m_outwarehouseId = 0;
     int m_totalItem = 0;
     Quantity m_allTotalM;

@@ -25,10 +25,11 @@ const QString kPrintCaption = QStringLiteral("批量打印对账单");
 
 // The statement's PDF in folder. In a deep folder the short name is shortened as far as
 // needed for every program on the PC to open the file; empty when even none fits.
-QString pdfPath(const QString &folder, const StatementBatchJob &job, const TCustomer &customer) {
+QString pdfPath(const QString &folder, const StatementBatchJob &job, const TCustomer &customer,
+                const QString &suffix = {}) {
     for (int keep = 40; keep >= 0; --keep) {
         const QString path = QDir(folder).filePath(
-            StatementFileName(customer, job.from, job.to, keep) + QStringLiteral(".pdf"));
+            StatementFileName(customer, job.from, job.to, keep) + suffix + QStringLiteral(".pdf"));
         if (QFileInfo(path).absoluteFilePath().size() <= MaxOpenablePathLength) {
             return path;
         }
@@ -85,20 +86,28 @@ StatementBatchOutcome WriteStatementPdfs(const StatementBatchJob &job, const QSt
                                          const StatementProgress &progress) {
     // An earlier batch killed while it wrote left an unfinished file here.
     report::RemoveUnfinishedPdfs(folder);
-    return forEachStatement(job, progress,
-                            [&](const TCustomer &customer, const report::PreparedReport &pages,
-                                QString *error, const report::PageProgress &pageProgress) {
-                                const QString path = pdfPath(folder, job, customer);
-                                if (path.isEmpty()) {
-                                    *error = tooDeep(folder);
-                                    return false;
-                                }
-                                if (!report::ExportPdf(pages, path, error, pageProgress)) {
-                                    return false;
-                                }
-                                GiveUsualPermissions(path);  // the operator's document, to send on
-                                return true;
-                            });
+    return forEachStatement(
+        job, progress,
+        [&](const TCustomer &customer, const report::PreparedReport &pages, QString *error,
+            const report::PageProgress &pageProgress) {
+            // The statement as printed, and locked against editing
+            // to send.
+            for (const auto editing :
+                 {report::PdfEditing::Allowed, report::PdfEditing::Restricted}) {
+                const QString path = pdfPath(
+                    folder, job, customer,
+                    editing == report::PdfEditing::Restricted ? LockedPdfSuffix() : QString());
+                if (path.isEmpty()) {
+                    *error = tooDeep(folder);
+                    return false;
+                }
+                if (!report::ExportPdf(pages, path, error, pageProgress, editing)) {
+                    return false;
+                }
+                GiveUsualPermissions(path);  // the operator's, to send on
+            }
+            return true;
+        });
 }
 
 StatementBatchOutcome PrintStatements(const StatementBatchJob &job, PrintService &printer,
@@ -114,12 +123,13 @@ StatementBatchOutcome PrintStatements(const StatementBatchJob &job, PrintService
 StatementBatchJob StatementBatch::job(QDate from, QDate to, const QString &caption) {
     StatementBatchJob job{
         {}, from, to, GetSetting(QStringLiteral("company_name")).value, Clock::now().date()};
-    for (const int cid : CustomersWithDeliveriesBetween(from, to)) {
+    for (const int cid : CustomersForStatements(from, to)) {
         job.customers.push_back(GetCustomer(cid));
     }
     if (job.customers.empty()) {
         m_prompter.notify(caption,
-                          QStringLiteral("%1 至 %2 没有任何客户出库，没有要生成的对账单。")
+                          QStringLiteral("%1 至 %2 没有任何客户出库，也没有客户有应收款，"
+                                         "没有要生成的对账单。")
                               .arg(from.toString(QStringLiteral("yyyy-MM-dd")),
                                    to.toString(QStringLiteral("yyyy-MM-dd"))),
                           Prompter::Icon::Information);
@@ -131,6 +141,7 @@ bool StatementBatch::mayOverwrite(const StatementBatchJob &job, const QString &f
     int existing = 0;
     for (const TCustomer &customer : job.customers) {
         existing += QFileInfo::exists(pdfPath(folder, job, customer)) ? 1 : 0;
+        existing += QFileInfo::exists(pdfPath(folder, job, customer, LockedPdfSuffix())) ? 1 : 0;
     }
     return existing == 0 ||
            m_prompter.confirm(

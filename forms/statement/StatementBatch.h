@@ -14,7 +14,8 @@ class Prompter;
 class QWidget;
 
 // The month-end batch: one statement for every customer who received anything in the
-// period, as PDF files in one folder or on one printer.
+// period or owed anything (or was owed) at its start or end, as PDF files in one folder
+// (each twice: as printed, and locked against editing to send) or on one printer.
 
 struct StatementBatchOutcome {
     int done = 0;  // statements written or printed whole

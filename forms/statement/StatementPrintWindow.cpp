@@ -1,8 +1,11 @@
 #include "StatementPrintWindow.h"
 
 #include "AppInfo.h"
+#include "HandlerGuard.h"
 #include "Prompter.h"
 #include "ReportPreview.h"
+
+#include <QPushButton>
 
 StatementPrintWindow::StatementPrintWindow(Prompter &prompter, PrintService &printer,
                                            QWidget *parent)
@@ -13,7 +16,21 @@ StatementPrintWindow::StatementPrintWindow(Prompter &prompter, PrintService &pri
                     QStringLiteral("打印对账单"),
                     {},
                     QStringLiteral("对账单")},
-                   prompter, printer, parent) {}
+                   prompter, printer, parent) {
+    // The customer gets a PDF they cannot change; the one to keep or print stays open.
+    auto *btnExportLockedPdf = new QPushButton(QStringLiteral("导出发送版PDF(&L)"), this);
+    btnExportLockedPdf->setObjectName(QStringLiteral("btnExportLockedPdf"));
+    btnExportLockedPdf->setToolTip(QStringLiteral("导出禁止编辑的PDF文件，用于发给客户（Alt+L）"));
+    btnExportLockedPdf->setMinimumSize(120, 31);
+    addPanelControl(btnExportLockedPdf);
+    connect(btnExportLockedPdf, &QPushButton::clicked, this,
+            Guarded(prompter, "btnExportLockedPdfClick", this,
+                    &StatementPrintWindow::btnExportLockedPdfClick));
+}
+
+void StatementPrintWindow::btnExportLockedPdfClick() {
+    exportPdf(report::PdfEditing::Restricted, LockedPdfSuffix());
+}
 
 bool StatementPrintWindow::LoadReport(const TStatement &statement, const QString &company,
                                       QDate printed) {

@@ -28,9 +28,13 @@ StatementReport::StatementReport(TStatement statement, QString company, QDate pr
         const int items = int(m_statement.orders[o].items.size());
         if (items == 0) {
             m_lines.push_back({o, -1});
+            ++m_emptyOrders;
         }
         for (int i = 0; i < items; ++i) {
             m_lines.push_back({o, i});
+            if (!m_statement.orders[o].items[size_t(i)].price) {
+                m_unpriced.push_back({o, i});
+            }
         }
     }
 }
@@ -46,6 +50,13 @@ void StatementReport::attach(report::Report &report) {
     report.setDataSet(QStringLiteral("frudFabric"),
                       report::DataSet{[this] { m_fabric = 0; }, [this] { ++m_fabric; },
                                       [this] { return m_fabric >= m_statement.fabrics.size(); }});
+    report.setDataSet(
+        QStringLiteral("frudPayment"),
+        report::DataSet{[this] { m_payment = 0; }, [this] { ++m_payment; },
+                        [this] { return m_payment >= m_statement.account.payments.size(); }});
+    report.setDataSet(QStringLiteral("frudUnpriced"),
+                      report::DataSet{[this] { m_unpricedLine = 0; }, [this] { ++m_unpricedLine; },
+                                      [this] { return m_unpricedLine >= m_unpriced.size(); }});
     report.setDataSet(QStringLiteral("frudBalance"),
                       report::DataSet{[this] { m_balance = 0; }, [this] { ++m_balance; },
                                       [this] { return m_balance >= m_statement.balance.size(); }});
@@ -74,9 +85,88 @@ void StatementReport::value(const QString &name, Value &value) const {
         value = Value::ofText(QuantityToFigure(s.kilograms));
     } else if (name == u"HasBalance") {
         value = Value::ofText(s.balance.empty() ? QString() : QStringLiteral("1"));
-    } else if (!lineValue(name, value) && !fabricValue(name, value)) {
+    } else if (!lineValue(name, value) && !fabricValue(name, value) && !moneyValue(name, value) &&
+               !unpricedValue(name, value)) {
         balanceValue(name, value);
     }
+}
+
+bool StatementReport::moneyValue(const QString &name, Value &value) const {
+    const TAccount &a = m_statement.account;
+    const std::pair<const char *, Money> figures[] = {{"m_opening", a.opening},
+                                                      {"m_delivered", a.delivered},
+                                                      {"m_paid", a.paid},
+                                                      {"m_closing", a.closing}};
+    for (const auto &[key, money] : figures) {
+        if (name == QLatin1String(key)) {
+            value = Value::ofText(MoneyToText(money));
+            return true;
+        }
+    }
+    if (name == u"all_amount") {
+        value = Value::ofText(MoneyToText(a.delivered));
+        return true;
+    }
+    if (name == u"HasMoney") {
+        value = Value::ofText(hasMoney() ? QStringLiteral("1") : QString());
+        return true;
+    }
+    if (name == u"UnpricedCount") {
+        value = Value::ofText(
+            m_unpriced.empty() || !hasMoney() ? QString() : QString::number(m_unpriced.size()));
+        return true;
+    }
+    if (m_payment >= a.payments.size() || !name.startsWith(u"pay_")) {
+        return false;
+    }
+    const TPayment &p = a.payments[m_payment];
+    if (name == u"pay_date") {
+        value = Value::ofText(day(DateOfUnix(p.pay_time)));
+    } else if (name == u"pay_method") {
+        value = Value::ofText(p.method);
+    } else if (name == u"pay_amount") {
+        value = Value::ofText(MoneyToText(p.amount));
+    } else if (name == u"pay_note") {
+        value = Value::ofText(p.note);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool StatementReport::hasMoney() const {
+    // A company that keeps no prices for this customer gets the statement of quantities
+    // it always had: no money section, and no list repeating every item as 未定价.
+    const TAccount &a = m_statement.account;
+    return m_unpriced.size() < m_lines.size() - m_emptyOrders || !a.payments.empty() ||
+           !a.opening.isZero() || !a.closing.isZero();
+}
+
+bool StatementReport::unpricedValue(const QString &name, Value &value) const {
+    if (m_unpricedLine >= m_unpriced.size() || !name.startsWith(u"u_")) {
+        return false;
+    }
+    const Line &line = m_unpriced[m_unpricedLine];
+    const TStatementOrder &order = m_statement.orders[line.order];
+    const TOutwareHouseItem &item = order.items[size_t(line.item)];
+    if (name == u"u_owid") {
+        value = Value::ofText(QString::number(order.order.owid));
+    } else if (name == u"u_date") {
+        value = Value::ofText(day(DateOfUnix(order.order.create_time)));
+    } else if (name == u"u_pname") {
+        value = Value::ofText(item.product.pname);
+    } else if (name == u"u_pspec") {
+        value = Value::ofText(item.product.pspec);
+    } else if (name == u"u_color") {
+        value = Value::ofText(item.product.pcolor_type);
+    } else if (name == u"u_m") {
+        value = Value::ofText(QuantityToFigure(item.total_m));
+    } else if (name == u"u_w") {
+        value = Value::ofText(QuantityToFigure(item.total_w));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool StatementReport::balanceValue(const QString &name, Value &value) const {
@@ -127,6 +217,8 @@ bool StatementReport::lineValue(const QString &name, Value &value) const {
         value = Value::ofText(QuantityToFigure(order.metres));
     } else if (name == u"order_w") {
         value = Value::ofText(QuantityToFigure(order.kilograms));
+    } else if (name == u"order_amount") {
+        value = Value::ofText(MoneyToText(order.amount));
     } else if (line.item < 0) {
         // An order without items shows its header and a line that says so; its other
         // item fields stay empty.
@@ -153,6 +245,13 @@ bool StatementReport::lineValue(const QString &name, Value &value) const {
             value = Value::ofText(QuantityToFigure(item.total_m));
         } else if (name == u"total_w") {
             value = Value::ofText(QuantityToFigure(item.total_w));
+        } else if (name == u"price") {
+            value =
+                Value::ofText(item.price ? PriceToText(item.price->price) + u'/' + item.price->unit
+                                         : QStringLiteral("未定价"));
+        } else if (name == u"amount") {
+            const std::optional<Money> amount = item.amount();
+            value = Value::ofText(amount ? MoneyToText(*amount) : QString());
         } else {
             return false;
         }

@@ -17,14 +17,29 @@ Spreadsheet::Sheet ordersSheet(const TStatement &s, const QString &company, QDat
     sheet.titles = {QStringLiteral("单号"),     QStringLiteral("出库日期"), QStringLiteral("品名"),
                     QStringLiteral("规格"),     QStringLiteral("色别"),     QStringLiteral("缸号"),
                     QStringLiteral("合同编号"), QStringLiteral("匹数"),     QStringLiteral("米数"),
-                    QStringLiteral("公斤数")};
+                    QStringLiteral("公斤数"),   QStringLiteral("单价"),     QStringLiteral("单位"),
+                    QStringLiteral("金额")};
     for (const TStatementOrder &order : s.orders) {
         const QDate day = DateOfUnix(order.order.create_time);
         for (const TOutwareHouseItem &item : order.items) {
             const TProduct &p = item.product;
-            sheet.rows.push_back({qint64(order.order.owid), day, p.pname, p.pspec, p.pcolor_type,
-                                  p.plot_no, p.ppro_no, qint64(item.rollCount()), item.total_m,
-                                  item.total_w});
+            Spreadsheet::Row row{qint64(order.order.owid),
+                                 day,
+                                 p.pname,
+                                 p.pspec,
+                                 p.pcolor_type,
+                                 p.plot_no,
+                                 p.ppro_no,
+                                 qint64(item.rollCount()),
+                                 item.total_m,
+                                 item.total_w};
+            if (const std::optional<Money> amount = item.amount()) {
+                row.insert(row.end(),
+                           {item.price->price, item.price->unit, Spreadsheet::AmountCell(*amount)});
+            } else {
+                row.emplace_back(QStringLiteral("未定价"));
+            }
+            sheet.rows.push_back(std::move(row));
         }
         sheet.rows.push_back({qint64(order.order.owid),
                               day,
@@ -35,10 +50,44 @@ Spreadsheet::Sheet ordersSheet(const TStatement &s, const QString &company, QDat
                               {},
                               qint64(order.rolls),
                               order.metres,
-                              order.kilograms});
+                              order.kilograms,
+                              {},
+                              {},
+                              Spreadsheet::AmountCell(order.amount)});
     }
-    sheet.rows.push_back(
-        {QStringLiteral("合计"), {}, {}, {}, {}, {}, {}, qint64(s.rolls), s.metres, s.kilograms});
+    const TAccount &a = s.account;
+    sheet.rows.push_back({QStringLiteral("合计"),
+                          {},
+                          {},
+                          {},
+                          {},
+                          {},
+                          {},
+                          qint64(s.rolls),
+                          s.metres,
+                          s.kilograms,
+                          {},
+                          {},
+                          Spreadsheet::AmountCell(a.delivered)});
+    sheet.rows.push_back({});
+    // The money in the 金额 column, under the lines it adds up.
+    const auto money = [](const QString &label, Money amount) {
+        Spreadsheet::Row row(13);
+        row[0] = label;
+        row[12] = Spreadsheet::AmountCell(amount);
+        return row;
+    };
+    sheet.rows.push_back(money(QStringLiteral("期初应收"), a.opening));
+    sheet.rows.push_back(money(QStringLiteral("本期发货金额"), a.delivered));
+    for (const TPayment &p : a.payments) {
+        Spreadsheet::Row row = money(QStringLiteral("收款"), p.amount);
+        row[1] = DateOfUnix(p.pay_time);
+        row[2] = p.method;
+        row[3] = p.note;
+        sheet.rows.push_back(std::move(row));
+    }
+    sheet.rows.push_back(money(QStringLiteral("本期收款"), a.paid));
+    sheet.rows.push_back(money(QStringLiteral("期末应收"), a.closing));
     sheet.rows.push_back({});
     sheet.rows.push_back({QStringLiteral("客户确认：＿＿＿＿　日期：＿＿＿＿")});
     sheet.rows.push_back({QStringLiteral("制表：＿＿＿＿")});

@@ -77,7 +77,9 @@ void StatementWindow::build() {
                                   {QStringLiteral("合同编号"), 90},
                                   {QStringLiteral("匹数"), 50},
                                   {QStringLiteral("米数"), 80},
-                                  {QStringLiteral("公斤数"), 80}});
+                                  {QStringLiteral("公斤数"), 80},
+                                  {QStringLiteral("单价"), 80},
+                                  {QStringLiteral("金额"), 90}});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(lvStatement, 1);
@@ -86,6 +88,10 @@ void StatementWindow::build() {
     lblStatementFabric->setObjectName(QStringLiteral("lblStatementFabric"));
     lblStatementFabric->setVisible(false);
     layout->addWidget(lblStatementFabric);
+    // The money of the period in a line: the payments stand in the print and the workbook.
+    lblStatementMoney = new QLabel(this);
+    lblStatementMoney->setObjectName(QStringLiteral("lblStatementMoney"));
+    layout->addWidget(lblStatementMoney);
     layout->addLayout(buildButtons());
     resize(900, 560);
 }
@@ -215,7 +221,7 @@ namespace {
 // Numbers right-aligned, so their digits stand under each other; a subtotal or the
 // total in bold.
 void finishRow(QTreeWidgetItem *row, bool sum) {
-    for (int column = 7; column <= 9; ++column) {
+    for (int column = 7; column <= 11; ++column) {
         row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
     if (sum) {
@@ -233,11 +239,12 @@ void StatementWindow::fill() {
     lvStatement->clear();
     const auto number = [](Quantity q) { return QuantityToText(q); };
     const auto sumRow = [this, &number](const QString &id, const QString &day, const QString &what,
-                                        int rolls, Quantity metres, Quantity kilograms) {
-        finishRow(
-            AddReportRow(lvStatement, {id, day, what, QString(), QString(), QString(), QString(),
-                                       QString::number(rolls), number(metres), number(kilograms)}),
-            true);
+                                        int rolls, Quantity metres, Quantity kilograms,
+                                        Money amount) {
+        finishRow(AddReportRow(lvStatement, {id, day, what, QString(), QString(), QString(),
+                                             QString(), QString::number(rolls), number(metres),
+                                             number(kilograms), QString(), MoneyToText(amount)}),
+                  true);
     };
     for (const TStatementOrder &order : m_statement.orders) {
         const QString id = QString::number(order.order.owid);
@@ -245,16 +252,22 @@ void StatementWindow::fill() {
             DateOfUnix(order.order.create_time).toString(QStringLiteral("yyyy-MM-dd"));
         for (const TOutwareHouseItem &item : order.items) {
             const TProduct &p = item.product;
+            const std::optional<Money> amount = item.amount();
             finishRow(
-                AddReportRow(lvStatement, {id, day, p.pname, p.pspec, p.pcolor_type, p.plot_no,
-                                           p.ppro_no, QString::number(item.rollCount()),
-                                           number(item.total_m), number(item.total_w)}),
+                AddReportRow(
+                    lvStatement,
+                    {id, day, p.pname, p.pspec, p.pcolor_type, p.plot_no, p.ppro_no,
+                     QString::number(item.rollCount()), number(item.total_m), number(item.total_w),
+                     item.price ? PriceToText(item.price->price) + u'/' + item.price->unit
+                                : QStringLiteral("未定价"),
+                     amount ? MoneyToText(*amount) : QString()}),
                 false);
         }
-        sumRow(id, day, QStringLiteral("小计"), order.rolls, order.metres, order.kilograms);
+        sumRow(id, day, QStringLiteral("小计"), order.rolls, order.metres, order.kilograms,
+               order.amount);
     }
     sumRow(QStringLiteral("合计"), QString(), QString(), m_statement.rolls, m_statement.metres,
-           m_statement.kilograms);
+           m_statement.kilograms, m_statement.account.delivered);
     lblStatementTotal->setText(QStringLiteral("共 %1 张出库单，%2 匹，%3 米，%4 公斤")
                                    .arg(m_statement.orders.size())
                                    .arg(m_statement.rolls)
@@ -270,6 +283,22 @@ void StatementWindow::fill() {
                  QuantityToFigure(fabric.closing.metres)));
     lblStatementFabric->setAccessibleName(lblStatementFabric->text());
     lblStatementFabric->setVisible(!m_statement.balance.empty());
+    showMoney();
+}
+
+void StatementWindow::showMoney() {
+    const TAccount &a = m_statement.account;
+    QString text = QStringLiteral(
+                       "期初应收 %1 元，本期发货 %2 元，本期收款 %3 元（%4 笔），"
+                       "期末应收 %5 元")
+                       .arg(MoneyToText(a.opening), MoneyToText(a.delivered), MoneyToText(a.paid))
+                       .arg(a.payments.size())
+                       .arg(MoneyToText(a.closing));
+    if (a.unpriced > 0) {
+        text += QStringLiteral("；%1 项未定价，不计入金额").arg(a.unpriced);
+    }
+    lblStatementMoney->setText(text);
+    lblStatementMoney->setAccessibleName(text);
 }
 
 bool StatementWindow::ensureStatement() {

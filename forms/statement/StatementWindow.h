@@ -56,6 +56,7 @@ private:
     // The period typed, checked; false (the operator told) when it is not one.
     bool periodIsValid();
     void fill();
+    void showMoney();
 
     Prompter &m_prompter;
     PrintService &m_printer;
@@ -67,6 +68,7 @@ private:
     DateField *edtStatementTo = nullptr;
     QTreeWidget *lvStatement = nullptr;
     QLabel *lblStatementTotal = nullptr;
+    QLabel *lblStatementMoney = nullptr;   // 期初应收 … 期末应收 in one line
     QLabel *lblStatementFabric = nullptr;  // 来坯与结存 in one line; hidden without any
     QPushButton *btnShowStatement = nullptr;
     QPushButton *btnStatementExcel = nullptr;
