@@ -3,6 +3,8 @@
 #include "AppPaths.h"
 #include "Clock.h"
 #include "Losses.h"
+#include "Payments.h"
+#include "Prices.h"
 #include "Receipts.h"
 #include "umdlMain.h"
 
@@ -41,6 +43,41 @@ int main(int argc, char *argv[]) {
                        QString::fromUtf8(colours[i % 6]), QStringLiteral("G%1").arg(2401 + i),
                        QStringLiteral("HT-2026-%1").arg(100 + i, 3, 10, QLatin1Char('0')));
         }
+        // Processing prices: every customer's for four of the five fabrics (亚麻混纺 has
+        // none: its items are 未定价), and the first customer's own for 全棉府绸.
+        const struct {
+            int cid;
+            const char *name;
+            const char *unit;
+            std::int64_t price;  // ten-thousandths of a yuan
+        } prices[] = {{0, "全棉府绸", "米", 35000},
+                      {0, "涤棉平布", "米", 28000},
+                      {0, "真丝双绉", "公斤", 180000},
+                      {0, "人棉印花布", "米", 42500},
+                      {1, "全棉府绸", "米", 32000}};
+        for (const auto &p : prices) {
+            TPrice price;
+            price.cid = p.cid;
+            price.pname = QString::fromUtf8(p.name);
+            price.unit = QString::fromUtf8(p.unit);
+            price.price = Price::fromUnits(p.price);
+            price.from_time = UnixTimeOfDate(today.addYears(-1));
+            AddPrice(price);
+        }
+        // Older deliveries, 35 to 115 days back, so what is owed has an age.
+        for (int i = 0; i < 5; ++i) {
+            const QDate day = today.addDays(-35 - i * 20);
+            ScopedClock clock(QDateTime(day, QTime(14, 0)));
+            const int owid = CreateOutwarehouse(1 + i % 5, UnixTimeOfDate(day));
+            RollValues rolls;
+            for (int r = 0; r < 6; ++r) {
+                rolls.metres[size_t(r)] =
+                    *Quantity::parse(QString(QString::number(100 + r) + u".5"));
+                rolls.kilograms[size_t(r)] =
+                    *Quantity::parse(QString(QString::number(24 + r % 3) + u".5"));
+            }
+            AddOutwarehouseItem(owid, 1 + i % 4, rolls);
+        }
         for (int i = 0; i < 24; ++i) {
             const QDate day = today.addDays(-23 + i);
             ScopedClock clock(QDateTime(day, QTime(15, 0)));
@@ -53,7 +90,7 @@ int main(int argc, char *argv[]) {
                     rolls.kilograms[r] =
                         *Quantity::parse(QString(QString::number(22 + (i + r) % 6) + u".25"));
                 }
-                AddOutwarehouseItem(i + 1, 1 + (i + k) % 27, rolls);
+                AddOutwarehouseItem(i + 6, 1 + (i + k) % 27, rolls);
             }
         }
         // The customers' own fabric: a receipt, some days before, for the first fabric of
@@ -83,6 +120,17 @@ int main(int argc, char *argv[]) {
             }
             r.lines = {line};
             AddReceipt(r);
+        }
+        // Payments: each customer paid part of what it owed, some by acceptance bill.
+        const char *methods[] = {"转账", "承兑", "现金", "转账", "其他"};
+        for (int c = 1; c <= 5; ++c) {
+            TPayment payment;
+            payment.cid = c;
+            payment.pay_time = UnixTimeOfDate(today.addDays(-12 + c));
+            payment.amount = Money::fromFen(50000 * c + 2050);
+            payment.method = QString::fromUtf8(methods[c - 1]);
+            payment.note = c == 2 ? QStringLiteral("银承 3102 0051 2026") : QString();
+            AddPayment(payment);
         }
         TLoss loss;
         loss.cid = 1;

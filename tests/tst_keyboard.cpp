@@ -203,8 +203,21 @@ void TestKeyboard::pagesTurnWithCtrlPage() {
 
 void TestKeyboard::tabsTurnWithCtrlTab() {
     App app(seed);
-    app.showTab("tsOutbound");
     auto *tabs = app.find<QTabWidget>("pcnMain");
+    // On the dashboard no field holds the focus: the keys are the window's own, both ways,
+    // round the ends.
+    app.showTab("tsIndex");
+    if (QWidget *focus = QApplication::focusWidget()) {
+        focus->clearFocus();
+    }
+    press(&app.main(), QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    QCOMPARE(tabs->currentWidget(), app.find<QWidget>("tsOutbound"));
+    press(&app.main(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab));
+    QCOMPARE(tabs->currentWidget(), app.find<QWidget>("tsIndex"));
+    press(&app.main(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab));
+    QCOMPARE(tabs->currentWidget(), app.find<QWidget>("tsSetting"));
+    // From a field of a tab: one tab on, not two.
+    app.showTab("tsOutbound");
     press(app.find<QTreeWidget>("lvOutwarehouses"), QKeySequence(Qt::CTRL | Qt::Key_Tab));
     QCOMPARE(tabs->currentWidget(), app.find<QWidget>("tsReceipt"));
     // The tab in front has the focus, so its own keys work at once.

@@ -115,6 +115,15 @@ void TfrmMain::buildTabs() {
 void TfrmMain::connectPages() {
     // F5 loads the tab in front again (on the dashboard: the figures and the chart).
     Keys::bindKey(this, QKeySequence::Refresh, [this] { reloadCurrentTab(); });
+    // Ctrl+Tab and Ctrl+Shift+Tab walk the tabs from anywhere in the window: the tab
+    // widget's own keys reach it only while the focus is inside it, and on the dashboard,
+    // which has no field, nothing holds the focus.
+    const auto step = [this](int by) {
+        const int count = pcnMain->count();
+        pcnMain->setCurrentIndex((pcnMain->currentIndex() + by + count) % count);
+    };
+    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_Tab), [step] { step(1); });
+    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [step] { step(-1); });
     // A tab brought to the front takes the focus, so its keys (Ctrl+N, Ctrl+S, …) work
     // at once, whether it came by a click or by Ctrl+Tab.
     connect(pcnMain, &QTabWidget::currentChanged, this, [this] { focusCurrentTab(); });

@@ -78,8 +78,8 @@ void StatementWindow::build() {
                                   {QStringLiteral("匹数"), 50},
                                   {QStringLiteral("米数"), 80},
                                   {QStringLiteral("公斤数"), 80},
-                                  {QStringLiteral("单价"), 80},
-                                  {QStringLiteral("金额"), 90}});
+                                  {QStringLiteral("单价"), 75},
+                                  {QStringLiteral("金额"), 85}});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(lvStatement, 1);
@@ -93,7 +93,7 @@ void StatementWindow::build() {
     lblStatementMoney->setObjectName(QStringLiteral("lblStatementMoney"));
     layout->addWidget(lblStatementMoney);
     layout->addLayout(buildButtons());
-    resize(900, 560);
+    resize(980, 560);  // every column in view, the amounts too
 }
 
 QLayout *StatementWindow::buildButtons() {
