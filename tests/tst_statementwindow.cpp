@@ -5,30 +5,37 @@
 #include "AppFixture.h"
 #include "AppPaths.h"
 #include "Clock.h"
+#include "DateField.h"
 #include "HostTools.h"
+#include "ListQueries.h"
 #include "Losses.h"
 #include "OutboundPage.h"
 #include "Payments.h"
 #include "Prices.h"
 #include "Receipts.h"
+#include "ReceivablesWindow.h"
 #include "ReportPreview.h"
 #include "RollValuesFixture.h"
 #include "StatementBatch.h"
 #include "StatementPrintWindow.h"
+#include "StatementSheets.h"
 #include "StatementWindow.h"
 #include "TestMain.h"
+#include "uFrmOutwarehouse.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace {
@@ -94,6 +101,7 @@ private slots:
     void printedStatementReadsBack();
     void fabricSectionReadsBack();
     void moneyReadsBack();
+    void moneyAgreesEverywhere();
     void monthEndBatch();
     void aStoppedBatchLeavesNoHalfFile_data();
     void aStoppedBatchLeavesNoHalfFile();
@@ -460,6 +468,160 @@ void TestStatementWindow::moneyReadsBack() {
     }
     for (const double figure : {3.5, 350.0, 116.66, 466.66, 151.75, 300.0, 18.05, 318.05, 300.36}) {
         QVERIFY2(numbers.contains(figure), qPrintable(QString::number(figure)));
+    }
+}
+
+namespace {
+
+// Random prices, orders, items given a price of their own, payments and deletions.
+void randomMoney(QRandomGenerator &rng) {
+    AddCustomer("甲公司", "甲", "", "", "");
+    AddCustomer("乙公司", "乙", "", "", "");
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+    AddProduct("涤棉卡其", "", "米白", "G2", "HT-2");
+    AddProduct("亚麻", "", "本白", "G3", "HT-3");  // never priced: 未定价
+    for (const auto &[name, unit] : {std::pair{"全棉府绸", "米"}, std::pair{"涤棉卡其", "公斤"}}) {
+        TPrice price;
+        price.pname = QString::fromUtf8(name);
+        price.unit = QString::fromUtf8(unit);
+        price.price = Price::fromUnits(rng.bounded(1, 200000));
+        price.from_time = UnixTimeOfDate(QDate(2026, 1, 1));
+        AddPrice(price);
+    }
+    std::vector<int> orders;
+    for (int n = 0; n < 24; ++n) {
+        const int owid = CreateOutwarehouse(
+            1 + int(rng.bounded(2)), UnixTimeOfDate(QDate(2026, 6, 1).addDays(rng.bounded(190))));
+        orders.push_back(owid);
+        for (int i = 0, items = 1 + int(rng.bounded(3)); i < items; ++i) {
+            const QByteArray m = QByteArray::number(rng.bounded(1, 99999) / 100.0, 'f', 2);
+            const QByteArray w = QByteArray::number(rng.bounded(1, 9999) / 100.0, 'f', 2);
+            std::optional<ItemPrice> own;
+            if (rng.bounded(5) == 0) {
+                own =
+                    ItemPrice{Price::fromUnits(rng.bounded(1, 200000)), QStringLiteral("米"), true};
+            }
+            AddOutwarehouseItem(owid, 1 + int(rng.bounded(3)),
+                                rolls({{m.constData(), w.constData()}}), own);
+        }
+    }
+    for (int n = 0; n < 8; ++n) {
+        TPayment payment;
+        payment.cid = 1 + int(rng.bounded(2));
+        payment.pay_time = UnixTimeOfDate(QDate(2026, 6, 1).addDays(rng.bounded(190)));
+        payment.amount = Money::fromFen(rng.bounded(1, 3000000));
+        payment.method = PaymentMethods().value(int(rng.bounded(4)));
+        AddPayment(payment);
+    }
+    DeleteOutwarehouse(orders[rng.bounded(int(orders.size()))]);
+    DeleteOutwarehouse(orders[rng.bounded(int(orders.size()))]);
+}
+
+// Types a day into a date field, as the operator does, and leaves it with key.
+void typeDay(DateField *field, QDate day, Qt::Key key = Qt::Key_Tab) {
+    field->setFocus();
+    KeyIntoFocus(Qt::Key_A, Qt::ControlModifier);
+    TypeIntoFocus(day.toString(QStringLiteral("yyyy/MM/dd")));
+    KeyIntoFocus(key);
+}
+
+// The amount in the workbook's 金额 column of the row that starts with label.
+std::optional<Spreadsheet::Cell> bookAmount(const Spreadsheet::Sheet &sheet, const char *label) {
+    for (const Spreadsheet::Row &row : sheet.rows) {
+        if (!row.empty() && row.front() == Spreadsheet::Cell(QString::fromUtf8(label))) {
+            return row.back();
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// For random periods of each customer: the statement window's money line, its PDF read
+// back with pdftotext, its workbook, the orders list, the editor's total of each order and
+// the receivables window at the period's end all say what the records say, to the fen.
+void TestStatementWindow::moneyAgreesEverywhere() {
+    const ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    QRandomGenerator rng(20261218);
+    App app([&rng] { randomMoney(rng); });
+    StatementWindow window(app.prompter, app.printer, &app.main());
+    window.setCustomers(FindCustomers(QString(), 1, 0));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ReceivablesWindow &receivables = *app.main().receivablesWindow();
+    QTemporaryDir folder;
+    for (int round = 0; round < 6; ++round) {
+        const int cid = 1 + round % 2;
+        const QDate from = QDate(2026, 6, 1).addDays(rng.bounded(150));
+        const QDate to = from.addDays(rng.bounded(120));
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.showFor(cid);
+        typeDay(child<DateField>(&window, "edtStatementFrom"), from);
+        typeDay(child<DateField>(&window, "edtStatementTo"), to, Qt::Key_Return);  // 显示
+        const TAccount account = GetAccount(cid, from, to);
+        QCOMPARE(window.statement().account, account);
+        QVERIFY2(
+            child<QLabel>(&window, "lblStatementMoney")
+                ->text()
+                .startsWith(QStringLiteral("期初应收 %1 元，本期发货 %2 元，本期收款 %3 元")
+                                .arg(MoneyToText(account.opening), MoneyToText(account.delivered),
+                                     MoneyToText(account.paid))),
+            qPrintable(child<QLabel>(&window, "lblStatementMoney")->text()));
+
+        StatementReport printed(window.statement(), QStringLiteral("岚汀"), QDate(2026, 12, 16));
+        report::Report report;
+        QVERIFY(PrepareStatement(printed, report, nullptr));
+        const QString pdf = folder.filePath(QStringLiteral("%1.pdf").arg(round));
+        QVERIFY(report::ExportPdf(report.prepared(), pdf, nullptr));
+        const QString flat = pdfText(pdf).remove(u' ').remove(QChar(0x3000));
+        QVERIFY2(flat.contains(MoneyToText(account.opening) + MoneyToText(account.delivered) +
+                               MoneyToText(account.paid) + MoneyToText(account.closing)),
+                 qPrintable(flat.right(1200)));
+        QVERIFY(flat.contains(QStringLiteral("发货金额") + MoneyToText(account.delivered)));
+
+        const std::vector<Spreadsheet::Sheet> book =
+            StatementForExcel(window.statement(), QStringLiteral("岚汀"), QDate(2026, 12, 16));
+        QCOMPARE(bookAmount(book[0], "期初应收"), Spreadsheet::AmountCell(account.opening));
+        QCOMPARE(bookAmount(book[0], "本期发货金额"), Spreadsheet::AmountCell(account.delivered));
+        QCOMPARE(bookAmount(book[0], "本期收款"), Spreadsheet::AmountCell(account.paid));
+        QCOMPARE(bookAmount(book[0], "期末应收"), Spreadsheet::AmountCell(account.closing));
+
+        // The orders list and the editor show each order of the statement at its amount.
+        std::map<int, Money> listed;
+        ForEachOrder(OrderQuery{}, [&listed](const TOrderRow &row) {
+            listed[row.order.owid] = row.amount;
+            return true;
+        });
+        for (const TStatementOrder &order : window.statement().orders) {
+            QCOMPARE(listed[order.order.owid], order.amount);
+        }
+        if (!window.statement().orders.empty()) {
+            TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
+            const TStatementOrder &order = window.statement().orders.front();
+            editor.LoadOutwarehouse(order.order.owid);
+            QVERIFY2(
+                child<QLabel>(&editor, "lblAmountTotal")
+                    ->text()
+                    .startsWith(QStringLiteral("金额合计：%1 元").arg(MoneyToText(order.amount))),
+                qPrintable(child<QLabel>(&editor, "lblAmountTotal")->text()));
+        }
+
+        // 应收账款 at the period's end: the customer's balance from the first day on.
+        receivables.show();
+        QApplication::setActiveWindow(&receivables);
+        QVERIFY(QTest::qWaitForWindowActive(&receivables));
+        typeDay(child<DateField>(&receivables, "edtReceivableDay"), to);
+        receivables.hide();
+        const Money owed = GetAccount(cid, QDate(2000, 1, 1), to).closing;
+        const auto line =
+            std::find_if(receivables.receivables().begin(), receivables.receivables().end(),
+                         [cid](const TReceivable &r) { return r.cid == cid; });
+        QCOMPARE(line == receivables.receivables().end() ? Money{} : line->balance, owed);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
     }
 }
 
