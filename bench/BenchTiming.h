@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -29,6 +30,12 @@ inline Stats TimeRuns(const std::function<void()> &fn, int runs) {
     }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(ms.size() * 0.95))]};
+}
+
+// One line of figures against a goal, marked ok or MISSED by its p95.
+inline void ReportGoal(const char *name, const Stats &s, double goalMs) {
+    std::printf("%-46s median %8.2f ms   p95 %8.2f ms   goal %6.0f ms  %s\n", name, s.median, s.p95,
+                goalMs, s.p95 <= goalMs ? "ok" : "MISSED");
 }
 
 // The benchmarks' command line: [--keep DIR] [--runs N] [--scale N]. folder() is DIR

@@ -61,11 +61,6 @@ void addReceipts() {
                 timer.elapsed() / 1000.0);
 }
 
-void report(const char *name, const Stats &s, double goalMs) {
-    std::printf("%-46s median %8.2f ms   p95 %8.2f ms   goal %6.0f ms  %s\n", name, s.median, s.p95,
-                goalMs, s.p95 <= goalMs ? "ok" : "MISSED");
-}
-
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -97,23 +92,25 @@ int main(int argc, char *argv[]) {
     QRandomGenerator rng(20261217);
     const QDate monthStart(kToday.year(), kToday.month(), 1);
 
-    report("one customer's balance (this month)",
-           TimeRuns([&] { GetFabricBalance(1 + int(rng.bounded(customers)), monthStart, kToday); },
-                    args.runs),
-           100);
-    report(
+    ReportGoal(
+        "one customer's balance (this month)",
+        TimeRuns([&] { GetFabricBalance(1 + int(rng.bounded(customers)), monthStart, kToday); },
+                 args.runs),
+        100);
+    ReportGoal(
         "one customer's balance (this year)",
         TimeRuns(
             [&] { GetFabricBalance(1 + int(rng.bounded(customers)), QDate(2026, 1, 1), kToday); },
             args.runs),
         100);
-    report("the guard before an item's save",
-           TimeRuns(
-               [&] {
-                   ItemContractOnHand(1 + int(rng.bounded(orders)), 1 + int(rng.bounded(products)));
-               },
-               args.runs * 5),
-           5);
+    ReportGoal("the guard before an item's save",
+               TimeRuns(
+                   [&] {
+                       ItemContractOnHand(1 + int(rng.bounded(orders)),
+                                          1 + int(rng.bounded(products)));
+                   },
+                   args.runs * 5),
+               5);
 
     // A receipt of one line of three rolls against an item of three rolls.
     RollValues rolls;
@@ -131,16 +128,16 @@ int main(int argc, char *argv[]) {
     const int owid = orders / 2;
     const Stats item = TimeRuns([&] { AddOutwarehouseItem(owid, 1, rolls); }, args.runs);
     const Stats saved = TimeRuns([&] { AddReceipt(receipt); }, args.runs);
-    report("an item's save (three rolls)", item, 1e9);
-    report("a receipt's save (one line of three rolls)", saved, item.p95 * 1.2);
+    ReportGoal("an item's save (three rolls)", item, 1e9);
+    ReportGoal("a receipt's save (one line of three rolls)", saved, item.p95 * 1.2);
     std::printf("receipt ÷ item (p95): %.2f (goal ≤ 1.20)\n", saved.p95 / item.p95);
     // 全部结存: the window's first page (the oldest 200 contracts, with the count and
     // totals of all), the dashboard's figures, and the whole list once, for the workbook.
     std::optional<FabricOnHandPage> page;
-    report("every customer's fabric on hand, first page",
-           TimeRuns([&] { page = GetFabricOnHandPage(kToday, 0, 200); }, args.runs), 200);
-    report("the dashboard's fabric on hand",
-           TimeRuns([&] { GetFabricOnHandFigures(kToday); }, args.runs), 200);
+    ReportGoal("every customer's fabric on hand, first page",
+               TimeRuns([&] { page = GetFabricOnHandPage(kToday, 0, 200); }, args.runs), 200);
+    ReportGoal("the dashboard's fabric on hand",
+               TimeRuns([&] { GetFabricOnHandFigures(kToday); }, args.runs), 200);
     QElapsedTimer allTimer;
     allTimer.start();
     const size_t contracts = GetFabricOnHand(kToday).size();

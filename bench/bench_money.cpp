@@ -70,11 +70,6 @@ void addPayments() {
     std::printf("%lld payments\n", scalar("select count(*) as n from payments"));
 }
 
-void report(const char *name, const Stats &s, double goalMs) {
-    std::printf("%-46s median %8.2f ms   p95 %8.2f ms   goal %6.0f ms  %s\n", name, s.median, s.p95,
-                goalMs, s.p95 <= goalMs ? "ok" : "MISSED");
-}
-
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -106,13 +101,13 @@ int main(int argc, char *argv[]) {
                 scalar("select count(*) as n from item_prices"),
                 scalar("select count(*) as n from payments"));
     size_t owing = 0;
-    report("receivables at today (every customer)",
-           TimeRuns([&] { owing = GetReceivables(kToday).size(); }, args.runs), 500);
+    ReportGoal("receivables at today (every customer)",
+               TimeRuns([&] { owing = GetReceivables(kToday).size(); }, args.runs), 500);
     std::printf("  (%zu customers owe or are owed)\n", owing);
-    report("receivables a year back",
-           TimeRuns([&] { GetReceivables(kToday.addYears(-1)); }, args.runs), 500);
-    report("the dashboard's receivable figures",
-           TimeRuns([&] { GetReceivableFigures(kToday); }, args.runs), 500);
+    ReportGoal("receivables a year back",
+               TimeRuns([&] { GetReceivables(kToday.addYears(-1)); }, args.runs), 500);
+    ReportGoal("the dashboard's receivable figures",
+               TimeRuns([&] { GetReceivableFigures(kToday); }, args.runs), 500);
 
     // An item's save with the price list's price looked up and kept, against one whose
     // product has no price: the price's part of the save.
@@ -126,8 +121,8 @@ int main(int argc, char *argv[]) {
     const int unpriced = int(scalar("select max(pid) as n from products"));
     const Stats plain = TimeRuns([&] { AddOutwarehouseItem(owid, unpriced, rolls); }, args.runs);
     const Stats priced = TimeRuns([&] { AddOutwarehouseItem(owid, 1, rolls); }, args.runs);
-    report("an item's save, no price found", plain, 1e9);
-    report("an item's save with its price", priced, plain.p95 * 1.2);
+    ReportGoal("an item's save, no price found", plain, 1e9);
+    ReportGoal("an item's save with its price", priced, plain.p95 * 1.2);
     std::printf("with price ÷ without (p95): %.2f (goal ≤ 1.20)\n", priced.p95 / plain.p95);
     CloseDatabase();
     return 0;

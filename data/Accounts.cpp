@@ -119,32 +119,33 @@ TReceivable aged(int cid, const Ledger &ledger, QDate day) {
 }
 
 // Every customer's balance at the end of to, from the amounts the file keeps: all their
-// live orders', less those after to, less what they paid up to to.
+// live orders' less all they paid, less the orders after to, plus the payments after it.
 std::map<int, Money> keptBalances(UnixTime to) {
     std::map<int, Money> balances;
-    SqlStatement all(QStringLiteral("select cid, fen from customer_amounts where fen <> 0"));
+    SqlStatement all(
+        QStringLiteral("select cid, fen - paid as owed from customer_amounts where fen <> paid"));
     all.open();
     while (all.next()) {
         balances[all.int32(QStringLiteral("cid"))] +=
-            Money::fromFen(all.integer(QStringLiteral("fen")));
+            Money::fromFen(all.integer(QStringLiteral("owed")));
     }
-    SqlStatement later(QStringLiteral(
-        "select O.cid, sum(A.fen) as fen from outwarehouses O join order_amounts A on A.owid = "
-        "O.owid where O.delete_time = 0 and O.create_time > :to group by O.cid"));
+    SqlStatement later(
+        QStringLiteral("select cid, sum(fen) as fen from order_amounts where live = 1 and t > :to "
+                       "group by cid"));
     later.bindInt(QStringLiteral(":to"), to);
     later.open();
     while (later.next()) {
         balances[later.int32(QStringLiteral("cid"))] -=
             Money::fromFen(later.integer(QStringLiteral("fen")));
     }
-    SqlStatement paid(
+    SqlStatement paidLater(
         QStringLiteral("select cid, sum(amount) as fen from payments where delete_time = 0 and "
-                       "pay_time <= :to group by cid"));
-    paid.bindInt(QStringLiteral(":to"), to);
-    paid.open();
-    while (paid.next()) {
-        balances[paid.int32(QStringLiteral("cid"))] -=
-            Money::fromFen(paid.integer(QStringLiteral("fen")));
+                       "pay_time > :to group by cid"));
+    paidLater.bindInt(QStringLiteral(":to"), to);
+    paidLater.open();
+    while (paidLater.next()) {
+        balances[paidLater.int32(QStringLiteral("cid"))] +=
+            Money::fromFen(paidLater.integer(QStringLiteral("fen")));
     }
     return balances;
 }
@@ -176,10 +177,9 @@ TReceivable agedFromNewest(int cid, Money balance, QDate day, SqlStatement &deli
 
 std::vector<TReceivable> keptReceivables(QDate day) {
     std::vector<TReceivable> list;
-    SqlStatement deliveries(QStringLiteral(
-        "select O.create_time as t, A.fen from outwarehouses O join order_amounts A on A.owid = "
-        "O.owid where O.cid = :cid and O.delete_time = 0 and O.create_time <= :to and A.fen > 0 "
-        "order by O.create_time desc, O.owid desc"));
+    SqlStatement deliveries(
+        QStringLiteral("select t, fen from order_amounts where cid = :cid and live = 1 and t <= "
+                       ":to and fen > 0 order by t desc, owid desc"));
     for (const auto &[cid, balance] : keptBalances(endOf(day))) {
         if (!balance.isZero()) {
             list.push_back(agedFromNewest(cid, balance, day, deliveries));

@@ -39,6 +39,16 @@ void seed() {
     AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-9");
 }
 
+// Every customer's price of 全棉府绸 per metre, from the year's start.
+void priceForEveryone(QStringView price) {
+    TPrice p;
+    p.pname = QStringLiteral("全棉府绸");
+    p.unit = QStringLiteral("米");
+    p.price = *Price::parse(price);
+    p.from_time = UnixTimeOfDate(QDate(2026, 1, 1));
+    AddPrice(p);
+}
+
 QStringList rowsOf(const QTreeWidget *list) {
     QStringList rows;
     for (int r = 0; r < list->topLevelItemCount(); ++r) {
@@ -264,12 +274,7 @@ void TestMoneyWindows::orderSheetWithAndWithoutAmounts() {
     App app([] {
         seed();
         AddProduct("涤纶春亚纺", "190T", "大红", "G2", "HT-2");
-        TPrice price;
-        price.pname = QStringLiteral("全棉府绸");
-        price.unit = QStringLiteral("米");
-        price.price = *Price::parse(u"3.5");
-        price.from_time = UnixTimeOfDate(QDate(2026, 1, 1));
-        AddPrice(price);
+        priceForEveryone(u"3.5");
         const int owid = CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 16)));
         AddOutwarehouseItem(owid, 1, rolls({{"49.8", "10"}, {"50.7", "10"}}));
         AddOutwarehouseItem(owid, 2, rolls({{"30.05", "8"}}));
@@ -324,12 +329,7 @@ void TestMoneyWindows::orderSheetWithAndWithoutAmounts() {
 void TestMoneyWindows::priceTypedInTheEditor() {
     App app([] {
         seed();
-        TPrice price;
-        price.pname = QStringLiteral("全棉府绸");
-        price.unit = QStringLiteral("米");
-        price.price = *Price::parse(u"3.25");
-        price.from_time = UnixTimeOfDate(QDate(2026, 1, 1));
-        AddPrice(price);
+        priceForEveryone(u"3.25");
         const int owid = CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 16)));
         AddOutwarehouseItem(owid, 1, rolls({{"100", "20.5"}}));
     });

@@ -483,6 +483,16 @@ void TestPrices::keptAmountsFollowEveryWriter_data() {
         << QStringList{"update outwarehouses set create_time = " + later + " where owid = 2"};
     QTest::newRow("payment deleted")
         << QStringList{"update payments set delete_time = 5 where payid = 1"};
+    QTest::newRow("payment changed")
+        << QStringList{"update payments set amount = 123456, cid = 2 where payid = 1"};
+    QTest::newRow("payment removed outright")
+        << QStringList{"delete from payments where payid = 2"};
+    QTest::newRow("payment added") << QStringList{
+        "insert into payments (cid, pay_time, amount, method, note, create_time, delete_time) "
+        "values (1, " +
+        QString::number(day(12, 3)) + ", 777, '现金', '', 0, 0)"};
+    QTest::newRow("payment after the day")
+        << QStringList{"update payments set pay_time = " + later + " where payid = 2"};
 }
 
 // What the file keeps of each order's and customer's amount follows every writer: what

@@ -68,6 +68,16 @@ void monthOfDeliveries() {
     DeleteOutwarehouse(deleted);
 }
 
+// The window on every customer, shown and active, with customer cid's last month.
+bool shownFor(StatementWindow &window, int cid) {
+    window.setCustomers(FindCustomers(QString(), 1, 0));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const bool active = QTest::qWaitForWindowActive(&window);
+    window.showFor(cid);
+    return active;
+}
+
 QStringList pdfNames(const QString &folder) {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
@@ -314,11 +324,7 @@ void TestStatementWindow::fabricSectionReadsBack() {
         return int(QDialog::Rejected);
     };
     StatementWindow window(app.prompter, app.printer, &app.main());
-    window.setCustomers(FindCustomers(QString(), 1, 0));
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.showFor(1);  // November
+    QVERIFY(shownFor(window, 1));  // November
     QCOMPARE(child<QLabel>(&window, "lblStatementFabric")->text(),
              "来坯与结存（2 行，明细见打印和Excel）：期初 300.25 米，来坯 200.00 米，出库 130.05 "
              "米，损耗 12.50 米，结存 357.70 米");
@@ -415,11 +421,7 @@ void TestStatementWindow::moneyReadsBack() {
         return int(QDialog::Rejected);
     };
     StatementWindow window(app.prompter, app.printer, &app.main());
-    window.setCustomers(FindCustomers(QString(), 1, 0));
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.showFor(1);  // November
+    QVERIFY(shownFor(window, 1));  // November
     QCOMPARE(child<QLabel>(&window, "lblStatementMoney")->text(),
              "期初应收 151.75 元，本期发货 466.66 元，本期收款 318.05 元（2 笔），期末应收 "
              "300.36 元；1 项未定价，不计入金额");

@@ -36,7 +36,7 @@ STAGES=(
     "sqlite|sqlite3|libsqlite3-0|"
     "libpq|postgresql-15|libpq5|"
     "curl|curl|libcurl4|zlib"
-    "qrencode|qrencode|libqrencode4|"
+    "qrencode|qrencode|libqrencode4||fukuchi/libqrencode v4.1.1"
     "xlsxwriter|libxlsxwriter|libxlsxwriter4|zlib"
     "jpeg|libjpeg-turbo|libjpeg62-turbo|"
     "qpdf|qpdf|libqpdf29|zlib jpeg"
@@ -205,17 +205,22 @@ stage_jpeg() {
 # qpdf's library alone (no tools, tests or manual), with its own crypto; zlib and libjpeg
 # from the stages below, never this machine's through pkg-config.
 stage_qpdf() {
+    # Its checks link with "Advapi32", a name only Windows' own file system takes in any
+    # case: MinGW's library is advapi32.
+    sed -i 's/ Advapi32)/ advapi32)/' "$src/CMakeLists.txt"
     mkdir -p "$work/no-pkgconfig"
     PKG_CONFIG_LIBDIR="$work/no-pkgconfig" PKG_CONFIG_PATH="" \
         cmake -G Ninja -S "$src" -B "$work/build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain_copy" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$deps" \
         -DBUILD_SHARED_LIBS=ON -DBUILD_STATIC_LIBS=OFF -DUSE_IMPLICIT_CRYPTO=OFF \
-        -DREQUIRE_CRYPTO_NATIVE=ON -DBUILD_DOC=OFF -DINSTALL_EXAMPLES=OFF \
-        -DINSTALL_PKGCONFIG=OFF -DINSTALL_MANUAL=OFF >&2
+        -DREQUIRE_CRYPTO_NATIVE=ON -DBUILD_DOC=OFF >&2
     cmake --build "$work/build" --parallel "$jobs" --target libqpdf >&2
-    cmake --install "$work/build" --component lib >&2
-    cmake --install "$work/build" --component dev >&2
+    # Copied by hand: qpdf's install rules also want its command-line tool's runtime DLLs.
+    mkdir -p "$prefix/bin" "$prefix/lib" "$prefix/include"
+    cp "$work/build/libqpdf/qpdf29.dll" "$prefix/bin/"
+    cp "$work/build/libqpdf/libqpdf.a" "$prefix/lib/libqpdf.dll.a"  # the DLL's import library
+    cp -r "$src/include/qpdf" "$prefix/include/"
 }
 
 # Qt's host tools (moc, rcc, uic) are this machine's Qt of the same version. Left out:

@@ -18,6 +18,14 @@ bool &kept() {
     return value;
 }
 
+// 1 when the row after prefix is live (never deleted), else 0.
+QString liveSql(const char *prefix) {
+    return QStringLiteral("(coalesce(%1delete_time, 0) = 0)").arg(QLatin1String(prefix));
+}
+QString liveSql(const QString &prefix) {
+    return QStringLiteral("(coalesce(%1delete_time, 0) = 0)").arg(prefix);
+}
+
 // The amount of the item row after prefix ("new." or "old.") at its kept price, 0 without
 // one; and 1 when it has none.
 QString itemFen(const QString &prefix) {
@@ -30,16 +38,19 @@ QString itemUnpriced(const QString &prefix) {
 }
 
 // The change an item row makes to its order's and, when the order is live, its customer's
-// amounts: sign "+" for a row that came, "-" for one that went.
+// amounts: sign "+" for a row that came, "-" for one that went. The order's row takes its
+// customer, day and liveness from the order.
 QString itemChange(const QString &prefix, const char *sign) {
     const QString fen = itemFen(prefix);
     return QStringLiteral(
-               "insert into order_amounts (owid, fen, unpriced) values (%1owid, %2(%3), %2(%4)) "
-               "on conflict (owid) do update set fen = fen + excluded.fen, unpriced = unpriced "
-               "+ excluded.unpriced; insert into customer_amounts (cid, fen) select O.cid, %2(%3) "
-               "from outwarehouses O where O.owid = %1owid and coalesce(O.delete_time, 0) = 0 on "
-               "conflict (cid) do update set fen = fen + excluded.fen;")
-        .arg(prefix, QLatin1String(sign), fen, itemUnpriced(prefix));
+               "insert into order_amounts (owid, cid, t, live, fen, unpriced) select O.owid, "
+               "coalesce(O.cid, 0), coalesce(O.create_time, 0), %5, %2(%3), %2(%4) from "
+               "outwarehouses O where O.owid = %1owid on conflict (owid) do update set fen = fen "
+               "+ excluded.fen, unpriced = unpriced + excluded.unpriced; insert into "
+               "customer_amounts (cid, fen, paid) select O.cid, %2(%3), 0 from outwarehouses O "
+               "where O.owid = %1owid and coalesce(O.delete_time, 0) = 0 on conflict (cid) do "
+               "update set fen = fen + excluded.fen;")
+        .arg(prefix, QLatin1String(sign), fen, itemUnpriced(prefix), liveSql("O."));
 }
 
 // The change a kept price row (after prefix) makes to its item's order and customer,
@@ -66,9 +77,28 @@ QString orderLeaves() {
 }
 QString orderComes() {
     return QStringLiteral(
-        "insert into customer_amounts (cid, fen) select new.cid, coalesce((select fen from "
-        "order_amounts where owid = new.owid), 0) where coalesce(new.delete_time, 0) = 0 on "
-        "conflict (cid) do update set fen = fen + excluded.fen;");
+        "insert into customer_amounts (cid, fen, paid) select new.cid, coalesce((select fen "
+        "from order_amounts where owid = new.owid), 0), 0 where coalesce(new.delete_time, 0) "
+        "= 0 on conflict (cid) do update set fen = fen + excluded.fen;");
+}
+
+// The order's customer, day and liveness in its amounts' row, which the walk of a
+// customer's deliveries reads alone.
+QString orderRow() {
+    return QStringLiteral(
+               "insert into order_amounts (owid, cid, t, live, fen, unpriced) values (new.owid, "
+               "coalesce(new.cid, 0), coalesce(new.create_time, 0), %1, 0, 0) on conflict (owid) "
+               "do update set cid = excluded.cid, t = excluded.t, live = excluded.live;")
+        .arg(liveSql("new."));
+}
+
+// A payment row (after prefix) paid or taken back: sign "+" or "-", when live.
+QString paymentChange(const QString &prefix, const char *sign) {
+    return QStringLiteral(
+               "insert into customer_amounts (cid, fen, paid) select %1cid, 0, "
+               "%2coalesce(%1amount, "
+               "0) where %3 on conflict (cid) do update set paid = paid + excluded.paid;")
+        .arg(prefix, QLatin1String(*sign == '-' ? "-" : ""), liveSql(prefix));
 }
 
 void createTriggers() {
@@ -77,6 +107,7 @@ void createTriggers() {
     const QString items = QStringLiteral("outwarehouses_items");
     const QString prices = QStringLiteral("item_prices");
     const QString orders = QStringLiteral("outwarehouses");
+    const QString payments = QStringLiteral("payments");
     const QString newRow = QStringLiteral("new.");
     const QString oldRow = QStringLiteral("old.");
     const QString made[] = {
@@ -92,17 +123,24 @@ void createTriggers() {
                     priceChange(oldRow, "-")),
         trigger.arg(QStringLiteral("prices_update"), QStringLiteral("update"), prices,
                     priceChange(oldRow, "-") + u' ' + priceChange(newRow, "+")),
-        trigger.arg(QStringLiteral("orders_update"), QStringLiteral("update of cid, delete_time"),
-                    orders, orderLeaves() + u' ' + orderComes()),
+        trigger.arg(QStringLiteral("orders_update"),
+                    QStringLiteral("update of cid, delete_time, create_time"), orders,
+                    orderLeaves() + u' ' + orderComes() + u' ' + orderRow()),
         trigger.arg(
             QStringLiteral("orders_delete"), QStringLiteral("delete"), orders,
             orderLeaves() + QStringLiteral(" delete from order_amounts where owid = old.owid;")),
         trigger.arg(QStringLiteral("orders_insert"), QStringLiteral("insert"), orders,
-                    orderComes()),
+                    orderRow() + u' ' + orderComes()),
         // An order's number moved (only another tool does it): its amounts go with it.
         trigger.arg(QStringLiteral("orders_renumber"), QStringLiteral("update of owid"), orders,
                     QStringLiteral("update order_amounts set owid = new.owid where owid = "
                                    "old.owid and new.owid <> old.owid;")),
+        trigger.arg(QStringLiteral("payments_insert"), QStringLiteral("insert"), payments,
+                    paymentChange(newRow, "+")),
+        trigger.arg(QStringLiteral("payments_delete"), QStringLiteral("delete"), payments,
+                    paymentChange(oldRow, "-")),
+        trigger.arg(QStringLiteral("payments_update"), QStringLiteral("update"), payments,
+                    paymentChange(oldRow, "-") + u' ' + paymentChange(newRow, "+")),
     };
     for (const QString &sql : made) {
         SqlStatement::runScript(sql);
@@ -111,24 +149,30 @@ void createTriggers() {
 
 void fill(const std::function<void(int done, int total)> &progress) {
     RangeFill::Run(
-        QStringLiteral("select I.owid, coalesce(sum(%1), 0) as fen, sum(case when IP.owi_id is "
-                       "null then 1 else 0 end) as unpriced from outwarehouses_items I left join "
-                       "item_prices IP on IP.owi_id = I.owi_id where I.owid >= :from and I.owid "
-                       "< :to group by I.owid")
-            .arg(OrderAmounts::FenSql(QStringLiteral("I."), QStringLiteral("IP."))),
+        QStringLiteral("select O.owid, coalesce(O.cid, 0) as cid, coalesce(O.create_time, 0) as "
+                       "t, %2 as live, coalesce(sum(%1), 0) as fen, sum(case when IP.owi_id is "
+                       "null and I.owi_id is not null then 1 else 0 end) as unpriced from "
+                       "outwarehouses O left join outwarehouses_items I on I.owid = O.owid left "
+                       "join item_prices IP on IP.owi_id = I.owi_id where O.owid >= :from and "
+                       "O.owid < :to group by O.owid")
+            .arg(OrderAmounts::FenSql(QStringLiteral("I."), QStringLiteral("IP.")), liveSql("O.")),
         {QStringLiteral("order_amounts"),
-         {QStringLiteral("owid"), QStringLiteral("fen"), QStringLiteral("unpriced")},
+         {QStringLiteral("owid"), QStringLiteral("cid"), QStringLiteral("t"),
+          QStringLiteral("live"), QStringLiteral("fen"), QStringLiteral("unpriced")},
          QString()},
         progress);
     SqlStatement::runScript(
-        QStringLiteral("insert into customer_amounts (cid, fen) select O.cid, sum(A.fen) from "
-                       "outwarehouses O join order_amounts A on A.owid = O.owid where "
-                       "coalesce(O.delete_time, 0) = 0 group by O.cid"));
+        QStringLiteral("insert into customer_amounts (cid, fen, paid) select cid, sum(fen), 0 "
+                       "from order_amounts where live = 1 group by cid"));
+    SqlStatement::runScript(QStringLiteral(
+        "insert into customer_amounts (cid, fen, paid) select cid, 0, sum(coalesce(amount, 0)) "
+        "from payments where coalesce(delete_time, 0) = 0 group by cid having true on conflict "
+        "(cid) do update set paid = excluded.paid"));
 }
 
 void prepare(const std::function<void(int done, int total)> &progress) {
-    // The two tables, then the triggers.
-    const int triggers = int(OrderAmounts::FileObjects().size()) - 2;
+    // The two tables and their two indexes, then the triggers.
+    const int triggers = int(OrderAmounts::FileObjects().size()) - 4;
     if (LiveCounts::TableKept(QStringLiteral("order_amounts"), triggers)) {
         return;
     }
@@ -140,11 +184,20 @@ void prepare(const std::function<void(int done, int total)> &progress) {
     }
     SqlStatement::runScript(QStringLiteral("drop table if exists order_amounts"));
     SqlStatement::runScript(QStringLiteral("drop table if exists customer_amounts"));
-    SqlStatement::runScript(
-        QStringLiteral("create table order_amounts (owid integer primary key, fen integer not "
-                       "null default 0, unpriced integer not null default 0)"));
     SqlStatement::runScript(QStringLiteral(
-        "create table customer_amounts (cid integer primary key, fen integer not null default 0)"));
+        "create table order_amounts (owid integer primary key, cid integer not null default 0, t "
+        "integer not null default 0, live integer not null default 1, fen integer not null "
+        "default 0, unpriced integer not null default 0)"));
+    SqlStatement::runScript(
+        QStringLiteral("create table customer_amounts (cid integer primary key, fen integer not "
+                       "null default 0, paid integer not null default 0)"));
+    // A customer's live deliveries newest first, and every live delivery after a day: each
+    // read from its index alone.
+    SqlStatement::runScript(
+        QStringLiteral("create index idx_order_amounts_customer on order_amounts (cid, t, fen) "
+                       "where live = 1"));
+    SqlStatement::runScript(QStringLiteral(
+        "create index idx_order_amounts_date on order_amounts (t, cid, fen) where live = 1"));
     QElapsedTimer timer;
     timer.start();
     fill(progress);
@@ -164,10 +217,13 @@ QString FenSql(const QString &item, const QString &price) {
 }
 
 QStringList FileObjects() {
-    QStringList names{QStringLiteral("order_amounts"), QStringLiteral("customer_amounts")};
+    QStringList names{QStringLiteral("order_amounts"), QStringLiteral("customer_amounts"),
+                      QStringLiteral("idx_order_amounts_customer"),
+                      QStringLiteral("idx_order_amounts_date")};
     for (const char *trigger :
          {"items_insert", "items_delete", "items_update", "prices_insert", "prices_delete",
-          "prices_update", "orders_update", "orders_delete", "orders_insert", "orders_renumber"}) {
+          "prices_update", "orders_update", "orders_delete", "orders_insert", "orders_renumber",
+          "payments_insert", "payments_delete", "payments_update"}) {
         names << QStringLiteral("order_amounts_") + QLatin1String(trigger);
     }
     return names;

@@ -141,7 +141,7 @@ const std::array<const char *, 13> kServerCreateStatements = {
 // Indexes for the lists, fetches and statistics of a large database. They change no
 // table and no result; they only spare full scans (orders by date, an order's items,
 // the dashboard's time windows).
-const std::array<const char *, 19> kIndexStatements = {
+const std::array<const char *, 20> kIndexStatements = {
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_live_date ON outwarehouses (delete_time, "
     "create_time, owid, cid);",
     "CREATE INDEX IF NOT EXISTS idx_outwarehouses_items_owid ON outwarehouses_items (owid);",
@@ -177,6 +177,9 @@ const std::array<const char *, 19> kIndexStatements = {
     // Money: the prices of a 品名, a customer's payments by day.
     "CREATE INDEX IF NOT EXISTS idx_prices_name ON prices (pname, delete_time);",
     "CREATE INDEX IF NOT EXISTS idx_payments_customer ON payments (cid, delete_time, pay_time);",
+    // What was paid after a day, read from the index alone.
+    "CREATE INDEX IF NOT EXISTS idx_payments_date ON payments (delete_time, pay_time, cid, "
+    "amount);",
 };
 
 QStringList indexStatements() {
