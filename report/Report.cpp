@@ -280,7 +280,15 @@ void Report::runBlock(Flow &flow, const Block &block) {
         return;
     }
     if (header) {
-        placeBand(flow, evaluateBand(*header, flow.width));
+        BandInstance placed = evaluateBand(*header, flow.width);
+        // A header never stands alone at a page's foot: with no room for its first row
+        // (or, without a data band, its footer) under it, it starts the next page.
+        const TemplateBand *next = data ? data : band(block.footer);
+        if (next && flow.pageHasContent &&
+            flow.y + placed.height + toUm(next->height) > flow.bottom) {
+            startPage(flow);
+        }
+        placeBand(flow, std::move(placed));
     }
     flow.dataHeader = header;
     if (data && block.grouped && band(BandType::GroupHeader)) {

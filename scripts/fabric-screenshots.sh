@@ -13,18 +13,8 @@ if [ -z "${LANTING_IN_XVFB:-}" ]; then
     LANTING_IN_XVFB=1 exec xvfb-run -a -s '-screen 0 1366x768x24' "$0" "$out"
 fi
 
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-printf '[install]\ninitial_admin_password=demo\n' > "$home/lanting.ini"
-"$root/build/bin/lanting_demo_data" "$home" >/dev/null 2>&1 || true
-cd "$root"
-XDG_CONFIG_HOME="$home" LANTING_HOME="$home" "$root/build/bin/lanting" &
-pid=$!
-sleep 2
-xdotool type --delay 50 demo
-xdotool key Return
-sleep 3
-wid=$(xdotool search --name ' v[0-9][0-9.]*$' | tail -1)
+lanting_start_demo "$root"
+wid="$lanting_wid"
 import -window root "$out/dashboard-fabric-1366x768.png"
 # The receipts tab (its caption's centre from the window's corner), then a click on the
 # newest receipt and Enter to open it.
@@ -49,5 +39,3 @@ sleep 1
 xdotool key ctrl+b
 sleep 2
 import -window root "$out/balance-1366x768.png"
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true

@@ -13,18 +13,8 @@ if [ -z "${LANTING_IN_XVFB:-}" ]; then
     LANTING_IN_XVFB=1 exec xvfb-run -a -s '-screen 0 1366x768x24' "$0" "$out"
 fi
 
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-printf '[install]\ninitial_admin_password=demo\n' > "$home/lanting.ini"
-"$root/build/bin/lanting_demo_data" "$home" >/dev/null 2>&1 || true
-cd "$root"
-XDG_CONFIG_HOME="$home" LANTING_HOME="$home" "$root/build/bin/lanting" &
-pid=$!
-sleep 2
-xdotool type --delay 50 demo
-xdotool key Return
-sleep 3
-wid=$(xdotool search --name ' v[0-9][0-9.]*$' | tail -1)
+lanting_start_demo "$root"
+wid="$lanting_wid"
 import -window root "$out/dashboard-money-1366x768.png"
 # The first tab takes the click; Ctrl+Tab walks to the customers tab (统计报表, 出库单,
 # 来坯, 产品管理, 客户管理).
@@ -73,5 +63,3 @@ import -window root "$out/order-sheet-plain-1366x768.png"
 xdotool key alt+a
 sleep 2
 import -window root "$out/order-sheet-amounts-1366x768.png"
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true

@@ -9,3 +9,23 @@ lanting_need_shot_tools() {
         }
     done
 }
+
+# Starts the program on a demonstration database in a temporary folder (removed, with the
+# program stopped, when the script ends) and logs in by the keyboard. Sets lanting_pid and
+# lanting_wid (the main window).
+#   lanting_start_demo ROOT
+lanting_start_demo() {
+    local root="$1"
+    lanting_home="$(mktemp -d)"
+    trap 'kill "$lanting_pid" 2>/dev/null || true; rm -rf "$lanting_home"' EXIT
+    printf '[install]\ninitial_admin_password=demo\n' >"$lanting_home/lanting.ini"
+    "$root/build/bin/lanting_demo_data" "$lanting_home" >/dev/null 2>&1 || true
+    cd "$root"
+    XDG_CONFIG_HOME="$lanting_home" LANTING_HOME="$lanting_home" "$root/build/bin/lanting" &
+    lanting_pid=$!
+    sleep 2
+    xdotool type --delay 50 demo
+    xdotool key Return
+    sleep 3
+    lanting_wid=$(xdotool search --name ' v[0-9][0-9.]*$' | tail -1)
+}

@@ -387,6 +387,13 @@ void TestReport::groupsAndASecondDataBand_data() {
         }
     }
     QTest::newRow("many pages") << many << 45;
+    // Twenty rows of one group leave 9 mm under the total: room for the summary's header
+    // (8 mm) but not for its first row.
+    QStringList twenty;
+    for (int i = 0; i < 20; ++i) {
+        twenty << QStringLiteral("A/%1").arg(i);
+    }
+    QTest::newRow("a header at a page's foot") << twenty << 3;
 }
 
 void TestReport::groupsAndASecondDataBand() {
@@ -425,6 +432,9 @@ void TestReport::groupsAndASecondDataBand() {
                 QCOMPARE(texts.takeFirst(), QString::fromUtf8(inSummary ? "汇总表头" : "表头"));
             }
         }
+        // The summary's header never ends a page: its first row stands under it.
+        QVERIFY2(texts.last() != "汇总表头",
+                 qPrintable(QStringLiteral("page %1 ends with the summary's header").arg(p + 1)));
         for (int i = 0; i < texts.size(); ++i) {
             if (texts[i].startsWith("单 ")) {
                 QVERIFY2(
