@@ -1,34 +1,28 @@
 // The statement window: opened from the customers tab with Ctrl+T, the period chosen by
 // the quick buttons, the figures shown, the workbook with its sheets, the printed
 // statement read back from its PDF (with the customer's own fabric), and the month-end
-// batch.
+// batch. Its money: tst_statementmoney.
 #include "AppFixture.h"
 #include "AppPaths.h"
 #include "Clock.h"
-#include "DateField.h"
-#include "HostTools.h"
 #include "ListQueries.h"
 #include "Losses.h"
 #include "OutboundPage.h"
 #include "Payments.h"
-#include "Prices.h"
 #include "Receipts.h"
-#include "ReceivablesWindow.h"
 #include "ReportPreview.h"
 #include "RollValuesFixture.h"
 #include "StatementBatch.h"
 #include "StatementPrintWindow.h"
-#include "StatementSheets.h"
 #include "StatementWindow.h"
+#include "StatementWindowFixture.h"
 #include "TestMain.h"
-#include "uFrmOutwarehouse.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -39,15 +33,6 @@
 #include <optional>
 
 namespace {
-
-QString unzipped(const QString &path, const QString &part) {
-    return HostTools::run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, part});
-}
-
-QString pdfText(const QString &path) {
-    return HostTools::run(QStringLiteral("pdftotext"),
-                          {QStringLiteral("-layout"), path, QStringLiteral("-")});
-}
 
 // Customers for the month-end batch, with November's deliveries: two share a short name,
 // one was given none (its full name stands in), one has a slash in it; the fifth received nothing
@@ -66,16 +51,6 @@ void monthOfDeliveries() {
     const int deleted = CreateOutwarehouse(5, UnixTimeOfDate(QDate(2026, 11, 3)));
     AddOutwarehouseItem(deleted, 1, rolls({{"10", "2"}}));
     DeleteOutwarehouse(deleted);
-}
-
-// The window on every customer, shown and active, with customer cid's last month.
-bool shownFor(StatementWindow &window, int cid) {
-    window.setCustomers(FindCustomers(QString(), 1, 0));
-    window.show();
-    QApplication::setActiveWindow(&window);
-    const bool active = QTest::qWaitForWindowActive(&window);
-    window.showFor(cid);
-    return active;
 }
 
 QStringList pdfNames(const QString &folder) {
@@ -110,8 +85,6 @@ private slots:
     void openedFromTheOrdersOfOneCustomer();
     void printedStatementReadsBack();
     void fabricSectionReadsBack();
-    void moneyReadsBack();
-    void moneyAgreesEverywhere();
     void monthEndBatch();
     void aStoppedBatchLeavesNoHalfFile_data();
     void aStoppedBatchLeavesNoHalfFile();
@@ -358,272 +331,6 @@ void TestStatementWindow::fabricSectionReadsBack() {
     }
     for (const double figure : {300.25, 387.75, 74.9, -30.05, 357.7, 66.9}) {
         QVERIFY2(numbers.contains(figure), qPrintable(QString::number(figure)));
-    }
-}
-
-// The money of a statement: each line's price and amount (未定价 apart, never 0), each
-// order's 小计金额, the period's payments one by one, 期初应收 + 本期发货金额 − 本期收款 =
-// 期末应收, alike in the window, the printed PDF, the PDF locked for sending and the
-// workbook.
-void TestStatementWindow::moneyReadsBack() {
-    const ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-    App app([] {
-        AddCustomer("杭州锦绣纺织品有限公司", "锦绣", "", "", "");
-        AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
-        AddProduct("涤纶春亚纺", "190T", "大红", "G2", "HT-2");
-        TPrice price;
-        price.cid = 1;
-        price.pname = QStringLiteral("全棉府绸");
-        price.unit = QStringLiteral("米");
-        price.price = *Price::parse(u"3.5");
-        price.from_time = UnixTimeOfDate(QDate(2026, 1, 1));
-        AddPrice(price);
-        const auto pay = [](QDate day, const char *amount, const char *method, const char *note) {
-            TPayment p;
-            p.cid = 1;
-            p.pay_time = UnixTimeOfDate(day);
-            p.amount = *Money::parse(QString::fromLatin1(amount));
-            p.method = QString::fromUtf8(method);
-            p.note = QString::fromUtf8(note);
-            AddPayment(p);
-        };
-        // October: 100.50 m at 3.50 = 351.75 delivered, 200.00 paid: 151.75 owed on Nov 1.
-        AddOutwarehouseItem(CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 10, 15))), 1,
-                            rolls({{"100.5", "20"}}));
-        pay(QDate(2026, 10, 20), "200", "转账", "");
-        // November: 100.00 m = 350.00 with 30.05 m of no price; 33.33 m = 116.655, 116.66.
-        const int first = CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 10)));
-        AddOutwarehouseItem(first, 1, rolls({{"49.8", "12.35"}, {"50.2", "12"}}));
-        AddOutwarehouseItem(first, 2, rolls({{"30.05", "8"}}));
-        AddOutwarehouseItem(CreateOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 20))), 1,
-                            rolls({{"33.33", "5"}}));
-        pay(QDate(2026, 11, 25), "300", "承兑", "银承12345");
-        pay(QDate(2026, 11, 28), "18.05", "现金", "");
-        pay(QDate(2026, 12, 2), "99", "现金", "");  // after the period
-    });
-    QTemporaryDir folder;
-    const QString pdf = folder.filePath("statement.pdf");
-    const QString locked = folder.filePath("locked.pdf");
-    app.prompter.saveFiles << pdf << locked << folder.filePath("statement.xlsx");
-    app.prompter.answers << false << false << false;  // no need to open the folder
-    QStringList offered;
-    app.prompter.onShowModal = [&app, &offered](QDialog &window) {
-        QTest::mouseClick(child<QPushButton>(&window, "btnExportPdf"), Qt::LeftButton);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        if (QTest::qWaitForWindowActive(&window)) {
-            // 导出发送版PDF: a button's key clicks it a moment later, as a click shows.
-            KeyIntoFocus(Qt::Key_L, Qt::AltModifier);
-            [&app] { QTRY_COMPARE(app.prompter.dialogStarts.size(), 2); }();
-        }
-        offered = app.prompter.dialogStarts;
-        window.hide();
-        return int(QDialog::Rejected);
-    };
-    StatementWindow window(app.prompter, app.printer, &app.main());
-    QVERIFY(shownFor(window, 1));  // November
-    QCOMPARE(child<QLabel>(&window, "lblStatementMoney")->text(),
-             "期初应收 151.75 元，本期发货 466.66 元，本期收款 318.05 元（2 笔），期末应收 "
-             "300.36 元；1 项未定价，不计入金额");
-    auto *lines = child<QTreeWidget>(&window, "lvStatement");
-    QStringList amounts;
-    for (int row = 0; row < lines->topLevelItemCount(); ++row) {
-        amounts << lines->topLevelItem(row)->text(10) + u'|' + lines->topLevelItem(row)->text(11);
-    }
-    QCOMPARE(amounts, QStringList({"3.50/米|350.00", "未定价|", "|350.00", "3.50/米|116.66",
-                                   "|116.66", "|466.66"}));
-
-    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
-    QVERIFY2(offered.value(1).endsWith("对账单-1-锦绣-20261101-20261130-发送版.pdf"),
-             qPrintable(offered.join('|')));
-    for (const QString &path : {pdf, locked}) {
-        const QString flat = pdfText(path).remove(u' ').remove(QChar(0x3000));
-        for (const char *text :
-             {"品名规格色别缸号合同编号匹数米数公斤数单价金额",
-              "全棉府绸40x40藏青G1HT-12100.0024.353.50/米350.00",
-              "涤纶春亚纺190T大红G2HT-2130.058.00未定价", "小计3130.0532.35小计金额350.00",
-              "全棉府绸40x40藏青G1HT-1133.335.003.50/米116.66",
-              "合计：共2张出库单4163.3837.35发货金额466.66", "2026-11-25承兑300.00银承12345",
-              "2026-11-28现金18.05", "本期收款合计318.05", "期初应收本期发货金额本期收款期末应收",
-              "151.75466.66318.05300.36", "未定价项目（共1项，不计入金额）",
-              "2026-11-10涤纶春亚纺190T大红30.058.00"}) {
-            QVERIFY2(flat.contains(QString::fromUtf8(text)),
-                     qPrintable(QString::fromUtf8(text) + u'\n' + flat));
-        }
-        QVERIFY(!flat.contains("99.00"));
-    }
-    // The one for sending opens without a password and may be printed, but not changed.
-    const QString encryption =
-        HostTools::run(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), locked});
-    QVERIFY2(encryption.contains("R = 6") && encryption.contains("modify anything: not allowed") &&
-                 encryption.contains("print high resolution: allowed"),
-             qPrintable(encryption));
-    QVERIFY(HostTools::run(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), pdf})
-                .contains("File is not encrypted"));
-
-    QTest::mouseClick(child<QPushButton>(&window, "btnStatementExcel"), Qt::LeftButton);
-    const QString sheet = unzipped(folder.filePath("statement.xlsx"), "xl/worksheets/sheet1.xml");
-    QList<double> numbers;
-    static const QRegularExpression value(QStringLiteral("<v>([-0-9.E]+)</v>"));
-    for (const QRegularExpressionMatch &m : value.globalMatch(sheet)) {
-        numbers << std::round(m.captured(1).toDouble() * 100) / 100;
-    }
-    for (const double figure : {3.5, 350.0, 116.66, 466.66, 151.75, 300.0, 18.05, 318.05, 300.36}) {
-        QVERIFY2(numbers.contains(figure), qPrintable(QString::number(figure)));
-    }
-}
-
-namespace {
-
-// Random prices, orders, items given a price of their own, payments and deletions.
-void randomMoney(QRandomGenerator &rng) {
-    AddCustomer("甲公司", "甲", "", "", "");
-    AddCustomer("乙公司", "乙", "", "", "");
-    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
-    AddProduct("涤棉卡其", "", "米白", "G2", "HT-2");
-    AddProduct("亚麻", "", "本白", "G3", "HT-3");  // never priced: 未定价
-    for (const auto &[name, unit] : {std::pair{"全棉府绸", "米"}, std::pair{"涤棉卡其", "公斤"}}) {
-        TPrice price;
-        price.pname = QString::fromUtf8(name);
-        price.unit = QString::fromUtf8(unit);
-        price.price = Price::fromUnits(rng.bounded(1, 200000));
-        price.from_time = UnixTimeOfDate(QDate(2026, 1, 1));
-        AddPrice(price);
-    }
-    std::vector<int> orders;
-    for (int n = 0; n < 24; ++n) {
-        const int owid = CreateOutwarehouse(
-            1 + int(rng.bounded(2)), UnixTimeOfDate(QDate(2026, 6, 1).addDays(rng.bounded(190))));
-        orders.push_back(owid);
-        for (int i = 0, items = 1 + int(rng.bounded(3)); i < items; ++i) {
-            const QByteArray m = QByteArray::number(rng.bounded(1, 99999) / 100.0, 'f', 2);
-            const QByteArray w = QByteArray::number(rng.bounded(1, 9999) / 100.0, 'f', 2);
-            std::optional<ItemPrice> own;
-            if (rng.bounded(5) == 0) {
-                own =
-                    ItemPrice{Price::fromUnits(rng.bounded(1, 200000)), QStringLiteral("米"), true};
-            }
-            AddOutwarehouseItem(owid, 1 + int(rng.bounded(3)),
-                                rolls({{m.constData(), w.constData()}}), own);
-        }
-    }
-    for (int n = 0; n < 8; ++n) {
-        TPayment payment;
-        payment.cid = 1 + int(rng.bounded(2));
-        payment.pay_time = UnixTimeOfDate(QDate(2026, 6, 1).addDays(rng.bounded(190)));
-        payment.amount = Money::fromFen(rng.bounded(1, 3000000));
-        payment.method = PaymentMethods().value(int(rng.bounded(4)));
-        AddPayment(payment);
-    }
-    DeleteOutwarehouse(orders[rng.bounded(int(orders.size()))]);
-    DeleteOutwarehouse(orders[rng.bounded(int(orders.size()))]);
-}
-
-// Types a day into a date field, as the operator does, and leaves it with key.
-void typeDay(DateField *field, QDate day, Qt::Key key = Qt::Key_Tab) {
-    field->setFocus();
-    KeyIntoFocus(Qt::Key_A, Qt::ControlModifier);
-    TypeIntoFocus(day.toString(QStringLiteral("yyyy/MM/dd")));
-    KeyIntoFocus(key);
-}
-
-// The amount in the workbook's 金额 column of the row that starts with label.
-std::optional<Spreadsheet::Cell> bookAmount(const Spreadsheet::Sheet &sheet, const char *label) {
-    for (const Spreadsheet::Row &row : sheet.rows) {
-        if (!row.empty() && row.front() == Spreadsheet::Cell(QString::fromUtf8(label))) {
-            return row.back();
-        }
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-// For random periods of each customer: the statement window's money line, its PDF read
-// back with pdftotext, its workbook, the orders list, the editor's total of each order and
-// the receivables window at the period's end all say what the records say, to the fen.
-void TestStatementWindow::moneyAgreesEverywhere() {
-    const ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-    QRandomGenerator rng(20261218);
-    App app([&rng] { randomMoney(rng); });
-    StatementWindow window(app.prompter, app.printer, &app.main());
-    window.setCustomers(FindCustomers(QString(), 1, 0));
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    ReceivablesWindow &receivables = *app.main().receivablesWindow();
-    QTemporaryDir folder;
-    for (int round = 0; round < 6; ++round) {
-        const int cid = 1 + round % 2;
-        const QDate from = QDate(2026, 6, 1).addDays(rng.bounded(150));
-        const QDate to = from.addDays(rng.bounded(120));
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.showFor(cid);
-        typeDay(child<DateField>(&window, "edtStatementFrom"), from);
-        typeDay(child<DateField>(&window, "edtStatementTo"), to, Qt::Key_Return);  // 显示
-        const TAccount account = GetAccount(cid, from, to);
-        QCOMPARE(window.statement().account, account);
-        QVERIFY2(
-            child<QLabel>(&window, "lblStatementMoney")
-                ->text()
-                .startsWith(QStringLiteral("期初应收 %1 元，本期发货 %2 元，本期收款 %3 元")
-                                .arg(MoneyToText(account.opening), MoneyToText(account.delivered),
-                                     MoneyToText(account.paid))),
-            qPrintable(child<QLabel>(&window, "lblStatementMoney")->text()));
-
-        StatementReport printed(window.statement(), QStringLiteral("岚汀"), QDate(2026, 12, 16));
-        report::Report report;
-        QVERIFY(PrepareStatement(printed, report, nullptr));
-        const QString pdf = folder.filePath(QStringLiteral("%1.pdf").arg(round));
-        QVERIFY(report::ExportPdf(report.prepared(), pdf, nullptr));
-        const QString flat = pdfText(pdf).remove(u' ').remove(QChar(0x3000));
-        QVERIFY2(flat.contains(MoneyToText(account.opening) + MoneyToText(account.delivered) +
-                               MoneyToText(account.paid) + MoneyToText(account.closing)),
-                 qPrintable(flat.right(1200)));
-        QVERIFY(flat.contains(QStringLiteral("发货金额") + MoneyToText(account.delivered)));
-
-        const std::vector<Spreadsheet::Sheet> book =
-            StatementForExcel(window.statement(), QStringLiteral("岚汀"), QDate(2026, 12, 16));
-        QCOMPARE(bookAmount(book[0], "期初应收"), Spreadsheet::AmountCell(account.opening));
-        QCOMPARE(bookAmount(book[0], "本期发货金额"), Spreadsheet::AmountCell(account.delivered));
-        QCOMPARE(bookAmount(book[0], "本期收款"), Spreadsheet::AmountCell(account.paid));
-        QCOMPARE(bookAmount(book[0], "期末应收"), Spreadsheet::AmountCell(account.closing));
-
-        // The orders list and the editor show each order of the statement at its amount.
-        std::map<int, Money> listed;
-        ForEachOrder(OrderQuery{}, [&listed](const TOrderRow &row) {
-            listed[row.order.owid] = row.amount;
-            return true;
-        });
-        for (const TStatementOrder &order : window.statement().orders) {
-            QCOMPARE(listed[order.order.owid], order.amount);
-        }
-        if (!window.statement().orders.empty()) {
-            TfrmOutwarehouse &editor = app.windows->frmOutwarehouse;
-            const TStatementOrder &order = window.statement().orders.front();
-            editor.LoadOutwarehouse(order.order.owid);
-            QVERIFY2(
-                child<QLabel>(&editor, "lblAmountTotal")
-                    ->text()
-                    .startsWith(QStringLiteral("金额合计：%1 元").arg(MoneyToText(order.amount))),
-                qPrintable(child<QLabel>(&editor, "lblAmountTotal")->text()));
-        }
-
-        // 应收账款 at the period's end: the customer's balance from the first day on.
-        receivables.show();
-        QApplication::setActiveWindow(&receivables);
-        QVERIFY(QTest::qWaitForWindowActive(&receivables));
-        typeDay(child<DateField>(&receivables, "edtReceivableDay"), to);
-        receivables.hide();
-        const Money owed = GetAccount(cid, QDate(2000, 1, 1), to).closing;
-        const auto line =
-            std::find_if(receivables.receivables().begin(), receivables.receivables().end(),
-                         [cid](const TReceivable &r) { return r.cid == cid; });
-        QCOMPARE(line == receivables.receivables().end() ? Money{} : line->balance, owed);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
     }
 }
 
