@@ -101,6 +101,12 @@ QString paymentChange(const QString &prefix, const char *sign) {
         .arg(prefix, QLatin1String(*sign == '-' ? "-" : ""), liveSql(prefix));
 }
 
+// A trigger's statements one after another. (Joined as a list: GCC's bounds check on
+// MinGW mistakes a chain of QStringBuilder inside QString::arg for an overflow.)
+QString statements(const QStringList &each) {
+    return each.join(u' ');
+}
+
 void createTriggers() {
     const QString trigger =
         QStringLiteral("create trigger order_amounts_%1 after %2 on %3 begin %4 end");
@@ -116,21 +122,22 @@ void createTriggers() {
         trigger.arg(QStringLiteral("items_delete"), QStringLiteral("delete"), items,
                     itemChange(oldRow, "-")),
         trigger.arg(QStringLiteral("items_update"), QStringLiteral("update"), items,
-                    itemChange(oldRow, "-") + u' ' + itemChange(newRow, "+")),
+                    statements({itemChange(oldRow, "-"), itemChange(newRow, "+")})),
         trigger.arg(QStringLiteral("prices_insert"), QStringLiteral("insert"), prices,
                     priceChange(newRow, "+")),
         trigger.arg(QStringLiteral("prices_delete"), QStringLiteral("delete"), prices,
                     priceChange(oldRow, "-")),
         trigger.arg(QStringLiteral("prices_update"), QStringLiteral("update"), prices,
-                    priceChange(oldRow, "-") + u' ' + priceChange(newRow, "+")),
+                    statements({priceChange(oldRow, "-"), priceChange(newRow, "+")})),
         trigger.arg(QStringLiteral("orders_update"),
                     QStringLiteral("update of cid, delete_time, create_time"), orders,
-                    orderLeaves() + u' ' + orderComes() + u' ' + orderRow()),
+                    statements({orderLeaves(), orderComes(), orderRow()})),
         trigger.arg(
             QStringLiteral("orders_delete"), QStringLiteral("delete"), orders,
-            orderLeaves() + QStringLiteral(" delete from order_amounts where owid = old.owid;")),
+            statements({orderLeaves(),
+                        QStringLiteral("delete from order_amounts where owid = old.owid;")})),
         trigger.arg(QStringLiteral("orders_insert"), QStringLiteral("insert"), orders,
-                    orderRow() + u' ' + orderComes()),
+                    statements({orderRow(), orderComes()})),
         // An order's number moved (only another tool does it): its amounts go with it.
         trigger.arg(QStringLiteral("orders_renumber"), QStringLiteral("update of owid"), orders,
                     QStringLiteral("update order_amounts set owid = new.owid where owid = "
@@ -140,7 +147,7 @@ void createTriggers() {
         trigger.arg(QStringLiteral("payments_delete"), QStringLiteral("delete"), payments,
                     paymentChange(oldRow, "-")),
         trigger.arg(QStringLiteral("payments_update"), QStringLiteral("update"), payments,
-                    paymentChange(oldRow, "-") + u' ' + paymentChange(newRow, "+")),
+                    statements({paymentChange(oldRow, "-"), paymentChange(newRow, "+")})),
     };
     for (const QString &sql : made) {
         SqlStatement::runScript(sql);
