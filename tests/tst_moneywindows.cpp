@@ -292,11 +292,14 @@ void TestMoneyWindows::orderSheetWithAndWithoutAmounts() {
         // 导出PDF: a button's key clicks it a moment later, as a click shows.
         QTest::keyClick(&sheet, Qt::Key_E, Qt::AltModifier);
         [&] { QTRY_VERIFY(QFile::exists(folder.filePath(name))); }();
-        return HostTools::run(
-                   QStringLiteral("pdftotext"),
-                   {QStringLiteral("-layout"), folder.filePath(name), QStringLiteral("-")})
+        // In the order drawn, with no space or line break: the same under Windows' fonts.
+        return HostTools::run(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-raw"), folder.filePath(name), QStringLiteral("-")})
             .remove(u' ')
-            .remove(QChar(0x3000));
+            .remove(QChar(0x3000))
+            .remove(u'\n')
+            .remove(u'\r')
+            .remove(u'\f');
     };
     const QString plain = exported(QStringLiteral("plain.pdf"));
     QVERIFY2(plain.contains("总米数：130.55米") && !plain.contains("单价") &&

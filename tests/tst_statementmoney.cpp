@@ -116,7 +116,7 @@ void TestStatementMoney::moneyReadsBack() {
     QVERIFY2(offered.value(1).endsWith("对账单-1-锦绣-20261101-20261130-发送版.pdf"),
              qPrintable(offered.join('|')));
     for (const QString &path : {pdf, locked}) {
-        const QString flat = pdfText(path).remove(u' ').remove(QChar(0x3000));
+        const QString flat = pdfDrawnText(path);
         for (const char *text :
              {"品名规格色别缸号合同编号匹数米数公斤数单价金额",
               "全棉府绸40x40藏青G1HT-12100.0024.353.50/米350.00",
@@ -256,7 +256,7 @@ void TestStatementMoney::moneyAgreesEverywhere() {
         QVERIFY(PrepareStatement(printed, report, nullptr));
         const QString pdf = folder.filePath(QStringLiteral("%1.pdf").arg(round));
         QVERIFY(report::ExportPdf(report.prepared(), pdf, nullptr));
-        const QString flat = pdfText(pdf).remove(u' ').remove(QChar(0x3000));
+        const QString flat = pdfDrawnText(pdf);
         QVERIFY2(flat.contains(MoneyToText(account.opening) + MoneyToText(account.delivered) +
                                MoneyToText(account.paid) + MoneyToText(account.closing)),
                  qPrintable(flat.right(1200)));
