@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -118,35 +119,36 @@ TReceivable aged(int cid, const Ledger &ledger, QDate day) {
     return r;
 }
 
+// Adds each row's "fen" (negated with sign -1) to its customer's balance; sql selects cid
+// and fen, with :to bound when it has one.
+void addPerCustomer(std::map<int, Money> &balances, const QString &sql, int sign,
+                    std::optional<UnixTime> to = std::nullopt) {
+    SqlStatement s(sql);
+    if (to) {
+        s.bindInt(QStringLiteral(":to"), *to);
+    }
+    s.open();
+    while (s.next()) {
+        balances[s.int32(QStringLiteral("cid"))] +=
+            Money::fromFen(sign * s.integer(QStringLiteral("fen")));
+    }
+}
+
 // Every customer's balance at the end of to, from the amounts the file keeps: all their
 // live orders' less all they paid, less the orders after to, plus the payments after it.
 std::map<int, Money> keptBalances(UnixTime to) {
     std::map<int, Money> balances;
-    SqlStatement all(
-        QStringLiteral("select cid, fen - paid as owed from customer_amounts where fen <> paid"));
-    all.open();
-    while (all.next()) {
-        balances[all.int32(QStringLiteral("cid"))] +=
-            Money::fromFen(all.integer(QStringLiteral("owed")));
-    }
-    SqlStatement later(
-        QStringLiteral("select cid, sum(fen) as fen from order_amounts where live = 1 and t > :to "
-                       "group by cid"));
-    later.bindInt(QStringLiteral(":to"), to);
-    later.open();
-    while (later.next()) {
-        balances[later.int32(QStringLiteral("cid"))] -=
-            Money::fromFen(later.integer(QStringLiteral("fen")));
-    }
-    SqlStatement paidLater(
-        QStringLiteral("select cid, sum(amount) as fen from payments where delete_time = 0 and "
-                       "pay_time > :to group by cid"));
-    paidLater.bindInt(QStringLiteral(":to"), to);
-    paidLater.open();
-    while (paidLater.next()) {
-        balances[paidLater.int32(QStringLiteral("cid"))] +=
-            Money::fromFen(paidLater.integer(QStringLiteral("fen")));
-    }
+    addPerCustomer(
+        balances,
+        QStringLiteral("select cid, fen - paid as fen from customer_amounts where fen <> paid"), 1);
+    addPerCustomer(balances,
+                   QStringLiteral("select cid, sum(fen) as fen from order_amounts where live = 1 "
+                                  "and t > :to group by cid"),
+                   -1, to);
+    addPerCustomer(balances,
+                   QStringLiteral("select cid, sum(amount) as fen from payments where delete_time "
+                                  "= 0 and pay_time > :to group by cid"),
+                   1, to);
     return balances;
 }
 

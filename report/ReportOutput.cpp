@@ -231,39 +231,26 @@ int RemoveUnfinishedPdfs(const QString &folder) {
     return removed;
 }
 
-bool ExportPdf(const PreparedReport &report, const QString &path, QString *error,
-               const PageProgress &progress, PdfEditing editing) {
-    if (report.pages.empty()) {
-        if (error) {
-            *error = QStringLiteral("没有可导出的页面");
-        }
-        return false;
+namespace {
+
+bool failed(QString *error, const QString &why) {
+    if (error) {
+        *error = why;
     }
-    // Written beside the target and renamed over it when whole: a cancelled or failed
-    // export leaves neither half a document nor a missing earlier one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) {
-            *error = QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString());
-        }
-        return false;
-    }
-    // A locked PDF is drawn in memory first, then written locked.
-    QBuffer drawn;
-    drawn.open(QIODevice::WriteOnly);
-    QIODevice *target = editing == PdfEditing::Restricted ? static_cast<QIODevice *>(&drawn)
-                                                          : static_cast<QIODevice *>(&file);
-    QPdfWriter writer(target);
+    return false;
+}
+
+// Draws every page as a PDF into target; false with error set when it cannot be drawn
+// or was cancelled.
+bool drawPdf(const PreparedReport &report, QIODevice &target, const QString &path, QString *error,
+             const PageProgress &progress) {
+    QPdfWriter writer(&target);
     writer.setResolution(1200);
     writer.setCreator(ProgramTitle());
     writer.setPageLayout(layoutFor(report));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        file.cancelWriting();
-        if (error) {
-            *error = QStringLiteral("无法写入文件：%1").arg(path);
-        }
-        return false;
+        return failed(error, QStringLiteral("无法写入文件：%1").arg(path));
     }
     const int total = int(report.pages.size());
     for (int i = 0; i < total; ++i) {
@@ -273,31 +260,50 @@ bool ExportPdf(const PreparedReport &report, const QString &path, QString *error
         PaintPage(painter, report, i);
         if (progress && !progress(i + 1, total)) {
             painter.end();
-            file.cancelWriting();
-            if (error) {
-                *error = QStringLiteral("已取消导出");
-            }
-            return false;
+            return failed(error, QStringLiteral("已取消导出"));
         }
     }
     painter.end();
-    if (editing == PdfEditing::Restricted) {
-        const std::optional<QByteArray> locked = RestrictEditing(drawn.data(), error);
-        if (!locked || file.write(*locked) != locked->size()) {
-            file.cancelWriting();
-            if (locked && error) {
-                *error = QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString());
-            }
-            return false;
-        }
+    return true;
+}
+
+}  // namespace
+
+bool ExportPdf(const PreparedReport &report, const QString &path, QString *error,
+               const PageProgress &progress, PdfEditing editing) {
+    if (report.pages.empty()) {
+        return failed(error, QStringLiteral("没有可导出的页面"));
     }
-    if (!file.commit()) {
-        if (error) {
-            *error = QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString());
-        }
+    // Written beside the target and renamed over it when whole: a cancelled or failed
+    // export leaves neither half a document nor a missing earlier one.
+    QSaveFile file(path);
+    const auto cannotWrite = [&file, &path] {
+        return QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString());
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        return failed(error, cannotWrite());
+    }
+    // A locked PDF is drawn in memory first, then written locked.
+    QBuffer drawn;
+    drawn.open(QIODevice::WriteOnly);
+    const bool restricted = editing == PdfEditing::Restricted;
+    if (!drawPdf(report, restricted ? static_cast<QIODevice &>(drawn) : file, path, error,
+                 progress)) {
+        file.cancelWriting();
         return false;
     }
-    return true;
+    if (restricted) {
+        const std::optional<QByteArray> locked = RestrictEditing(drawn.data(), error);
+        if (!locked) {
+            file.cancelWriting();
+            return false;
+        }
+        if (file.write(*locked) != locked->size()) {
+            file.cancelWriting();
+            return failed(error, cannotWrite());
+        }
+    }
+    return file.commit() || failed(error, cannotWrite());
 }
 
 }  // namespace report

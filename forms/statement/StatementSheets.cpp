@@ -7,6 +7,59 @@ QString period(const TStatement &s) {
            s.to.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+constexpr size_t kAmountColumn = 12;  // 金额, the last of the orders sheet
+
+// An item's line: the order, the product, the figures, its price and amount or 未定价.
+Spreadsheet::Row itemRow(int owid, QDate day, const TOutwareHouseItem &item) {
+    const TProduct &p = item.product;
+    Spreadsheet::Row row{qint64(owid),  day,         p.pname,   p.pspec,
+                         p.pcolor_type, p.plot_no,   p.ppro_no, qint64(item.rollCount()),
+                         item.total_m,  item.total_w};
+    if (const std::optional<Money> amount = item.amount()) {
+        row.insert(row.end(),
+                   {item.price->price, item.price->unit, Spreadsheet::AmountCell(*amount)});
+    } else {
+        row.emplace_back(QStringLiteral("未定价"));
+    }
+    return row;
+}
+
+// A subtotal or the total: its labels, its figures and its amount.
+Spreadsheet::Row sumRow(Spreadsheet::Cell first, Spreadsheet::Cell day, Spreadsheet::Cell label,
+                        int rolls, Quantity metres, Quantity kilograms, Money amount) {
+    Spreadsheet::Row row(kAmountColumn + 1);
+    row[0] = std::move(first);
+    row[1] = std::move(day);
+    row[2] = std::move(label);
+    row[7] = qint64(rolls);
+    row[8] = metres;
+    row[9] = kilograms;
+    row[kAmountColumn] = Spreadsheet::AmountCell(amount);
+    return row;
+}
+
+// The money of the period in the 金额 column, under the lines it adds up: 期初应收,
+// 本期发货金额, each payment, 本期收款 and 期末应收.
+void addAccountRows(Spreadsheet::Sheet &sheet, const TAccount &a) {
+    const auto money = [](const QString &label, Money amount) {
+        Spreadsheet::Row row(kAmountColumn + 1);
+        row[0] = label;
+        row[kAmountColumn] = Spreadsheet::AmountCell(amount);
+        return row;
+    };
+    sheet.rows.push_back(money(QStringLiteral("期初应收"), a.opening));
+    sheet.rows.push_back(money(QStringLiteral("本期发货金额"), a.delivered));
+    for (const TPayment &p : a.payments) {
+        Spreadsheet::Row row = money(QStringLiteral("收款"), p.amount);
+        row[1] = DateOfUnix(p.pay_time);
+        row[2] = p.method;
+        row[3] = p.note;
+        sheet.rows.push_back(std::move(row));
+    }
+    sheet.rows.push_back(money(QStringLiteral("本期收款"), a.paid));
+    sheet.rows.push_back(money(QStringLiteral("期末应收"), a.closing));
+}
+
 Spreadsheet::Sheet ordersSheet(const TStatement &s, const QString &company, QDate printed) {
     Spreadsheet::Sheet sheet;
     sheet.name = QStringLiteral("对账单");
@@ -22,72 +75,15 @@ Spreadsheet::Sheet ordersSheet(const TStatement &s, const QString &company, QDat
     for (const TStatementOrder &order : s.orders) {
         const QDate day = DateOfUnix(order.order.create_time);
         for (const TOutwareHouseItem &item : order.items) {
-            const TProduct &p = item.product;
-            Spreadsheet::Row row{qint64(order.order.owid),
-                                 day,
-                                 p.pname,
-                                 p.pspec,
-                                 p.pcolor_type,
-                                 p.plot_no,
-                                 p.ppro_no,
-                                 qint64(item.rollCount()),
-                                 item.total_m,
-                                 item.total_w};
-            if (const std::optional<Money> amount = item.amount()) {
-                row.insert(row.end(),
-                           {item.price->price, item.price->unit, Spreadsheet::AmountCell(*amount)});
-            } else {
-                row.emplace_back(QStringLiteral("未定价"));
-            }
-            sheet.rows.push_back(std::move(row));
+            sheet.rows.push_back(itemRow(order.order.owid, day, item));
         }
-        sheet.rows.push_back({qint64(order.order.owid),
-                              day,
-                              QStringLiteral("小计"),
-                              {},
-                              {},
-                              {},
-                              {},
-                              qint64(order.rolls),
-                              order.metres,
-                              order.kilograms,
-                              {},
-                              {},
-                              Spreadsheet::AmountCell(order.amount)});
+        sheet.rows.push_back(sumRow(qint64(order.order.owid), day, QStringLiteral("小计"),
+                                    order.rolls, order.metres, order.kilograms, order.amount));
     }
-    const TAccount &a = s.account;
-    sheet.rows.push_back({QStringLiteral("合计"),
-                          {},
-                          {},
-                          {},
-                          {},
-                          {},
-                          {},
-                          qint64(s.rolls),
-                          s.metres,
-                          s.kilograms,
-                          {},
-                          {},
-                          Spreadsheet::AmountCell(a.delivered)});
+    sheet.rows.push_back(sumRow(QStringLiteral("合计"), {}, {}, s.rolls, s.metres, s.kilograms,
+                                s.account.delivered));
     sheet.rows.push_back({});
-    // The money in the 金额 column, under the lines it adds up.
-    const auto money = [](const QString &label, Money amount) {
-        Spreadsheet::Row row(13);
-        row[0] = label;
-        row[12] = Spreadsheet::AmountCell(amount);
-        return row;
-    };
-    sheet.rows.push_back(money(QStringLiteral("期初应收"), a.opening));
-    sheet.rows.push_back(money(QStringLiteral("本期发货金额"), a.delivered));
-    for (const TPayment &p : a.payments) {
-        Spreadsheet::Row row = money(QStringLiteral("收款"), p.amount);
-        row[1] = DateOfUnix(p.pay_time);
-        row[2] = p.method;
-        row[3] = p.note;
-        sheet.rows.push_back(std::move(row));
-    }
-    sheet.rows.push_back(money(QStringLiteral("本期收款"), a.paid));
-    sheet.rows.push_back(money(QStringLiteral("期末应收"), a.closing));
+    addAccountRows(sheet, s.account);
     sheet.rows.push_back({});
     sheet.rows.push_back({QStringLiteral("客户确认：＿＿＿＿　日期：＿＿＿＿")});
     sheet.rows.push_back({QStringLiteral("制表：＿＿＿＿")});
