@@ -8,6 +8,9 @@ LANTING_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev qt6-svg-dev qt6-translations-l10n
     libgl-dev libsqlite3-dev libqrencode-dev libcurl4-openssl-dev
     libxlsxwriter-dev libqpdf-dev unzip
+    # The pinyin table is made from Unicode's Unihan readings (a .bz2, read with bzip2);
+    # .xlsx files are read with QuaZip.
+    unicode-data bzip2 libquazip1-qt6-dev
     fonts-noto-cjk fonts-wqy-zenhei xvfb xauth poppler-utils zbar-tools
     desktop-file-utils dpkg-dev file qpdf
     libqt6sql6-psql postgresql
