@@ -1,5 +1,7 @@
 #include "Accounts.h"
 
+#include "ListQueries.h"
+
 #include "Connection.h"
 #include "ItemPrices.h"
 #include "OrderAmounts.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -217,8 +220,9 @@ TAccount GetAccount(int cid, QDate from, QDate to) {
     return account;
 }
 
-std::vector<TReceivable> GetReceivables(QDate day) {
-    EnsureDatabaseOpen();
+namespace {
+
+std::vector<TReceivable> receivables(QDate day) {
     std::vector<TReceivable> list;
     if (OrderAmounts::Kept()) {
         list = keptReceivables(day);
@@ -230,15 +234,34 @@ std::vector<TReceivable> GetReceivables(QDate day) {
             }
         }
     }
-    std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) {
-        return a.oldestDays != b.oldestDays ? a.oldestDays > b.oldestDays : a.cid < b.cid;
+    return list;
+}
+
+}  // namespace
+
+std::vector<TReceivable> GetReceivables(QDate day) {
+    EnsureDatabaseOpen();
+    std::vector<TReceivable> list = receivables(day);
+    // The oldest unpaid first; of the same age, in the order of a Chinese list of names.
+    std::unordered_map<int, size_t> place;
+    for (const int cid : CustomerIdsByName()) {
+        place.emplace(cid, place.size());
+    }
+    const auto placeOf = [&place](int cid) {
+        const auto found = place.find(cid);
+        return found == place.end() ? place.size() : found->second;
+    };
+    std::stable_sort(list.begin(), list.end(), [&placeOf](const auto &a, const auto &b) {
+        return a.oldestDays != b.oldestDays ? a.oldestDays > b.oldestDays
+                                            : placeOf(a.cid) < placeOf(b.cid);
     });
     return list;
 }
 
 ReceivableFigures GetReceivableFigures(QDate day) {
+    EnsureDatabaseOpen();
     ReceivableFigures figures;
-    for (const TReceivable &r : GetReceivables(day)) {
+    for (const TReceivable &r : receivables(day)) {
         figures.total += r.balance;
         figures.overdue += r.aged[2] + r.aged[3];
     }

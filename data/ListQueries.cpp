@@ -5,6 +5,8 @@
 #include "Connection.h"
 #include "ItemPrices.h"
 #include "LiveCounts.h"
+#include "NameKeys.h"
+#include "Pinyin.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
@@ -60,30 +62,76 @@ const QStringList kCustomerColumns{QStringLiteral("cname_full"), QStringLiteral(
                                    QStringLiteral("contact"), QStringLiteral("phone"),
                                    QStringLiteral("email")};
 
+// A customer (of the table of the statement, unqualified) whose full or short name the
+// pinyin pattern bound to :py finds.
+QString customerFoundByPinyin() {
+    return NameKeys::AnyFound({QStringLiteral("cname_full"), QStringLiteral("cname_short")},
+                              QStringLiteral(":py"));
+}
+
+// The columns' text match, or the names' pinyin where the text has a Latin letter.
+QString customerMatch(const QString &text, const QStringList &columns) {
+    QString match = anyContains(columns);
+    if (!Pinyin::SearchPattern(text).isEmpty()) {
+        match = u'(' + match + QStringLiteral(" or ") + customerFoundByPinyin() + u')';
+    }
+    return match;
+}
+
+void bindCustomerMatch(SqlStatement &s, const QString &text, int columns) {
+    bindAll(s, columns, text);
+    const QString pattern = Pinyin::SearchPattern(text);
+    if (!pattern.isEmpty()) {
+        s.bindText(QStringLiteral(":py"), pattern);
+    }
+}
+
 QString customerWhere(const QString &text) {
     QString where = QStringLiteral(" where delete_time=0");
     if (!text.isEmpty()) {
-        where += QStringLiteral(" and ") + anyContains(kCustomerColumns);
+        where += QStringLiteral(" and ") + customerMatch(text, kCustomerColumns);
     }
     return where;
+}
+
+// The customers (C) with their names' keys (S, none for a name not yet keyed): "from …".
+QString customersByName() {
+    return QStringLiteral(" from customers C left join name_keys S on S.name = ") +
+           NameKeys::NameOf(QStringLiteral("C.cname_full"));
+}
+
+QString customerOrder(CustomerSort sort) {
+    return sort == CustomerSort::Name ? QStringLiteral(" order by coalesce(S.sort_key, ''), C.cid")
+                                      : QStringLiteral(" order by C.cid desc");
 }
 
 // The ids of products (deleted ones too: their orders stay) whose texts contain text,
 // bound to parameter: from the trigram index where it can answer, else by reading every
 // product's texts from idx_products_item_name (the range on delete_time lets SQLite read
 // that index instead of the table; the texts there are the very expression matched).
+// With a Latin letter in the text, the products whose 品名 it finds by pinyin too (bound
+// to parameter + "py"), read through idx_products_key_name.
 QString productIdsMatching(const QString &text, const QString &parameter) {
-    if (TextIndex::CanFind(text)) {
-        return TextIndex::MatchingProductIds(parameter);
+    QString ids = TextIndex::CanFind(text)
+                      ? TextIndex::MatchingProductIds(parameter)
+                      : QStringLiteral("select pid from products where delete_time >= 0 and ") +
+                            TextIndex::ProductTexts(QString()) + u' ' + SqlDialect::Like() + u' ' +
+                            parameter + QStringLiteral(" escape '\\'");
+    if (!Pinyin::SearchPattern(text).isEmpty()) {
+        ids += QStringLiteral(" union select pid from products where ") +
+               NameKeys::NameOf(QStringLiteral("pname")) + QStringLiteral(" in (") +
+               NameKeys::NamesFound(parameter + QStringLiteral("py")) + u')';
     }
-    return QStringLiteral("select pid from products where delete_time >= 0 and ") +
-           TextIndex::ProductTexts(QString()) + u' ' + SqlDialect::Like() + u' ' + parameter +
-           QStringLiteral(" escape '\\'");
+    return ids;
 }
 
 void bindProductText(SqlStatement &s, const QString &text, const QString &parameter) {
     s.bindText(parameter,
                TextIndex::CanFind(text) ? TextIndex::MatchText(text) : containsPattern(text));
+    const QString pattern = Pinyin::SearchPattern(text);
+    if (!pattern.isEmpty()) {
+        s.bindText(parameter + QStringLiteral("py"), pattern);
+    }
 }
 
 QString productWhere(const ProductQuery &q) {
@@ -101,15 +149,27 @@ void bindProductFilter(SqlStatement &s, const ProductQuery &q) {
     }
 }
 
+// By 品名 the names lead, walked in pinyin order through their keys' index, each one's
+// products read through idx_products_key_name: no sort of a million products.
+QString productFrom(const ProductQuery &q) {
+    return q.sortBy == ProductSort::Name ? QStringLiteral(" from name_keys S join products on ") +
+                                               NameKeys::NameOf(QStringLiteral("products.pname")) +
+                                               QStringLiteral(" = S.name")
+                                         : QStringLiteral(" from products");
+}
+
 // The sort columns are chosen from fixed texts, never from anything typed.
 QString productOrder(const ProductQuery &q) {
     QString column = QStringLiteral("pid");
     switch (q.sortBy) {
         case ProductSort::Number:
             break;
-        case ProductSort::Name:
-            column = QStringLiteral("pname");
-            break;
+        case ProductSort::Name: {
+            const QString direction =
+                q.descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+            return QStringLiteral(" order by S.sort_key") + direction + QStringLiteral(", S.name") +
+                   direction + QStringLiteral(", products.pid") + direction;
+        }
         case ProductSort::Spec:
             column = QStringLiteral("pspec");
             break;
@@ -139,13 +199,14 @@ QString orderWhere(const OrderQuery &q) {
         // The candidates are gathered first (the order of that number, the orders of the
         // customers whose names match, the orders holding a product whose texts match),
         // then looked up by their number: never a text match per order.
-        where += QStringLiteral(
-                     " and O.owid in (select :number union all select owid from outwarehouses "
-                     "where cid in (select cid from customers where ") +
-                 anyContains({QStringLiteral("cname_full"), QStringLiteral("cname_short")}) +
-                 QStringLiteral(
-                     ") union all select I.owid from outwarehouses_items I where I.pid in (") +
-                 productIdsMatching(q.text, QStringLiteral(":product")) + QStringLiteral("))");
+        where +=
+            QStringLiteral(
+                " and O.owid in (select :number union all select owid from outwarehouses "
+                "where cid in (select cid from customers where ") +
+            customerMatch(q.text, {QStringLiteral("cname_full"), QStringLiteral("cname_short")}) +
+            QStringLiteral(
+                ") union all select I.owid from outwarehouses_items I where I.pid in (") +
+            productIdsMatching(q.text, QStringLiteral(":product")) + QStringLiteral("))");
     }
     if (q.from) {
         where += QStringLiteral(" and O.create_time >= :from");
@@ -164,7 +225,7 @@ void bindOrderFilter(SqlStatement &s, const OrderQuery &q) {
         bool isNumber = false;
         const qint64 number = q.text.trimmed().toLongLong(&isNumber);
         s.bindInt(QStringLiteral(":number"), isNumber ? number : -1);
-        bindAll(s, 2, q.text);
+        bindCustomerMatch(s, q.text, 2);
         bindProductText(s, q.text, QStringLiteral(":product"));
     }
     if (q.from) {
@@ -184,8 +245,8 @@ QString orderOrder(const OrderQuery &q) {
         case OrderSort::Number:
             return QStringLiteral(" order by O.owid") + direction;
         case OrderSort::Customer:
-            return QStringLiteral(" order by C.cname_full") + direction +
-                   QStringLiteral(", C.cid") + direction + QStringLiteral(", O.owid") + direction;
+            return QStringLiteral(" order by NK.sort_key") + direction + QStringLiteral(", C.cid") +
+                   direction + QStringLiteral(", O.owid") + direction;
         case OrderSort::Date:
             break;
     }
@@ -229,13 +290,14 @@ ItemSums readSums(const SqlStatement &s) {
 
 }  // namespace
 
-std::vector<TCustomer> FindCustomers(const QString &typed, int page, int pageSize) {
+std::vector<TCustomer> FindCustomers(const QString &typed, int page, int pageSize,
+                                     CustomerSort sort) {
     const QString text = SearchText(typed);
     EnsureDatabaseOpen();
-    SqlStatement s(QStringLiteral("select * from customers") + customerWhere(text) +
-                   QStringLiteral(" order by cid desc") + limitClause(pageSize));
+    SqlStatement s(QStringLiteral("select C.*") + customersByName() + customerWhere(text) +
+                   customerOrder(sort) + limitClause(pageSize));
     if (!text.isEmpty()) {
-        bindAll(s, int(kCustomerColumns.size()), text);
+        bindCustomerMatch(s, text, int(kCustomerColumns.size()));
     }
     bindLimit(s, page, pageSize);
     s.open();
@@ -259,6 +321,23 @@ QSet<QString> SharedCustomerFullNames() {
     return shared;
 }
 
+int KeyNamesWrittenElsewhere() {
+    EnsureDatabaseOpen();
+    return NameKeys::MakeMissing();
+}
+
+std::vector<int> CustomerIdsByName() {
+    EnsureDatabaseOpen();
+    SqlStatement s(QStringLiteral("select C.cid") + customersByName() +
+                   customerOrder(CustomerSort::Name));
+    s.open();
+    std::vector<int> ids;
+    while (s.next()) {
+        ids.push_back(s.int32(QStringLiteral("cid")));
+    }
+    return ids;
+}
+
 QString DistinctCustomerName(const TCustomer &customer, const QSet<QString> &sharedFullNames) {
     if (!sharedFullNames.contains(customer.cname_full)) {
         return customer.cname_full;
@@ -280,7 +359,7 @@ int CountCustomers(const QString &typed) {
     }
     SqlStatement s(QStringLiteral("select count(*) as n from customers") + customerWhere(text));
     if (!text.isEmpty()) {
-        bindAll(s, int(kCustomerColumns.size()), text);
+        bindCustomerMatch(s, text, int(kCustomerColumns.size()));
     }
     s.open();
     s.next();
@@ -290,10 +369,12 @@ int CountCustomers(const QString &typed) {
 std::vector<TCustomer> CompleteCustomers(const QString &typed, int limit) {
     const QString text = SearchText(typed);
     EnsureDatabaseOpen();
-    SqlStatement s(QStringLiteral("select * from customers where delete_time=0 and ") +
-                   anyContains({QStringLiteral("cname_full"), QStringLiteral("cname_short")}) +
-                   QStringLiteral(" order by cname_full, cid limit :limit"));
-    bindAll(s, 2, text);
+    SqlStatement s(
+        QStringLiteral("select C.*") + customersByName() +
+        QStringLiteral(" where delete_time=0 and ") +
+        customerMatch(text, {QStringLiteral("cname_full"), QStringLiteral("cname_short")}) +
+        customerOrder(CustomerSort::Name) + QStringLiteral(" limit :limit"));
+    bindCustomerMatch(s, text, 2);
     s.bindInt(QStringLiteral(":limit"), limit);
     s.open();
     std::vector<TCustomer> list;
@@ -307,7 +388,7 @@ std::vector<TProduct> FindProducts(const ProductQuery &asked, int page, int page
     ProductQuery query = asked;
     query.text = SearchText(asked.text);
     EnsureDatabaseOpen();
-    SqlStatement s(QStringLiteral("select * from products") + productWhere(query) +
+    SqlStatement s(QStringLiteral("select products.*") + productFrom(query) + productWhere(query) +
                    productOrder(query) + limitClause(pageSize));
     bindProductFilter(s, query);
     bindLimit(s, page, pageSize);
@@ -352,14 +433,17 @@ QString orderPageSql(const OrderQuery &query, const QString &from) {
     // The outer select sorts the page's rows again by the same keys, read from the page.
     QString outerOrder = orderOrder(query);
     outerOrder.replace(QStringLiteral("O."), QStringLiteral("P."))
-        .replace(QStringLiteral("C."), QStringLiteral("P."));
+        .replace(QStringLiteral("C."), QStringLiteral("P."))
+        .replace(QStringLiteral("NK."), QStringLiteral("P."));
+    const QString keyColumn =
+        query.sortBy == OrderSort::Customer ? QStringLiteral(",NK.sort_key") : QString();
     const QString sums = LiveCounts::OrderTotals().value_or(
         QStringLiteral("(select owid, ") + sumsColumns() +
         QStringLiteral(" from outwarehouses_items where owid in (select owid from P) group by "
                        "owid)"));
     return QStringLiteral(
-               "with P as (select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short ") +
-           from + orderWhere(query) + orderOrder(query) + limitClause(1) +
+               "with P as (select O.owid,O.create_time,O.cid,C.cname_full,C.cname_short") +
+           keyColumn + u' ' + from + orderWhere(query) + orderOrder(query) + limitClause(1) +
            QStringLiteral(
                ") select P.owid,P.create_time,P.cid,P.cname_full,P.cname_short,S.metres,"
                "S.kilograms,S.rolls,K.checked,A.fen,A.unpriced from P left join ") +
@@ -436,11 +520,14 @@ void readOrders(const OrderQuery &asked, int page, int pageSize,
     EnsureDatabaseOpen();
     const Window window = pageSize > 0 ? pageWindow(asked, page, pageSize) : Window{};
     query.descending = asked.descending != window.reversed;
-    // By customer name the customers lead (walked through idx_customers_name); else the
-    // orders do, and an order whose customer row is gone still shows.
+    // By customer name the names lead, walked in pinyin order through their keys' index,
+    // then their customers (idx_customers_key_name) and each one's orders; else the orders
+    // do, and an order whose customer row is gone still shows.
     const QString from =
         query.sortBy == OrderSort::Customer
-            ? QStringLiteral("from customers C join outwarehouses O on O.cid = C.cid")
+            ? QStringLiteral("from name_keys NK join customers C on ") +
+                  NameKeys::NameOf(QStringLiteral("C.cname_full")) +
+                  QStringLiteral(" = NK.name join outwarehouses O on O.cid = C.cid")
             : QStringLiteral("from outwarehouses O left join customers C on C.cid = O.cid");
     SqlStatement s(pageSize > 0 ? orderPageSql(query, from) : allOrdersSql(query, from));
     bindOrderFilter(s, query);

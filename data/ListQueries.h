@@ -27,18 +27,28 @@ QString SearchText(const QString &typed);
 // "%text%" for LIKE … ESCAPE '\', the text's own \, % and _ taken literally.
 QString LiteralContainsPattern(const QString &text);
 
-// Customers whose full name, short name, contact, phone or e-mail contains text; every
-// live customer for an empty text. Newest first.
-std::vector<TCustomer> FindCustomers(const QString &text, int page, int pageSize);
+// Customers whose full name, short name, contact, phone or e-mail contains text, or whose
+// full or short name the text finds by pinyin ("hf", "hengfeng", "恒f" for 恒丰纺织; every
+// reading of a character counts); every live customer for an empty text. Newest first,
+// or by full name in pinyin order (阿 before 北 before 长; A before 阿 before B).
+enum class CustomerSort { Newest, Name };
+std::vector<TCustomer> FindCustomers(const QString &text, int page, int pageSize,
+                                     CustomerSort sort = CustomerSort::Newest);
 int CountCustomers(const QString &text);
 // The full names two or more customers share (of those not deleted).
 QSet<QString> SharedCustomerFullNames();
+// Makes the pinyin keys of names another tool wrote (a program that knows nothing of them):
+// till then they sort first and are found by their characters only. The number made.
+int KeyNamesWrittenElsewhere();
+// Every customer's number (deleted ones' too), by full name in pinyin order: lists made
+// of other figures (the month-end statements, the receivables) take their order from it.
+std::vector<int> CustomerIdsByName();
 // How a customer is named where names alone must tell customers apart: the full name,
 // and where another customer has the same one, its short name in brackets
 // ("恒丰纺织有限公司（恒丰二厂）"; its number when it has no short name of its own).
 QString DistinctCustomerName(const TCustomer &customer, const QSet<QString> &sharedFullNames);
-// Live customers whose full or short name contains text, by full name: the order
-// form's completion. At most limit of them.
+// Live customers whose full or short name contains text or is found by it in pinyin, by
+// full name in pinyin order: the order form's completion. At most limit of them.
 std::vector<TCustomer> CompleteCustomers(const QString &text, int limit = 50);
 
 enum class ProductSort { Number, Name, Spec, Colour, Lot, Contract };

@@ -3,6 +3,7 @@
 #include "ChangeLog.h"
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "NameKeys.h"
 #include "SqlStatement.h"
 #include "umdlMain.h"
 
@@ -77,6 +78,7 @@ TPrice AddPrice(const TPrice &asked) {
     bindPrice(s, price);
     s.bindInt(QStringLiteral(":create_time"), UnixNow());
     WriteTransaction write;
+    NameKeys::Keep({price.pname});
     price.prid = int(s.execInsert());
     LogChange(HistoryKind::Price, price.prid, 0, HistoryAction::Insert,
               AllFields(VersionOf(price), true));
@@ -94,7 +96,11 @@ TPrice UpdatePrice(const TPrice &asked) {
     bindPrice(s, price);
     s.bindInt(QStringLiteral(":prid"), price.prid);
     LogUpdate(
-        HistoryKind::Price, price.prid, 0, [&s] { s.execWrite(); },
+        HistoryKind::Price, price.prid, 0,
+        [&s, &price] {
+            NameKeys::Keep({price.pname});
+            s.execWrite();
+        },
         [&price] { return VersionOf(price); });
     return price;
 }
@@ -128,14 +134,17 @@ std::optional<TPrice> GetPrice(int prid) {
 std::vector<TPrice> GetPrices(int cid, const QString &search) {
     EnsureDatabaseOpen();
     const QString pattern = u'%' + search.trimmed() + u'%';
+    // By 品名 in pinyin order.
     SqlStatement s(
-        PriceSelect() + QStringLiteral(" where R.delete_time = 0") +
+        PriceSelect() + QStringLiteral(" left join name_keys S on S.name = ") +
+        NameKeys::NameOf(QStringLiteral("R.pname")) + QStringLiteral(" where R.delete_time = 0") +
         (cid == 0 ? QString() : QStringLiteral(" and (R.cid = 0 or R.cid = :cid)")) +
         (search.trimmed().isEmpty()
              ? QString()
              : QStringLiteral(" and (R.pname like :s1 or R.pspec like :s2 or C.cname_full like "
                               ":s3 or C.cname_short like :s4)")) +
-        QStringLiteral(" order by R.pname, R.pspec, R.cid, R.from_time, R.prid"));
+        QStringLiteral(" order by coalesce(S.sort_key, ''), R.pname, R.pspec, R.cid, "
+                       "R.from_time, R.prid"));
     if (cid != 0) {
         s.bindInt(QStringLiteral(":cid"), cid);
     }

@@ -2,6 +2,8 @@
 
 #include "Connection.h"
 #include "ListQueries.h"
+#include "NameKeys.h"
+#include "Pinyin.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 #include "umdlMain.h"
@@ -26,6 +28,17 @@ QString whereOf(const ReceiptQuery &q, const QString &text) {
                      "exists (select 1 from receipt_lines N where N.rid = R.rid and "
                      "N.pname ") +
                      SqlDialect::Like() + QStringLiteral(" :t%1 escape '\\')").arg(n);
+        if (!Pinyin::SearchPattern(text).isEmpty()) {
+            // The customer's names and the lines' 品名 by pinyin too.
+            parts << NameKeys::AnyFound(
+                         {QStringLiteral("C.cname_full"), QStringLiteral("C.cname_short")},
+                         QStringLiteral(":py"))
+                  << QStringLiteral(
+                         "exists (select 1 from receipt_lines N where N.rid = R.rid "
+                         "and ") +
+                         NameKeys::NameOf(QStringLiteral("N.pname")) + QStringLiteral(" in (") +
+                         NameKeys::NamesFound(QStringLiteral(":py2")) + QStringLiteral("))");
+        }
         where += QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + u')';
     }
     if (q.from) {
@@ -49,6 +62,12 @@ void bindWhere(SqlStatement &s, const ReceiptQuery &q, const QString &text) {
         for (int n = 1; n <= int(std::size(kSearched)) + 1; ++n) {
             s.bindText(QStringLiteral(":t%1").arg(n), pattern);
         }
+        const QString pinyin = Pinyin::SearchPattern(text);
+        if (!pinyin.isEmpty()) {
+            // Each placeholder once: Qt's SQLite driver fails a kept statement whose
+            // placeholder names repeat.
+            s.bindText(QStringLiteral(":py"), pinyin).bindText(QStringLiteral(":py2"), pinyin);
+        }
     }
     if (q.from) {
         s.bindInt(QStringLiteral(":from"), UnixTimeOfDate(*q.from));
@@ -70,7 +89,8 @@ QString orderOf(const ReceiptQuery &q) {
         case ReceiptSort::Number:
             return QStringLiteral(" order by R.rid") + dir;
         case ReceiptSort::Customer:
-            return QStringLiteral(" order by C.cname_full") + dir + QStringLiteral(", R.rid") + dir;
+            return QStringLiteral(" order by coalesce(S.sort_key, '')") + dir +
+                   QStringLiteral(", R.rid") + dir;
         case ReceiptSort::Contract:
             return QStringLiteral(" order by R.contract_no") + dir + QStringLiteral(", R.rid") +
                    dir;
@@ -136,8 +156,9 @@ std::vector<TReceiptRow> readPage(const ReceiptQuery &q, const QString &text, in
         SqlDialect::Hundredths(QStringLiteral("L.total_w")) +
         QStringLiteral(
             "), 0) as bigint) from receipt_lines L where L.rid = R.rid) as w from receipts R "
-            "left join customers C on C.cid = R.cid") +
-        whereOf(q, text) + orderOf(q) + QStringLiteral(" limit :pagesize offset :start"));
+            "left join customers C on C.cid = R.cid left join name_keys S on S.name = ") +
+        NameKeys::NameOf(QStringLiteral("C.cname_full")) + whereOf(q, text) + orderOf(q) +
+        QStringLiteral(" limit :pagesize offset :start"));
     bindWhere(s, q, text);
     s.bindInt(QStringLiteral(":start"), (std::int64_t(page < 1 ? 1 : page) - 1) * pageSize)
         .bindInt(QStringLiteral(":pagesize"), pageSize);

@@ -3,6 +3,7 @@
 #include "ChangeLog.h"
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "NameKeys.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 #include "umdlMain.h"
@@ -87,6 +88,11 @@ void insertLines(const TReceipt &r) {
     if (r.lines.empty()) {
         return;
     }
+    QStringList names;
+    for (const TReceiptLine &line : r.lines) {
+        names << line.pname;
+    }
+    NameKeys::Keep(names);
     QString sql =
         QStringLiteral("insert into receipt_lines (") + lineColumns() + QStringLiteral(") values ");
     for (size_t n = 0; n < r.lines.size(); ++n) {

@@ -1,6 +1,7 @@
 #include "Statements.h"
 
 #include "ItemPrices.h"
+#include "ListQueries.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -153,7 +155,14 @@ std::vector<int> CustomersForStatements(QDate from, QDate to) {
             customers.push_back(r.cid);
         }
     }
-    std::sort(customers.begin(), customers.end());
-    customers.erase(std::unique(customers.begin(), customers.end()), customers.end());
-    return customers;
+    // In the order of a Chinese list of their names.
+    std::set<int> chosen(customers.begin(), customers.end());
+    std::vector<int> inOrder;
+    for (const int cid : CustomerIdsByName()) {
+        if (chosen.erase(cid) > 0) {
+            inOrder.push_back(cid);
+        }
+    }
+    inOrder.insert(inOrder.end(), chosen.begin(), chosen.end());  // no customer row: last
+    return inOrder;
 }

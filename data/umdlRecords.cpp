@@ -7,6 +7,7 @@
 #include "ListQueries.h"
 #include "LiveCounts.h"
 #include "LiveWrites.h"
+#include "NameKeys.h"
 #include "RecordRows.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
@@ -74,9 +75,12 @@ bool markDeleted(const QString &statement, HistoryKind kind, int id) {
 
 // An insert and its history entry, every field as it became (made by inserted from the
 // new id), in one write.
+// names: the record's names that lists sort and search by pinyin, their keys made first.
 int insertLogged(SqlStatement &insert, HistoryKind kind, int owid,
-                 const std::function<RecordVersion(int id)> &inserted) {
+                 const std::function<RecordVersion(int id)> &inserted,
+                 const QStringList &names = {}) {
     WriteTransaction write;
+    NameKeys::Keep(names);
     const int id = int(insert.execInsert());
     LogChange(kind, id, owid, HistoryAction::Insert, AllFields(inserted(id), true));
     write.commit();
@@ -126,7 +130,8 @@ TCustomer AddCustomer(const QString &cname_full, const QString &cname_short, con
         "(:cname_full, :cname_short,:contact,:phone,:email,:create_time) returning cid"));
     bindCustomerTexts(s, c);
     s.bindInt(QStringLiteral(":create_time"), UnixNow());
-    insertLogged(s, HistoryKind::Customer, 0, [&c](int) { return VersionOf(c); });
+    insertLogged(s, HistoryKind::Customer, 0, [&c](int) { return VersionOf(c); },
+                 {c.cname_full, c.cname_short});
     return c;
 }
 
@@ -140,7 +145,12 @@ TCustomer UpdateCustomer(int cid, const QString &cname_full, const QString &cnam
     bindCustomerTexts(s, c);
     s.bindInt(QStringLiteral(":cid"), cid);
     LogUpdate(
-        HistoryKind::Customer, cid, 0, [&s] { s.execWrite(); }, [&c] { return VersionOf(c); });
+        HistoryKind::Customer, cid, 0,
+        [&s, &c] {
+            NameKeys::Keep({c.cname_full, c.cname_short});
+            s.execWrite();
+        },
+        [&c] { return VersionOf(c); });
     return c;
 }
 
@@ -186,7 +196,7 @@ TProduct AddProduct(const QString &pname, const QString &pspec, const QString &p
         "(:pname,:pspec,:pcolor_type,:plot_no,:ppro_no,:create_time) returning pid"));
     bindProductTexts(s, p);
     s.bindInt(QStringLiteral(":create_time"), p.create_time);
-    insertLogged(s, HistoryKind::Product, 0, [&p](int) { return VersionOf(p); });
+    insertLogged(s, HistoryKind::Product, 0, [&p](int) { return VersionOf(p); }, {p.pname});
     return p;
 }
 
@@ -200,7 +210,12 @@ TProduct UpdateProduct(int pid, const QString &pname, const QString &pspec,
     bindProductTexts(s, p);
     s.bindInt(QStringLiteral(":pid"), pid);
     LogUpdate(
-        HistoryKind::Product, pid, 0, [&s] { s.execWrite(); }, [&p] { return VersionOf(p); });
+        HistoryKind::Product, pid, 0,
+        [&s, &p] {
+            NameKeys::Keep({p.pname});
+            s.execWrite();
+        },
+        [&p] { return VersionOf(p); });
     return p;
 }
 

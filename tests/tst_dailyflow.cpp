@@ -232,8 +232,9 @@ void TestDailyFlow::customerChosenByKeys_data() {
     QTest::newRow("a part only") << "恒" << tab << "";
     QTest::newRow("nobody") << "天虹" << tab << "";
     QTest::newRow("the whole short name, saved at once") << "恒丰" << none << "恒丰纺织";
-    // Down in the empty field steps onto the first entry (the newest customer).
-    QTest::newRow("Down in the empty field") << "" << QList<int>{Qt::Key_Down} << "华美布业";
+    // Down in the empty field steps onto the first entry: the first name in pinyin order
+    // (恒 heng before 华 hua before 江 jiang).
+    QTest::newRow("Down in the empty field") << "" << QList<int>{Qt::Key_Down} << "恒丰纺织";
 }
 
 void TestDailyFlow::customerChosenByKeys() {
@@ -285,9 +286,9 @@ void TestDailyFlow::sharedNamesAreToldApart() {
     for (int row = 0; row < model->rowCount(); ++row) {
         offers << model->index(row, 0).data().toString();
     }
-    QCOMPARE(offers, (QStringList{"华美布业（华美西厂，13800000004）",
-                                  "华美布业（华美东厂，13800000003）"}));
-    KeyIntoFocus(Qt::Key_Down);
+    // One name: the older customer first.
+    QCOMPARE(offers, (QStringList{"华美布业（华美东厂，13800000003）",
+                                  "华美布业（华美西厂，13800000004）"}));
     KeyIntoFocus(Qt::Key_Down);
     KeyIntoFocus(Qt::Key_Return);
     QCOMPARE(choice->currentText(), "华美布业");

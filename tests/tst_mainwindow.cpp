@@ -299,7 +299,8 @@ void TestMainWindow::customerAddUpdateAndNew() {
     QCOMPARE(app.prompter.successes.last(), "保存客户成功");
     QCOMPARE(GetCustomer(1).cname_full, "江南印染集团");
     QCOMPARE(iconTexts(list), (QStringList{"宁波华美", "苏州丝绸", "江南印染集团"}));
-    QCOMPARE(choiceTexts(choice), iconTexts(list));
+    // The choice by name in pinyin order: 江 jiang, 宁 ning, 苏 su.
+    QCOMPARE(choiceTexts(choice), (QStringList{"江南印染集团", "宁波华美", "苏州丝绸"}));
 }
 
 void TestMainWindow::customerNewAction() {

@@ -146,7 +146,8 @@ void TestSearch::customerCompletion() {
     QCOMPARE(ids(CompleteCustomers("dye")), QList<int>{1});  // anywhere, any case
     QCOMPARE(ids(CompleteCustomers("Fen")), QList<int>{2});  // the short name too
     QCOMPARE(ids(CompleteCustomers("江")), QList<int>{1});
-    QCOMPARE(ids(CompleteCustomers("")), (QList<int>{1, 3, 2}));  // by full name
+    // By full name in pinyin order: 杭州 (hang), Jiangnan, 绍兴 (shao).
+    QCOMPARE(ids(CompleteCustomers("")), (QList<int>{3, 1, 2}));
     DeleteCustomer(3);
     QCOMPARE(ids(CompleteCustomers("锦绣")), QList<int>{});
 }

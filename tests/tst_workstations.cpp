@@ -665,10 +665,10 @@ void TestWorkstations::copyFileToServer() {
         });
     QVERIFY2(copied.copied, qPrintable(copied.error));
     QCOMPARE(copied.rows, lastDone);
-    // Two customers, a product, an order, eight settings, a roll check, and nine entries of
-    // the history (two customers added and one deleted, a product, an order, two items
-    // added and one deleted, a setting).
-    QCOMPARE(copied.rows, 2 + 1 + 1 + 1 + 8 + 1 + 9);
+    // Five names with their pinyin keys, two customers, a product, an order, eight
+    // settings, a roll check, and nine entries of the history (two customers added and one
+    // deleted, a product, an order, two items added and one deleted, a setting).
+    QCOMPARE(copied.rows, 5 + 2 + 1 + 1 + 1 + 8 + 1 + 9);
 
     // The server holds the same records under the same numbers; new ones follow on.
     OpenDatabase();
@@ -676,6 +676,9 @@ void TestWorkstations::copyFileToServer() {
     QCOMPARE(GetSetting("company_name").value, "岚汀印染");
     QCOMPARE(GetCustomer(1).cname_full, "");  // deleted stays deleted
     QCOMPARE(GetCustomer(2).cname_full, "乙公司");
+    // The names' pinyin keys came along: found by pinyin with nothing made anew.
+    QCOMPARE(KeyNamesWrittenElsewhere(), 0);
+    QCOMPARE(FindCustomers("ygs", 1, 20).size(), size_t(1));
     QCOMPARE(GetOutwarehouseItems(1), items);
     QCOMPARE(GetRollChecks(1).size(), size_t(1));
     QVERIFY(IsAdminPassword(TestDatabase::Password));

@@ -22,15 +22,25 @@ struct Table {
     const char *name;
     const char *order;     // rows in this order, so the copy is the same every time
     const char *identity;  // the id column, set past its highest value afterwards
+    bool derived = false;  // made from the others: the server's triggers add to it
 };
 
+// The names' pinyin keys first: the server's triggers then find every copied name made
+// (a name the file has no keys of gets its row from them, its keys at the next start).
 const Table kTables[] = {
-    {"customers", "cid", "cid"},        {"products", "pid", "pid"},
-    {"outwarehouses", "owid", "owid"},  {"outwarehouses_items", "owi_id", "owi_id"},
-    {"settings", "rowid", nullptr},     {"roll_checks", "owid, owi_id, roll", nullptr},
-    {"receipts", "rid", "rid"},         {"receipt_lines", "rl_id", "rl_id"},
-    {"losses", "lid", "lid"},           {"prices", "prid", "prid"},
-    {"item_prices", "owi_id", nullptr}, {"payments", "payid", "payid"},
+    {"name_keys", "name", nullptr, true},
+    {"customers", "cid", "cid"},
+    {"products", "pid", "pid"},
+    {"outwarehouses", "owid", "owid"},
+    {"outwarehouses_items", "owi_id", "owi_id"},
+    {"settings", "rowid", nullptr},
+    {"roll_checks", "owid, owi_id, roll", nullptr},
+    {"receipts", "rid", "rid"},
+    {"receipt_lines", "rl_id", "rl_id"},
+    {"losses", "lid", "lid"},
+    {"prices", "prid", "prid"},
+    {"item_prices", "owi_id", nullptr},
+    {"payments", "payid", "payid"},
     {"change_log", "id", "id"},
 };
 
@@ -118,6 +128,9 @@ void insertBatch(QSqlDatabase &server, const QString &table, const QStringList &
 // ones, so a sum may differ far below a cent, never by one).
 void verify(QSqlDatabase &file, QSqlDatabase &server) {
     for (const Table &t : kTables) {
+        if (t.derived) {
+            continue;
+        }
         const QString table = QString::fromLatin1(t.name);
         const qint64 source = count(file, table);
         const qint64 target = count(server, table);
@@ -167,7 +180,7 @@ QSqlDatabase openSource(const QString &path, const QString &name) {
 void refuseFilledServer(QSqlDatabase &server) {
     for (const Table &t : kTables) {
         // The settings, and the history of their seeding, give way to the file's.
-        if (qstrcmp(t.name, "settings") != 0 && qstrcmp(t.name, "change_log") != 0 &&
+        if (!t.derived && qstrcmp(t.name, "settings") != 0 && qstrcmp(t.name, "change_log") != 0 &&
             tableExists(server, QString::fromLatin1(t.name)) &&
             count(server, QString::fromLatin1(t.name)) > 0) {
             throw Failure(QStringLiteral("服务器上的数据库不是空的（表 %1 已有数据），"

@@ -238,7 +238,8 @@ void CustomerPage::LoadCustomers() {
     // The orders tab's choice is emptied before the query, like this list: a failed
     // load must not leave old customers to choose from.
     emit customersLoaded({});
-    const std::vector<TCustomer> all = FindCustomers(QString(), 1, 0);  // however old
+    // Every customer however old, by name in pinyin order for the choices of the other tabs.
+    const std::vector<TCustomer> all = FindCustomers(QString(), 1, 0, CustomerSort::Name);
     emit customersLoaded(all);
     if (!SearchText(m_search->text()).isEmpty()) {
         showMatches();
@@ -257,10 +258,14 @@ void CustomerPage::LoadCustomers() {
             shared.insert(name.key());
         }
     }
-    const auto pageEnd = all.begin() + std::min<std::ptrdiff_t>(kGridPage, std::ssize(all));
+    // The newest first, as a page of FindCustomers would give them.
+    std::vector<TCustomer> newest = all;
+    std::sort(newest.begin(), newest.end(),
+              [](const TCustomer &a, const TCustomer &b) { return a.cid > b.cid; });
+    const auto pageEnd = newest.begin() + std::min<std::ptrdiff_t>(kGridPage, std::ssize(newest));
     m_loadedPages = 1;
     m_morePages = std::ssize(all) > kGridPage;
-    addCustomerItems({all.begin(), pageEnd}, shared);
+    addCustomerItems({newest.begin(), pageEnd}, shared);
 }
 
 void CustomerPage::clearList() {

@@ -5,6 +5,7 @@
 #include "AppPaths.h"
 #include "ChangeNotices.h"
 #include "DatabaseBackup.h"
+#include "DatabaseError.h"
 #include "ListQueries.h"
 #include "RecentFolders.h"
 #include "RecycleBinWindow.h"
@@ -268,6 +269,16 @@ void TfrmMain::FormCreate() {
     QTimer::singleShot(kFabricOnHandDelayMs, m_index, [this] {
         RunHandler(m_prompter, "LoadFabricOnHand", [this] { m_index->LoadFabricOnHand(); });
     });
+    // Names another tool wrote since the last start get their pinyin keys: a read, and a
+    // write only where there are such names. Never in the operator's way: a failure is the
+    // full check's to say, and is logged.
+    QTimer::singleShot(kFabricOnHandDelayMs, this, [] {
+        try {
+            KeyNamesWrittenElsewhere();
+        } catch (const DatabaseError &e) {
+            qWarning().noquote() << "TfrmMain pinyin keys not made:" << e.message();
+        }
+    });
     // As the settings tab has just read them (one round trip less to a server).
     const QHash<QString, QString> &stored = m_settings->loadedSettings();
     RunHandler(m_prompter, "removeLeftovers", [&stored] {
@@ -312,9 +323,12 @@ void TfrmMain::refreshForOthers() {
     };
     bool formRecordGone = false;
     RunHandler(m_prompter, "othersChanged", [&] {
+        if (touched({"customers", "products", "prices", "receipt_lines"})) {
+            KeyNamesWrittenElsewhere();  // another tool's names: their pinyin keys
+        }
         if (touched({"customers"})) {
             formRecordGone |= m_customers->refreshShownRows();
-            m_outbound->refreshCustomers(FindCustomers(QString(), 1, 0));
+            m_outbound->refreshCustomers(FindCustomers(QString(), 1, 0, CustomerSort::Name));
         }
         if (touched({"products"})) {
             formRecordGone |= m_products->refreshShownRows();
@@ -439,7 +453,7 @@ void TfrmMain::showStatement(int cid) {
     if (!m_statement) {
         m_statement = new StatementWindow(m_prompter, *m_printer, this);
     }
-    m_statement->setCustomers(FindCustomers(QString(), 1, 0));
+    m_statement->setCustomers(FindCustomers(QString(), 1, 0, CustomerSort::Name));
     m_statement->showFor(cid);
     m_prompter.showModal(*m_statement);
 }

@@ -19,11 +19,12 @@ sdk="$("$root/scripts/windows/sdk.sh" | tail -n 1)"
 host_cmake="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
 jobs="$(nproc)"
 
-# The icons are drawn by a tool that runs here, so it is built for this machine.
+# The icons are drawn, and the pinyin table is made, by tools that run here, so they are
+# built for this machine.
 if [ ! -f "$out/host/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
-cmake --build "$out/host" --parallel "$jobs" --target lanting_icons
+cmake --build "$out/host" --parallel "$jobs" --target lanting_icons lanting_pinyin_table
 
 if [ ! -f "$out/build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$out/build" -G Ninja \

@@ -43,6 +43,8 @@ STAGES=(
     "qtbase|qt6-base|libqt6core6|sqlite libpq"
     "qtsvg|qt6-svg|libqt6svg6|qtbase|qt/qtsvg v6.4.2"
     "qtcharts|qt6-charts|libqt6charts6|qtbase|qt/qtcharts v6.4.2"
+    "qt5compat|qt6-5compat|libqt6core5compat6|qtbase|qt/qt5compat v6.4.2"
+    "quazip|libquazip1-qt6|libquazip1-qt6-1|qtbase qt5compat zlib|stachenov/quazip v1.4"
     "translations|-|qt6-translations-l10n|"
 )
 
@@ -257,6 +259,14 @@ qt_module() {
 
 stage_qtsvg() { qt_module; }
 stage_qtcharts() { qt_module -DFEATURE_charts_opengl=OFF; }
+# Qt 5's text codecs (QuaZip needs them; without ICU they carry their own GB18030).
+stage_qt5compat() { qt_module; }
+# QuaZip reads the .xlsx files an import takes: zlib from the stage below, no bzip2.
+stage_quazip() {
+    # Qt finds its modules of other stages (Core5Compat) only where it is told to look.
+    qt_module -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$deps" -DQUAZIP_QT_MAJOR_VERSION=6 -DBUILD_SHARED_LIBS=ON -DQUAZIP_BZIP2=OFF \
+        -DQUAZIP_FETCH_LIBS=OFF -DQUAZIP_ENABLE_TESTS=OFF -DQUAZIP_INSTALL=ON
+}
 # Qt's texts are the same on every platform: the Chinese ones are taken from this
 # machine's qt6-translations-l10n.
 stage_translations() {

@@ -117,7 +117,9 @@ QSqlDatabase openConnection(const QString &name, const QString &path, const QStr
     // Another program holding the file briefly (a virus scanner, a copy) should delay
     // us a little, not fail the operator's action at once. SQLite waits in short steps;
     // between them BusyRetry decides whether to go on, and the window can say so.
-    db.setConnectOptions(options + QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+    // REGEXP is Qt's (PCRE2, its patterns kept compiled): the pinyin search matches with it.
+    db.setConnectOptions(options +
+                         QStringLiteral("QSQLITE_ENABLE_REGEXP=64;QSQLITE_BUSY_TIMEOUT=200"));
     if (!db.open()) {
         const QString message = db.lastError().text();
         db = QSqlDatabase();

@@ -14,6 +14,7 @@ public:
         return QStringLiteral("printf('%.2f', ") + expression + u')';
     }
     QString like() const override { return QStringLiteral("like"); }
+    QString matchesPattern() const override { return QStringLiteral("regexp"); }
     QString lockRows(const QString &) const override { return {}; }
     bool keepsTextIndex() const override { return true; }
     bool keepsCounts() const override { return true; }
@@ -27,6 +28,7 @@ public:
                QStringLiteral(" as numeric), 2), 'FM999999999999999990.00')");
     }
     QString like() const override { return QStringLiteral("ilike"); }
+    QString matchesPattern() const override { return QStringLiteral("~"); }
     QString lockRows(const QString &tables) const override {
         return tables.isEmpty() ? QStringLiteral(" for update")
                                 : QStringLiteral(" for update of ") + tables;
@@ -60,6 +62,10 @@ QString SqlDialect::Hundredths(const QString &expression) {
 
 QString SqlDialect::Like() {
     return current->like();
+}
+
+QString SqlDialect::MatchesPattern() {
+    return current->matchesPattern();
 }
 
 QString SqlDialect::LockRows() {

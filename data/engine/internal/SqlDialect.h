@@ -17,6 +17,9 @@ public:
     // The case-insensitive "contains" operator of a LIKE pattern: like on the file (which
     // folds ASCII), ilike on a server.
     virtual QString like() const = 0;
+    // The operator "text matches a regular expression" (the pattern on its right): regexp
+    // on the file (Qt's, PCRE2), ~ on a server.
+    virtual QString matchesPattern() const = 0;
     // What ends a select that locks the rows it reads until the write commits, of every
     // table or of tables only (names or aliases, ", "-separated): " for update [of …]" on
     // a server; nothing on the file, whose write already holds the whole file.
@@ -42,6 +45,7 @@ QString TwoDecimals(const QString &expression);
 // The value in whole hundredths, a 64-bit integer on both engines: sums of it are exact.
 QString Hundredths(const QString &expression);
 QString Like();
+QString MatchesPattern();
 QString LockRows();
 QString LockRowsOf(const QString &tables);
 
