@@ -400,6 +400,25 @@ std::vector<TProduct> FindProducts(const ProductQuery &asked, int page, int page
     return list;
 }
 
+std::vector<TProduct> PickProducts(const QString &typed, int limit) {
+    ProductQuery query;
+    query.text = SearchText(typed);
+    EnsureDatabaseOpen();
+    SqlStatement s(QStringLiteral("select P.* from (select * from products") + productWhere(query) +
+                   QStringLiteral(" order by pid desc limit :limit) P left join name_keys S on "
+                                  "S.name = ") +
+                   NameKeys::NameOf(QStringLiteral("P.pname")) +
+                   QStringLiteral(" order by coalesce(S.sort_key, ''), P.pid desc"));
+    bindProductFilter(s, query);
+    s.bindInt(QStringLiteral(":limit"), limit);
+    s.open();
+    std::vector<TProduct> list;
+    while (s.next()) {
+        list.push_back(ReadProductRow(s));
+    }
+    return list;
+}
+
 int CountProducts(const ProductQuery &asked) {
     ProductQuery query = asked;
     query.text = SearchText(asked.text);

@@ -58,6 +58,9 @@ struct ProductQuery {
     bool descending = true;
 };
 std::vector<TProduct> FindProducts(const ProductQuery &query, int page, int pageSize);
+// The order editor's picker: the newest limit products the text finds (as FindProducts
+// does), by 品名 in pinyin order, the newest first of one name.
+std::vector<TProduct> PickProducts(const QString &text, int limit = 20);
 int CountProducts(const ProductQuery &query);
 
 enum class OrderSort { Number, Date, Customer };

@@ -78,7 +78,7 @@ TPrice AddPrice(const TPrice &asked) {
     bindPrice(s, price);
     s.bindInt(QStringLiteral(":create_time"), UnixNow());
     WriteTransaction write;
-    NameKeys::Keep({price.pname});
+    NameKeys::Keep({price.pname.trimmed()});
     price.prid = int(s.execInsert());
     LogChange(HistoryKind::Price, price.prid, 0, HistoryAction::Insert,
               AllFields(VersionOf(price), true));
@@ -98,7 +98,7 @@ TPrice UpdatePrice(const TPrice &asked) {
     LogUpdate(
         HistoryKind::Price, price.prid, 0,
         [&s, &price] {
-            NameKeys::Keep({price.pname});
+            NameKeys::Keep({price.pname.trimmed()});
             s.execWrite();
         },
         [&price] { return VersionOf(price); });

@@ -224,6 +224,15 @@ void TestDailyFlow::customerChosenByKeys_data() {
         << "恒丰" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "恒丰纺织";
     QTest::newRow("part of the short name, Down and Tab")
         << "江南" << QList<int>{Qt::Key_Down, Qt::Key_Tab} << "江南印染有限公司";
+    // In pinyin, without switching the input method.
+    QTest::newRow("pinyin initials")
+        << "hf" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "恒丰纺织";
+    QTest::newRow("whole pinyin") << "jiangnan" << QList<int>{Qt::Key_Down, Qt::Key_Tab}
+                                  << "江南印染有限公司";
+    QTest::newRow("a character and pinyin")
+        << "恒f" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "恒丰纺织";
+    QTest::newRow("the short name's initials")
+        << "hmxc" << QList<int>{Qt::Key_Down, Qt::Key_Return} << "华美布业";
     const QList<int> tab{Qt::Key_Escape, Qt::Key_Tab};  // the offers closed, on to the date
     QTest::newRow("the whole full name") << "恒丰纺织" << tab << "恒丰纺织";
     QTest::newRow("the whole short name") << "江南" << tab << "江南印染有限公司";
@@ -268,7 +277,7 @@ void TestDailyFlow::customerChosenByKeys() {
     QVERIFY2(app.prompter.messages.isEmpty(), qPrintable(app.prompter.messages.join(',')));
     QCOMPARE(GetOutwarehouseCount(), 1);
     QCOMPARE(GetOutwarehouse(1).customer.cname_full, customer);
-    if (typed == u"华美西厂") {
+    if (typed == u"华美西厂" || typed == u"hmxc") {
         QCOMPARE(GetOutwarehouse(1).cid, 4);
     }
 }
@@ -317,12 +326,12 @@ void TestDailyFlow::productPickedByKeys() {
     type("全棉");
     KeyIntoFocus(Qt::Key_Down);
     QTRY_VERIFY(picker->view()->isVisible());
-    QCOMPARE(picker->count(), 2);             // 全棉贡缎 and 全棉府绸, newest first
+    QCOMPARE(picker->count(), 2);             // 全棉府绸 and 全棉贡缎, by 品名 in pinyin
     QCOMPARE(picker->currentText(), "全棉");  // the typed text stays
     KeyIntoFocus(Qt::Key_Down);
     KeyIntoFocus(Qt::Key_Return);
     QTRY_VERIFY(!picker->view()->isVisible());
-    QCOMPARE(picker->chosenPid(), 1);  // the second offer: 全棉府绸
+    QCOMPARE(picker->chosenPid(), 3);  // the second offer: 全棉贡缎
     QVERIFY(app.prompter.messages.isEmpty());
     KeyIntoFocus(Qt::Key_Tab);
     type("50.5");
@@ -332,7 +341,7 @@ void TestDailyFlow::productPickedByKeys() {
     QCOMPARE(app.prompter.successes, QStringList{"成功添加一个出库项目"});
     const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
     QCOMPARE(items.size(), size_t(1));
-    QCOMPARE(items[0].pid, 1);
+    QCOMPARE(items[0].pid, 3);
     QCOMPARE(items[0].metres(1), q("50.5"));
     QCOMPARE(items[0].kilograms(1), q("12"));
     // Ctrl+S saves as Enter does; without a product chosen it says so.

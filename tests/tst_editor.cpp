@@ -134,7 +134,10 @@ void TestEditor::emptyOrder() {
     QCOMPARE(editor.find<QLabel>("lblProductName")->text(), "品名：");
     QCOMPARE(editor.picker()->count(), 20);
     QCOMPARE(editor.picker()->currentIndex(), -1);
-    QCOMPARE(editor.picker()->itemText(0), "[25]布25-规格:40x25-色别:藏青-缸号:G25-合同编号:HT-25");
+    // The twenty newest (布6 to 布25), by 品名 in pinyin order, numbers by their value.
+    QCOMPARE(editor.picker()->itemText(0), "[6]布6-规格:40x6-色别:藏青-缸号:G6-合同编号:HT-6");
+    QCOMPARE(editor.picker()->itemText(19),
+             "[25]布25-规格:40x25-色别:藏青-缸号:G25-合同编号:HT-25");
 }
 
 void TestEditor::rowsAndTotals() {
@@ -190,8 +193,10 @@ void TestEditor::pickerSearch_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("first");
-    QTest::newRow("empty: the 20 newest") << "" << 20 << "[25]布25";
-    QTest::newRow("name part") << "布1" << 11 << "[19]布19";
+    // The newest twenty found, by 品名 in pinyin order.
+    QTest::newRow("empty: the 20 newest") << "" << 20 << "[6]布6";
+    QTest::newRow("name part") << "布1" << 11 << "[1]布1";
+    QTest::newRow("pinyin of the name") << "bu2" << 7 << "[2]布2";
     QTest::newRow("colour and lot") << "藏青  G7" << 1 << "[7]布7";
     QTest::newRow("nothing") << "绸" << 0 << "";
 }
@@ -213,7 +218,7 @@ void TestEditor::pickerSearch() {
 void TestEditor::saveAddsExactly() {
     App app(seedOrders);
     Editor editor(app, 1);
-    editor.picker()->setCurrentIndex(2);  // [23]
+    editor.picker()->setCurrentIndex(2);  // [8]: 布6, 布7, 布8
     // Ten times 0.1 is exactly 1: the values are read from the texts, not through double.
     for (int roll = 1; roll <= 10; ++roll) {
         editor.type(roll, 'm', "0.10");
@@ -224,7 +229,7 @@ void TestEditor::saveAddsExactly() {
     QCOMPARE(app.prompter.successes, QStringList{"成功添加一个出库项目"});
     const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
     QCOMPARE(items.size(), size_t(1));
-    QCOMPARE(items[0].pid, 23);
+    QCOMPARE(items[0].pid, 8);
     QCOMPARE(items[0].total_m, q("1"));
     QCOMPARE(items[0].addrow1_w, q("30.25"));
     QCOMPARE(editor.total(), "1米/30.25公斤/10匹");

@@ -8,6 +8,7 @@
 #include "uFrmOutwarehouse.h"
 #include "ufrmOwPrint.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
@@ -62,6 +63,7 @@ class TestListSearch : public QObject {
 private slots:
     void customerGridHasEveryCustomer();
     void customerSearchFiltersTheGrid();
+    void customersByNameInPinyinOrder();
     void productSearchAndSort();
     void orderFiltersAndSums();
     void ordersOfACustomer();
@@ -114,6 +116,34 @@ void TestListSearch::customerSearchFiltersTheGrid() {
     QCOMPARE(QApplication::focusWidget(), field);
 }
 
+// The grid's order chosen by keys (Alt+O, Down), and a search by pinyin initials.
+void TestListSearch::customersByNameInPinyinOrder() {
+    App app([] {
+        for (const char *name : {"长城布业", "阿里纺织", "北方印染", "恒丰纺织"}) {
+            AddCustomer(QString::fromUtf8(name), "", "", "", "");
+        }
+    });
+    app.showTab("tsCustomer");
+    auto *grid = app.find<QListWidget>("lvCustomers");
+    const auto names = [grid] {
+        QStringList texts;
+        for (int i = 0; i < grid->count(); ++i) {
+            texts << grid->item(i)->text();
+        }
+        return texts;
+    };
+    QCOMPARE(names(), (QStringList{"恒丰纺织", "北方印染", "阿里纺织", "长城布业"}));  // newest
+    app.find<QLineEdit>("edtCnameFull")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), app.find<QComboBox>("cbCustomerSort"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(names(), (QStringList{"阿里纺织", "北方印染", "长城布业", "恒丰纺织"}));
+    search(app, "edtCustomerSearch", "hf");
+    QCOMPARE(names(), QStringList{"恒丰纺织"});
+    search(app, "edtCustomerSearch", "f");  // 方 fang and 丰 feng, still by name
+    QCOMPARE(names(), (QStringList{"阿里纺织", "北方印染", "恒丰纺织"}));
+}
+
 void TestListSearch::productSearchAndSort() {
     App app([] {
         for (int i = 1; i <= 45; ++i) {
@@ -144,6 +174,13 @@ void TestListSearch::productSearchAndSort() {
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     QTest::keySequence(list, QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     QCOMPARE(list->topLevelItem(0)->text(5), "HT-125");
+    // By 品名 in pinyin order: 府绸 (fu) before 平布 (ping), numbers by their value.
+    clickTitle(1);
+    QCOMPARE(list->topLevelItem(0)->text(1), "府绸3");
+    QCOMPARE(list->topLevelItem(1)->text(1), "府绸6");
+    // Found by the 品名's pinyin initials.
+    search(app, "edtProductSearch", "pb");
+    QCOMPARE(app.find<QLabel>("lblProductTotal")->text(), "第 1 / 2 页\n共 30 条");
 }
 
 void TestListSearch::orderFiltersAndSums() {
@@ -197,18 +234,26 @@ void TestListSearch::customerChoiceCompletes() {
     auto *choice = app.find<QComboBox>("cbCustomers");
     QCompleter *completer = choice->completer();
     QVERIFY(completer);
-    const auto matches = [completer](const QString &prefix) {
-        completer->setCompletionPrefix(prefix);
+    // The offers for what is typed into the field.
+    const auto matches = [choice, completer](const QString &typed) {
+        choice->lineEdit()->clear();
+        choice->lineEdit()->setFocus();
+        TypeIntoFocus(typed);
         QStringList found;
-        for (int i = 0; completer->setCurrentRow(i); ++i) {
-            found << completer->currentCompletion();
+        const QAbstractItemModel *offers = completer->completionModel();
+        for (int row = 0; completer->popup()->isVisible() && row < offers->rowCount(); ++row) {
+            found << offers->index(row, 0).data(Qt::EditRole).toString();
         }
         return found;
     };
-    QCOMPARE(matches("dye").size(), 1);   // any case, anywhere
-    QCOMPARE(matches("恒丰").size(), 1);  // the short name too
-    QCOMPARE(matches("柯桥").size(), 1);
-    QCOMPARE(matches("不存在").size(), 0);
+    QCOMPARE(matches("dye"), QStringList{"Jiangnan Dyeing"});    // any case, anywhere
+    QCOMPARE(matches("恒丰"), QStringList{"绍兴柯桥恒丰布业"});  // the short name too
+    QCOMPARE(matches("柯桥"), QStringList{"绍兴柯桥恒丰布业"});
+    QCOMPARE(matches("不存在"), QStringList{});
+    QCOMPARE(matches("sxkq"), QStringList{"绍兴柯桥恒丰布业"});  // by pinyin
+    QCOMPARE(matches("hf"), QStringList{"绍兴柯桥恒丰布业"});    // the short name's
+    QCOMPARE(matches("jn"), QStringList{"Jiangnan Dyeing"});     // 江南
+    QCOMPARE(matches("y"), (QStringList{"Jiangnan Dyeing", "绍兴柯桥恒丰布业"}));  // Dyeing, 业
 }
 
 void TestListSearch::exportWritesTheFilteredList() {

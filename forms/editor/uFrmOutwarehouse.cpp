@@ -147,7 +147,8 @@ void TfrmOutwarehouse::LoadProducts(const QString &search) {
     const QSignalBlocker quiet(m_productPicker);
     m_productPicker->clear();
     m_productPicker->clearEditText();
-    for (const TProduct &p : GetProducts(1, 20, search)) {
+    // The twenty newest the text finds, by 品名 in pinyin order.
+    for (const TProduct &p : PickProducts(search, 20)) {
         addProductEntry(p);
     }
     m_productPicker->setCurrentIndex(-1);

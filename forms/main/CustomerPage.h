@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HandlerGuard.h"
+#include "ListQueries.h"
 #include "LiveWrites.h"
 #include "MainActions.h"
 #include "TCustomer.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 class Prompter;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -46,8 +48,8 @@ public:
     void lvCustomersEnter();
     void lvCustomersExit();
     void popmCustomerPopup();
-    // The grid shows the customers the search matches, newest first, a page at a time
-    // as the operator scrolls down.
+    // The grid shows the customers the search matches, newest first or by name in pinyin
+    // order ("排序"), a page at a time as the operator scrolls down.
     void showMatches();
     void exportCustomers();
 
@@ -89,6 +91,7 @@ private:
     void addCustomerItems(const std::vector<TCustomer> &customers,
                           const QSet<QString> &sharedNames);
     void clearList();
+    CustomerSort sortOrder() const;
 
     const MainActions &m_actions;
     Prompter &m_prompter;
@@ -109,6 +112,7 @@ private:
     QListWidget *lvCustomers = nullptr;
     QMenu *popmCustomer = nullptr;
     SearchBox *m_search = nullptr;
+    QComboBox *cbCustomerSort = nullptr;
     int m_loadedPages = 0;
     bool m_morePages = false;
     static constexpr int kGridPage = 200;

@@ -1,11 +1,15 @@
 #include "CustomerChoice.h"
 
+#include "Pinyin.h"
+
+#include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QCompleter>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSortFilterProxyModel>
 
 #include <map>
 
@@ -13,6 +17,9 @@ namespace {
 
 constexpr int kOfferRole = Qt::UserRole + 1;
 constexpr int kShortRole = Qt::UserRole + 2;
+// The customer's full and short names' pinyin search keys, made once a list is set.
+constexpr int kFullKeyRole = Qt::UserRole + 3;
+constexpr int kShortKeyRole = Qt::UserRole + 4;
 
 // The offers: the combo box's own entries, shown and matched by their offer text and
 // taken as their full name, so the completer and the combo box name the same row.
@@ -30,6 +37,33 @@ public:
     }
 };
 
+// The offers that what is typed finds: in the offer's text, in any case, or in the
+// customer's full or short name by pinyin ("hf", "hengfeng", "恒f").
+class OfferFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setTyped(const QString &typed) {
+        m_typed = typed.trimmed();
+        m_pinyin = Pinyin::Matcher(m_typed);
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
+        if (m_typed.isEmpty()) {
+            return true;
+        }
+        const QModelIndex index = sourceModel()->index(row, 0, parent);
+        return index.data(Qt::DisplayRole).toString().contains(m_typed, Qt::CaseInsensitive) ||
+               (m_pinyin.active() && (m_pinyin.matchesKey(index.data(kFullKeyRole).toString()) ||
+                                      m_pinyin.matchesKey(index.data(kShortKeyRole).toString())));
+    }
+
+private:
+    QString m_typed;
+    Pinyin::Matcher m_pinyin{QString()};
+};
+
 // Matches and shows the offer text, and takes an offer as the customer's full name.
 class OfferCompleter : public QCompleter {
 public:
@@ -39,6 +73,14 @@ public:
     }
 };
 
+// The combo box's row of an index of a model proxied (any number of times) over it.
+int sourceRow(QModelIndex index) {
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model())) {
+        index = proxy->mapToSource(index);
+    }
+    return index.row();
+}
+
 }  // namespace
 
 CustomerChoice::CustomerChoice(QWidget *parent) : QComboBox(parent) {
@@ -47,23 +89,32 @@ CustomerChoice::CustomerChoice(QWidget *parent) : QComboBox(parent) {
     lineEdit()->setPlaceholderText(QStringLiteral("输入客户名称的任意部分"));
     auto *offers = new OfferModel(this);
     offers->setSourceModel(model());
-    auto *completer = new OfferCompleter(offers, this);
+    auto *filter = new OfferFilter(this);
+    filter->setSourceModel(offers);
+    // The filter chooses the offers (by text and by pinyin); the completer shows them all.
+    auto *completer = new OfferCompleter(filter, this);
     completer->setCompletionRole(Qt::DisplayRole);
-    completer->setFilterMode(Qt::MatchContains);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     completer->setMaxVisibleItems(12);
     setCompleter(completer);
     // What the operator chose: an offer taken, or an entry reached with the arrows. The
     // combo box itself also picks the first entry whose text equals a typed name, which
     // is no choice where two customers share that name.
     connect(completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
-            [this, completer](const QModelIndex &index) {
-                const auto *proxy =
-                    qobject_cast<QAbstractProxyModel *>(completer->completionModel());
-                m_chosenRow = proxy ? proxy->mapToSource(index).row() : -1;
+            [this](const QModelIndex &index) { m_chosenRow = sourceRow(index); });
+    connect(lineEdit(), &QLineEdit::textEdited, this,
+            [this, filter, completer](const QString &text) {
+                m_chosenRow = -1;
+                filter->setTyped(text);
+                // The line edit opened the offers before the filter heard the text: shown anew,
+                // or closed when nothing is found or nothing typed.
+                if (text.trimmed().isEmpty() || filter->rowCount() == 0) {
+                    completer->popup()->hide();
+                } else {
+                    completer->complete();
+                }
             });
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_chosenRow = -1; });
     // A whole short name, once the operator moves on, shows as the full name it chose.
     connect(lineEdit(), &QLineEdit::editingFinished, this, [this] {
         const int cid = chosenCid();
@@ -100,6 +151,8 @@ void CustomerChoice::setCustomers(const std::vector<TCustomer> &customers) {
         const int row = count() - 1;
         setItemData(row, offerText(c, names[c.cname_full] > 1), kOfferRole);
         setItemData(row, c.cname_short, kShortRole);
+        setItemData(row, Pinyin::SearchKey(c.cname_full), kFullKeyRole);
+        setItemData(row, Pinyin::SearchKey(c.cname_short), kShortKeyRole);
     }
     clearChoice();
 }

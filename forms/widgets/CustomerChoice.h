@@ -6,12 +6,13 @@
 
 #include <vector>
 
-// The choice of a customer by typing: any part of the full or short name (or the phone)
-// offers the matching customers; taking an offer (Enter, Tab or a click), moving through
-// the entries with Up and Down, or typing a whole full or short name chooses one. The
-// text and the chosen customer always agree: a text that names no customer, or several,
-// chooses none and stays for correction. Customers who share a name are told apart in
-// the offers by their short name and phone.
+// The choice of a customer by typing: any part of the full or short name (or the phone),
+// or the name in pinyin ("hf", "hengfeng", "恒f" for 恒丰纺织), offers the matching
+// customers, in the order they were given (by name in pinyin order); taking an offer (Enter, Tab or
+// a click), moving through the entries with Up and Down, or typing a whole full or short name
+// chooses one. The text and the chosen customer always agree: a text that names no customer, or
+// several, chooses none and stays for correction. Customers who share a name are told apart in the
+// offers by their short name and phone.
 class CustomerChoice : public QComboBox {
     Q_OBJECT
 public:
