@@ -60,3 +60,8 @@ find_package(CURL CONFIG QUIET)
 if(NOT TARGET CURL::libcurl)
     find_package(CURL REQUIRED)
 endif()
+
+# Reading .xlsx files: QuaZip (its CMake package, Debian's and the Windows SDK's alike) and
+# the Qt 5 codecs it needs, which the CSV reader takes for GB18030 too.
+find_package(Qt6 REQUIRED COMPONENTS Core5Compat)
+find_package(QuaZip-Qt6 REQUIRED)

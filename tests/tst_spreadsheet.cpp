@@ -1,7 +1,9 @@
 #include "HostTools.h"
+#include "SheetReaderProgram.h"
 #include "Spreadsheet.h"
 #include "TestMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -39,6 +41,7 @@ private slots:
     void rowsWrittenWhileTheyAreMade_data();
     void rowsWrittenWhileTheyAreMade();
     void aListLongerThanAWorksheet();
+    void aWorkbookReadsBackThroughTheReadersProgram();
 };
 
 void TestSpreadsheet::numbersDatesAndTexts() {
@@ -178,6 +181,49 @@ void TestSpreadsheet::aListLongerThanAWorksheet() {
     QVERIFY(second.contains(QStringLiteral("单号")));  // the titles again
     QVERIFY(hasCell(second, QStringLiteral("A2"), QStringLiteral("<v>1048576</v>")));
     QVERIFY(hasCell(second, QStringLiteral("A11"), QStringLiteral("<v>%1</v>").arg(kRows)));
+}
+
+// A workbook as the program writes it (its import template among them), read as an import
+// reads it: by the readers' own program, the rows as Excel numbers them.
+void TestSpreadsheet::aWorkbookReadsBackThroughTheReadersProgram() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("客户.xlsx"));
+    Spreadsheet::Sheet sheet;
+    sheet.name = QStringLiteral("客户");
+    sheet.titles = {QStringLiteral("客户全称"), QStringLiteral("简称"), QStringLiteral("电话")};
+    sheet.rows = {
+        {QStringLiteral("恒丰纺织有限公司"), QStringLiteral("恒丰"), QStringLiteral("13800000000")},
+        {QStringLiteral("重庆布业"), std::monostate{}, qint64(42)}};
+    QString error;
+    QVERIFY2(Spreadsheet::Write(sheet, path, &error), qPrintable(error));
+#ifdef Q_OS_WIN
+    const QString exe = QStringLiteral(".exe");
+#else
+    const QString exe;
+#endif
+    const QString reader = QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../bin/lanting_sheet_reader") + exe;
+    const SheetRead read = ReadSheetWithProgram(reader, path);
+    QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+    QList<QStringList> rows;
+    for (const SheetRow &row : read.sheet->rows) {
+        rows << row.cells;
+    }
+    QCOMPARE(rows, (QList<QStringList>{
+                       {QStringLiteral("客户全称"), QStringLiteral("简称"), QStringLiteral("电话")},
+                       {QStringLiteral("恒丰纺织有限公司"), QStringLiteral("恒丰"),
+                        QStringLiteral("13800000000")},
+                       {QStringLiteral("重庆布业"), QString(), QStringLiteral("42")}}));
+    QCOMPARE(read.sheet->rows.back().number, 3);
+    // A file that is no spreadsheet: the reason, from the reader's program.
+    QFile picture(dir.filePath(QStringLiteral("a.png")));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    picture.close();
+    QVERIFY(ReadSheetWithProgram(reader, picture.fileName())
+                .problem.contains(QStringLiteral("不是 Excel")));
+    QVERIFY(ReadSheetWithProgram(reader + QStringLiteral("-gone"), path)
+                .problem.contains(QStringLiteral("找不到读取表格的程序")));
 }
 
 LANTING_TEST_GUILESS_MAIN(TestSpreadsheet)

@@ -1,0 +1,171 @@
+// A CSV file as Excel writes it: UTF-8 (its "CSV UTF-8", with a byte-order mark), UTF-16
+// with its mark ("Unicode text", tab-separated), or GB18030/GBK (the plain "CSV" of a
+// Chinese Windows). Fields are separated by the comma, the tab or the semicolon, whichever
+// the first line uses most; quotes as RFC 4180 has them (a field may hold line breaks).
+#include "SheetBuilder.h"
+#include "SheetFile.h"
+
+#include <QStringDecoder>
+#include <QTextCodec>
+
+namespace {
+
+QString tr(const char *text) {
+    return SheetBuilder::tr(text);
+}
+
+bool validUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);  // decoded only when it becomes a text
+    return !decoder.hasError();
+}
+
+bool hasHighBytes(QByteArrayView bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
+// GB18030 through Qt 5's codecs: ICU's where Qt has it, Qt's own elsewhere (Windows).
+std::optional<QString> decodeGb18030(const QByteArray &bytes) {
+    QTextCodec *codec = QTextCodec::codecForName("GB18030");
+    if (!codec) {
+        return std::nullopt;
+    }
+    QTextCodec::ConverterState state;
+    QString text = codec->toUnicode(bytes.constData(), int(bytes.size()), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+struct Decoded {
+    QString text;
+    QString encoding;
+    QString problem;
+};
+
+// A file whose lines are partly UTF-8 and partly not was put together from files of two
+// encodings: no single reading of it is right.
+bool mixedEncodings(const QByteArray &bytes) {
+    bool utf8Chinese = false;
+    bool notUtf8 = false;
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (!hasHighBytes(line)) {
+            continue;
+        }
+        (validUtf8(line) ? utf8Chinese : notUtf8) = true;
+    }
+    return utf8Chinese && notUtf8;
+}
+
+Decoded decode(const QByteArray &bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const QByteArray rest = bytes.mid(3);
+        if (!validUtf8(rest)) {
+            return {{}, {}, tr("这个 CSV 文件标明是 UTF-8，却含有其他编码的文字，无法读取。")};
+        }
+        return {QString::fromUtf8(rest), QStringLiteral("UTF-8"), {}};
+    }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                            : QStringDecoder::Utf16BE);
+        QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+        if (decoder.hasError()) {
+            return {{}, {}, tr("这个 Unicode 文本文件已损坏，无法读取。")};
+        }
+        return {text, QStringLiteral("UTF-16"), {}};
+    }
+    if (validUtf8(bytes)) {
+        return {QString::fromUtf8(bytes), QStringLiteral("UTF-8"), {}};
+    }
+    if (mixedEncodings(bytes)) {
+        return {{},
+                {},
+                tr("这个 CSV 文件中混用了两种文字编码（UTF-8 和 GBK），读出来会是乱码。"
+                   "请在 Excel 中打开它，另存为“CSV UTF-8”后再导入。")};
+    }
+    if (std::optional<QString> text = decodeGb18030(bytes)) {
+        return {*std::move(text), QStringLiteral("GB18030"), {}};
+    }
+    return {{}, {}, tr("无法识别这个文件的文字编码（既不是 UTF-8，也不是 GBK），无法导入。")};
+}
+
+QChar separatorOf(const QString &text) {
+    const qsizetype end = text.indexOf(u'\n');
+    const QStringView first = QStringView(text).left(end < 0 ? text.size() : end);
+    const QChar candidates[] = {u',', u'\t', u';'};
+    QChar best = u',';
+    qsizetype most = 0;
+    for (const QChar c : candidates) {
+        if (const qsizetype n = first.count(c); n > most) {
+            most = n;
+            best = c;
+        }
+    }
+    return best;
+}
+
+// The fields, row by row, into the sheet; false once a limit is passed.
+bool parse(const QString &text, SheetBuilder &sheet) {
+    const QChar separator = separatorOf(text);
+    int row = 1;
+    int column = 0;
+    QString field;
+    bool quoted = false;
+    const auto endField = [&] {
+        const bool kept = sheet.cell(row, column, field);
+        field.clear();
+        ++column;
+        return kept;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                field += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"' && field.isEmpty()) {
+            quoted = true;
+        } else if (c == separator) {
+            if (!endField()) {
+                return false;
+            }
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+                ++i;
+            }
+            if (!endField()) {
+                return false;
+            }
+            ++row;
+            column = 0;
+        } else {
+            field += c;
+        }
+        if (field.size() > 1'000'000) {
+            return sheet.fail(tr("第 %1 行的内容长得不像一份清单，文件可能已损坏。").arg(row));
+        }
+    }
+    return endField();
+}
+
+}  // namespace
+
+SheetRead ReadCsv(const QByteArray &bytes, const SheetLimits &limits) {
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16 && bytes.contains('\0')) {
+        return {std::nullopt, tr("这个文件中含有空字符（NUL），不是正常的文本文件，无法导入。")};
+    }
+    const Decoded decoded = decode(bytes);
+    if (!decoded.problem.isEmpty()) {
+        return {std::nullopt, decoded.problem};
+    }
+    SheetBuilder sheet(limits);
+    parse(decoded.text, sheet);
+    return sheet.take(decoded.encoding);
+}

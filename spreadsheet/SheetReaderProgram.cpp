@@ -1,0 +1,113 @@
+#include "SheetReaderProgram.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+constexpr quint32 kMagic = 0x4C545348;  // "LTSH"
+constexpr quint32 kVersion = 1;
+// What the reader may take of memory: far more than a list of 200,000 rows needs.
+constexpr rlim_t kMemoryBytes = rlim_t(3) * 1024 * 1024 * 1024;
+
+QString tr(const char *text) {
+    return QCoreApplication::translate("SheetFile", text);
+}
+
+SheetRead readResult(const QString &resultPath) {
+    QFile file(resultPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {std::nullopt, tr("读取文件的程序没有给出结果。")};
+    }
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0;
+    quint32 version = 0;
+    bool read = false;
+    in >> magic >> version >> read;
+    if (magic != kMagic || version != kVersion) {
+        return {std::nullopt, tr("读取文件的程序给出的结果无法识别。")};
+    }
+    SheetRead result;
+    if (!read) {
+        in >> result.problem;
+        return result;
+    }
+    SheetData data;
+    quint32 rows = 0;
+    in >> data.encoding >> rows;
+    data.rows.reserve(std::min<quint32>(rows, 1'000'000));
+    for (quint32 i = 0; i < rows && in.status() == QDataStream::Ok; ++i) {
+        SheetRow row;
+        in >> row.number >> row.cells;
+        data.rows.push_back(std::move(row));
+    }
+    if (in.status() != QDataStream::Ok) {
+        return {std::nullopt, tr("读取文件的程序给出的结果不完整。")};
+    }
+    result.sheet = std::move(data);
+    return result;
+}
+
+}  // namespace
+
+SheetRead ReadSheetWithProgram(const QString &program, const QString &path, int timeoutMs) {
+    if (!QFileInfo(program).isExecutable()) {
+        return {std::nullopt, tr("找不到读取表格的程序（%1），请重新安装本程序。")
+                                  .arg(QFileInfo(program).fileName())};
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        return {std::nullopt, tr("无法建立临时文件夹，文件没有读取。")};
+    }
+    const QString result = dir.filePath(QStringLiteral("sheet.bin"));
+    QProcess reader;
+#if defined(Q_OS_UNIX) && !defined(__SANITIZE_ADDRESS__)
+    reader.setChildProcessModifier([] {
+        const rlimit limit{kMemoryBytes, kMemoryBytes};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+#endif
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start(program, {path, result});
+    if (!reader.waitForStarted(10000)) {
+        return {std::nullopt, tr("无法启动读取表格的程序：%1").arg(reader.errorString())};
+    }
+    if (!reader.waitForFinished(timeoutMs)) {
+        reader.kill();
+        reader.waitForFinished(5000);
+        return {std::nullopt, tr("读取这个文件用了太长时间，已停止。文件可能已损坏。")};
+    }
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        return {std::nullopt, tr("读取这个文件时出错，文件可能已损坏（读取程序意外结束）。")};
+    }
+    return readResult(result);
+}
+
+bool WriteSheetRead(const SheetRead &read, const QString &resultPath) {
+    QSaveFile file(resultPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kMagic << kVersion << bool(read.sheet);
+    if (!read.sheet) {
+        out << read.problem;
+    } else {
+        out << read.sheet->encoding << quint32(read.sheet->rows.size());
+        for (const SheetRow &row : read.sheet->rows) {
+            out << qint32(row.number) << row.cells;
+        }
+    }
+    return out.status() == QDataStream::Ok && file.commit();
+}
