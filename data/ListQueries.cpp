@@ -62,11 +62,13 @@ const QStringList kCustomerColumns{QStringLiteral("cname_full"), QStringLiteral(
                                    QStringLiteral("contact"), QStringLiteral("phone"),
                                    QStringLiteral("email")};
 
-// A customer (of the table of the statement, unqualified) whose full or short name the
-// pinyin pattern bound to :py finds.
+// A customer whose full or short name the pinyin pattern bound to :py finds, through the
+// names' keys joined as S and SH (customersByName): two look-ups a customer, and the
+// expression only where the letters are there.
 QString customerFoundByPinyin() {
-    return NameKeys::AnyFound({QStringLiteral("cname_full"), QStringLiteral("cname_short")},
-                              QStringLiteral(":py"));
+    return u'(' + NameKeys::Found(QStringLiteral("S"), QStringLiteral(":py")) +
+           QStringLiteral(") or (") +
+           NameKeys::Found(QStringLiteral("SH"), QStringLiteral(":pys")) + u')';
 }
 
 // The columns' text match, or the names' pinyin where the text has a Latin letter.
@@ -80,9 +82,9 @@ QString customerMatch(const QString &text, const QStringList &columns) {
 
 void bindCustomerMatch(SqlStatement &s, const QString &text, int columns) {
     bindAll(s, columns, text);
-    const QString pattern = Pinyin::SearchPattern(text);
-    if (!pattern.isEmpty()) {
-        s.bindText(QStringLiteral(":py"), pattern);
+    if (!Pinyin::SearchPattern(text).isEmpty()) {
+        NameKeys::BindFound(s, QStringLiteral(":py"), text);
+        NameKeys::BindFound(s, QStringLiteral(":pys"), text);
     }
 }
 
@@ -94,10 +96,13 @@ QString customerWhere(const QString &text) {
     return where;
 }
 
-// The customers (C) with their names' keys (S, none for a name not yet keyed): "from …".
+// The customers (C) with their names' keys (S of the full name, SH of the short one;
+// none for a name not yet keyed): "from …".
 QString customersByName() {
     return QStringLiteral(" from customers C left join name_keys S on S.name = ") +
-           NameKeys::NameOf(QStringLiteral("C.cname_full"));
+           NameKeys::NameOf(QStringLiteral("C.cname_full")) +
+           QStringLiteral(" left join name_keys SH on SH.name = ") +
+           NameKeys::NameOf(QStringLiteral("C.cname_short"));
 }
 
 QString customerOrder(CustomerSort sort) {
@@ -111,16 +116,28 @@ QString customerOrder(CustomerSort sort) {
 // that index instead of the table; the texts there are the very expression matched).
 // With a Latin letter in the text, the products whose 品名 it finds by pinyin too (bound
 // to parameter + "py"), read through idx_products_key_name.
+QString textMatchingIds(const QString &text, const QString &parameter) {
+    return TextIndex::CanFind(text)
+               ? TextIndex::MatchingProductIds(parameter)
+               : QStringLiteral("select pid from products where delete_time >= 0 and ") +
+                     TextIndex::ProductTexts(QString()) + u' ' + SqlDialect::Like() + u' ' +
+                     parameter + QStringLiteral(" escape '\\'");
+}
+
+// The names (品名) found by pinyin, bound to parameter + "py"; empty without a Latin letter.
+QString pinyinNames(const QString &text, const QString &parameter) {
+    return Pinyin::SearchPattern(text).isEmpty()
+               ? QString()
+               : NameKeys::NamesFound(parameter + QStringLiteral("py"));
+}
+
+// With a Latin letter in the text, the products whose 品名 it finds by pinyin too, read
+// through idx_products_key_name.
 QString productIdsMatching(const QString &text, const QString &parameter) {
-    QString ids = TextIndex::CanFind(text)
-                      ? TextIndex::MatchingProductIds(parameter)
-                      : QStringLiteral("select pid from products where delete_time >= 0 and ") +
-                            TextIndex::ProductTexts(QString()) + u' ' + SqlDialect::Like() + u' ' +
-                            parameter + QStringLiteral(" escape '\\'");
-    if (!Pinyin::SearchPattern(text).isEmpty()) {
+    QString ids = textMatchingIds(text, parameter);
+    if (const QString names = pinyinNames(text, parameter); !names.isEmpty()) {
         ids += QStringLiteral(" union select pid from products where ") +
-               NameKeys::NameOf(QStringLiteral("pname")) + QStringLiteral(" in (") +
-               NameKeys::NamesFound(parameter + QStringLiteral("py")) + u')';
+               NameKeys::NameOf(QStringLiteral("pname")) + QStringLiteral(" in (") + names + u')';
     }
     return ids;
 }
@@ -128,17 +145,25 @@ QString productIdsMatching(const QString &text, const QString &parameter) {
 void bindProductText(SqlStatement &s, const QString &text, const QString &parameter) {
     s.bindText(parameter,
                TextIndex::CanFind(text) ? TextIndex::MatchText(text) : containsPattern(text));
-    const QString pattern = Pinyin::SearchPattern(text);
-    if (!pattern.isEmpty()) {
-        s.bindText(parameter + QStringLiteral("py"), pattern);
+    if (!Pinyin::SearchPattern(text).isEmpty()) {
+        NameKeys::BindFound(s, parameter + QStringLiteral("py"), text);
     }
 }
 
+// A product's 品名 is tested against the few names found, not against a list of every
+// product they name: the newest of a common name are found at once, and counted from
+// idx_products_key_name.
 QString productWhere(const ProductQuery &q) {
     QString where = QStringLiteral(" where delete_time=0");
     if (!q.text.isEmpty()) {
-        where += QStringLiteral(" and pid in (") +
-                 productIdsMatching(q.text, QStringLiteral(":product")) + u')';
+        where += QStringLiteral(" and (pid in (") +
+                 textMatchingIds(q.text, QStringLiteral(":product")) + u')';
+        if (const QString names = pinyinNames(q.text, QStringLiteral(":product"));
+            !names.isEmpty()) {
+            where += QStringLiteral(" or ") + NameKeys::NameOf(QStringLiteral("pname")) +
+                     QStringLiteral(" in (") + names + u')';
+        }
+        where += u')';
     }
     return where;
 }
@@ -152,10 +177,13 @@ void bindProductFilter(SqlStatement &s, const ProductQuery &q) {
 // By 品名 the names lead, walked in pinyin order through their keys' index, each one's
 // products read through idx_products_key_name: no sort of a million products.
 QString productFrom(const ProductQuery &q) {
-    return q.sortBy == ProductSort::Name ? QStringLiteral(" from name_keys S join products on ") +
-                                               NameKeys::NameOf(QStringLiteral("products.pname")) +
-                                               QStringLiteral(" = S.name")
-                                         : QStringLiteral(" from products");
+    return q.sortBy == ProductSort::Name
+               ? QStringLiteral(" from name_keys S") + SqlDialect::JoinInOrder() +
+                     QStringLiteral("products") +
+                     SqlDialect::IndexedBy(QStringLiteral("idx_products_key_name")) +
+                     QStringLiteral(" on ") + NameKeys::NameOf(QStringLiteral("products.pname")) +
+                     QStringLiteral(" = S.name")
+               : QStringLiteral(" from products");
 }
 
 // The sort columns are chosen from fixed texts, never from anything typed.
@@ -202,7 +230,8 @@ QString orderWhere(const OrderQuery &q) {
         where +=
             QStringLiteral(
                 " and O.owid in (select :number union all select owid from outwarehouses "
-                "where cid in (select cid from customers where ") +
+                "where cid in (select C.cid") +
+            customersByName() + QStringLiteral(" where ") +
             customerMatch(q.text, {QStringLiteral("cname_full"), QStringLiteral("cname_short")}) +
             QStringLiteral(
                 ") union all select I.owid from outwarehouses_items I where I.pid in (") +
@@ -357,7 +386,8 @@ int CountCustomers(const QString &typed) {
             return *kept;
         }
     }
-    SqlStatement s(QStringLiteral("select count(*) as n from customers") + customerWhere(text));
+    SqlStatement s(QStringLiteral("select count(*) as n") + customersByName() +
+                   customerWhere(text));
     if (!text.isEmpty()) {
         bindCustomerMatch(s, text, int(kCustomerColumns.size()));
     }
@@ -544,9 +574,14 @@ void readOrders(const OrderQuery &asked, int page, int pageSize,
     // do, and an order whose customer row is gone still shows.
     const QString from =
         query.sortBy == OrderSort::Customer
-            ? QStringLiteral("from name_keys NK join customers C on ") +
-                  NameKeys::NameOf(QStringLiteral("C.cname_full")) +
-                  QStringLiteral(" = NK.name join outwarehouses O on O.cid = C.cid")
+            ? QStringLiteral("from name_keys NK") + SqlDialect::JoinInOrder() +
+                  QStringLiteral("customers C") +
+                  SqlDialect::IndexedBy(QStringLiteral("idx_customers_key_name")) +
+                  QStringLiteral(" on ") + NameKeys::NameOf(QStringLiteral("C.cname_full")) +
+                  QStringLiteral(" = NK.name") + SqlDialect::JoinInOrder() +
+                  QStringLiteral("outwarehouses O") +
+                  SqlDialect::IndexedBy(QStringLiteral("idx_outwarehouses_cid")) +
+                  QStringLiteral(" on O.cid = C.cid")
             : QStringLiteral("from outwarehouses O left join customers C on C.cid = O.cid");
     SqlStatement s(pageSize > 0 ? orderPageSql(query, from) : allOrdersSql(query, from));
     bindOrderFilter(s, query);

@@ -62,11 +62,11 @@ void bindWhere(SqlStatement &s, const ReceiptQuery &q, const QString &text) {
         for (int n = 1; n <= int(std::size(kSearched)) + 1; ++n) {
             s.bindText(QStringLiteral(":t%1").arg(n), pattern);
         }
-        const QString pinyin = Pinyin::SearchPattern(text);
-        if (!pinyin.isEmpty()) {
+        if (!Pinyin::SearchPattern(text).isEmpty()) {
             // Each placeholder once: Qt's SQLite driver fails a kept statement whose
             // placeholder names repeat.
-            s.bindText(QStringLiteral(":py"), pinyin).bindText(QStringLiteral(":py2"), pinyin);
+            NameKeys::BindFound(s, QStringLiteral(":py"), text);
+            NameKeys::BindFound(s, QStringLiteral(":py2"), text);
         }
     }
     if (q.from) {

@@ -126,7 +126,7 @@ QString SortKey(QStringView name) {
 }
 
 QString SearchKey(QStringView name) {
-    QString key;
+    QString key(u';');
     int characters = 0;
     for (const char32_t c : codePoints(name)) {
         if (characters >= kSearchCharacters) {
@@ -166,9 +166,26 @@ QString SearchPattern(QStringView typed) {
     if (!letter) {
         return {};
     }
-    // The first part begins an alternative of a character; each next part goes on in the
-    // same alternative, or begins one of a following character's.
-    return QStringLiteral("(?:^|[;,])") + parts.join(QStringLiteral("(?:[^;]*;(?:[^;,]*,)*)?"));
+    // The first part begins an alternative of a character (every one follows a ";" or a
+    // ","); each next part goes on in the same alternative, or begins one of a following
+    // character's.
+    return QStringLiteral("[;,]") + parts.join(QStringLiteral("(?:[^;]*;(?:[^;,]*,)*)?"));
+}
+
+qint64 KeyLetters(QStringView searchKey) {
+    qint64 bits = 0;
+    for (const QChar c : searchKey) {
+        if (c >= u'a' && c <= u'z') {
+            bits |= qint64(1) << (c.unicode() - u'a');
+        } else if (c >= u'0' && c <= u'9') {
+            bits |= qint64(1) << (26 + c.unicode() - u'0');
+        }
+    }
+    return bits;
+}
+
+qint64 TypedLetters(QStringView typed) {
+    return KeyLetters(typed.toString().normalized(QString::NormalizationForm_KC).toLower());
 }
 
 Matcher::Matcher(QStringView typed)

@@ -26,10 +26,17 @@ constexpr int KeyCharacters = 64;
 // characters without a reading last. Spaces count for nothing. ASCII only.
 QString SortKey(QStringView name);
 
-// The text a search pattern is matched against: each character's alternatives (itself in
-// lower case, then each toneless reading of a Han character), "," between them and ";"
-// after each character. Spaces, "," and ";" leave no trace.
+// The text a search pattern is matched against: ";", then each character's alternatives
+// (itself in lower case, then each toneless reading of a Han character), "," between them
+// and ";" after each character. Spaces, "," and ";" leave no trace.
 QString SearchKey(QStringView name);
+
+// The ASCII letters and digits a search key holds, a bit each (a–z, then 0–9): what the
+// database compares first, so the expression runs only on names that hold every letter
+// and digit of what was typed.
+qint64 KeyLetters(QStringView searchKey);
+// Those of what the operator typed (0 when it holds none).
+qint64 TypedLetters(QStringView typed);
 
 // The regular expression that finds what the operator typed in a SearchKey: a Han
 // character may be typed as itself or as the beginning of one of its readings ("h",

@@ -5,6 +5,7 @@
 #include "TestMain.h"
 
 #include "Accounts.h"
+#include "DatabaseBackup.h"
 #include "ListQueries.h"
 #include "Payments.h"
 #include "Pinyin.h"
@@ -353,6 +354,8 @@ void TestNames::anOlderFileGetsItsKeys() {
     }
     db.raw("drop table name_keys");
     db.closeRaw();
+    // As the login upgrades it: on a connection of the upgrade's own, after the full check.
+    UpgradeDatabaseFile(GetDatabasePath(), {});
     OpenDatabase();
     QCOMPARE(db.rawInt("select count(*) from name_keys where search_key is null"), 0);
     QCOMPARE(fullNames(FindCustomers(QString(), 1, 0, CustomerSort::Name)), kInOrder);

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -27,7 +28,7 @@ const Named kNamed[] = {
     {"receipt_lines", "pname"},
 };
 
-// A statement writes the keys of this many names at most (three parameters each).
+// A statement writes the keys of this many names at most (four parameters each).
 constexpr int kBatch = 200;
 
 QStringList columnsOf(const Named &named) {
@@ -95,21 +96,37 @@ void writeKeys(const QStringList &names) {
         const QStringList batch = names.mid(from, kBatch);
         QStringList rows;
         for (qsizetype i = 0; i < batch.size(); ++i) {
-            rows << QStringLiteral("(:n%1, :s%1, :k%1)").arg(i);
+            rows << QStringLiteral("(:n%1, :s%1, :k%1, :l%1)").arg(i);
         }
         SqlStatement s(
-            QStringLiteral("insert into name_keys (name, sort_key, search_key) values ") +
+            QStringLiteral("insert into name_keys (name, sort_key, search_key, letters) values ") +
             rows.join(u',') +
             QStringLiteral(" on conflict (name) do update set sort_key = excluded.sort_key, "
-                           "search_key = excluded.search_key where name_keys.search_key is null"));
+                           "search_key = excluded.search_key, letters = excluded.letters where "
+                           "name_keys.search_key is null"));
         for (qsizetype i = 0; i < batch.size(); ++i) {
             const QString &name = batch.at(i);
+            const QString key = Pinyin::SearchKey(name);
             s.bindText(QStringLiteral(":n%1").arg(i), name)
                 .bindText(QStringLiteral(":s%1").arg(i), Pinyin::SortKey(name))
-                .bindText(QStringLiteral(":k%1").arg(i), Pinyin::SearchKey(name));
+                .bindText(QStringLiteral(":k%1").arg(i), key)
+                .bindInt(QStringLiteral(":l%1").arg(i), Pinyin::KeyLetters(key));
         }
         s.exec();
     }
+}
+
+// Up to limit names whose keys are still to make.
+QStringList unmade(int limit) {
+    SqlStatement s(
+        QStringLiteral("select name from name_keys where search_key is null limit :limit"));
+    s.bindInt(QStringLiteral(":limit"), limit);
+    s.open();
+    QStringList names;
+    while (s.next()) {
+        names << s.text(QStringLiteral("name"));
+    }
+    return names;
 }
 
 }  // namespace
@@ -120,9 +137,22 @@ QString NameOf(const QString &column) {
     return QStringLiteral("coalesce(%1, '')").arg(column);
 }
 
+QString Found(const QString &alias, const QString &parameter) {
+    // The letters first: an integer's test spares the expression nearly every name.
+    return QStringLiteral("(%1.letters & %2_a) = %2_b and %1.search_key %3 %2")
+        .arg(alias, parameter, SqlDialect::MatchesPattern());
+}
+
+void BindFound(SqlStatement &s, const QString &parameter, const QString &typed) {
+    const qint64 letters = Pinyin::TypedLetters(typed);
+    s.bindText(parameter, Pinyin::SearchPattern(typed))
+        .bindInt(parameter + QStringLiteral("_a"), letters)
+        .bindInt(parameter + QStringLiteral("_b"), letters);
+}
+
 QString NamesFound(const QString &parameter) {
-    return QStringLiteral("select name from name_keys where search_key ") +
-           SqlDialect::MatchesPattern() + u' ' + parameter;
+    return QStringLiteral("select NF.name from name_keys NF where ") +
+           Found(QStringLiteral("NF"), parameter);
 }
 
 QString AnyFound(const QStringList &columns, const QString &parameter) {
@@ -131,8 +161,8 @@ QString AnyFound(const QStringList &columns, const QString &parameter) {
         names << NameOf(column);
     }
     return QStringLiteral("exists (select 1 from name_keys PK where PK.name in (") +
-           names.join(QStringLiteral(", ")) + QStringLiteral(") and PK.search_key ") +
-           SqlDialect::MatchesPattern() + u' ' + parameter + u')';
+           names.join(QStringLiteral(", ")) + QStringLiteral(") and ") +
+           Found(QStringLiteral("PK"), parameter) + u')';
 }
 
 QStringList FileObjects() {
@@ -151,9 +181,12 @@ void Prepare() {
         inStep = inStep && exists(QStringLiteral("trigger"), triggerName(named, "insert")) &&
                  exists(QStringLiteral("trigger"), triggerName(named, "update"));
     }
+    // The name of no declared type: compared with coalesce(<a name's column>, ''), which has
+    // none either, it is found through the tables' indexes on that very expression.
     SqlStatement::runScript(
-        QStringLiteral("create table if not exists name_keys (name varchar primary key, sort_key "
-                       "varchar not null default '', search_key varchar)"));
+        QStringLiteral("create table if not exists name_keys (name primary key, sort_key varchar "
+                       "not null default '', search_key varchar, letters integer not null "
+                       "default 0)"));
     SqlStatement::runScript(QStringLiteral(
         "create index if not exists idx_name_keys_sort on name_keys (sort_key, name)"));
     SqlStatement::runScript(
@@ -170,7 +203,12 @@ void Prepare() {
             // after its full check) get their rows and keys now; later starts read no row here,
             // only the schema, before the login.
             fillNames();
-            qCInfo(lcNameKeys) << "pinyin keys made for" << MakeMissing() << "names";
+            // In the schema's own write (at an upgrade, on a connection of the upgrade's own).
+            const QStringList names = unmade(std::numeric_limits<int>::max());
+            writeKeys(names);
+            if (!names.isEmpty()) {
+                qCInfo(lcNameKeys) << "pinyin keys made for" << names.size() << "names";
+            }
         }
     } catch (const DatabaseError &e) {
         // A table of an older layout, without a name's column: the file still opens; its
@@ -183,7 +221,7 @@ QStringList ServerStatements() {
     QStringList statements{
         QStringLiteral("CREATE TABLE IF NOT EXISTS name_keys (name varchar COLLATE \"C\" PRIMARY "
                        "KEY, sort_key varchar COLLATE \"C\" NOT NULL DEFAULT '', search_key "
-                       "varchar)"),
+                       "varchar, letters bigint NOT NULL DEFAULT 0)"),
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS idx_name_keys_sort ON name_keys (sort_key, name)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_name_keys_unmade ON name_keys (name) "
@@ -213,14 +251,7 @@ QStringList ServerStatements() {
 }
 
 int MakeMissing(int limit) {
-    SqlStatement s(
-        QStringLiteral("select name from name_keys where search_key is null limit :limit"));
-    s.bindInt(QStringLiteral(":limit"), limit);
-    s.open();
-    QStringList names;
-    while (s.next()) {
-        names << s.text(QStringLiteral("name"));
-    }
+    const QStringList names = unmade(limit);
     if (names.isEmpty()) {
         return 0;
     }

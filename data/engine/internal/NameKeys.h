@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class SqlStatement;
+
 // The names that lists sort and search by pinyin (customers' full and short names, the
 // 品名 of products, prices and receipt lines), each once with its keys, in the table
 // name_keys: sort_key (ASCII, whose byte order is the pinyin order) and search_key (what a
@@ -34,10 +36,13 @@ void Forget();
 
 // "coalesce(<column>, '')": a row's name as name_keys holds it.
 QString NameOf(const QString &column);
-// "select name from name_keys where search_key <regexp> <parameter>": the names a pinyin
-// pattern (Pinyin::SearchPattern) bound to parameter finds.
+// True where the name_keys row of alias is found by what the operator typed, bound by
+// BindFound under parameter (":py": :py, :py_a and :py_b).
+QString Found(const QString &alias, const QString &parameter);
+void BindFound(SqlStatement &s, const QString &parameter, const QString &typed);
+// The names found so: "select … from name_keys …".
 QString NamesFound(const QString &parameter);
-// True where one of the columns' names is found by the pattern bound to parameter.
+// True where one of the columns' names is found so.
 QString AnyFound(const QStringList &columns, const QString &parameter);
 
 }  // namespace NameKeys

@@ -15,6 +15,10 @@ public:
     }
     QString like() const override { return QStringLiteral("like"); }
     QString matchesPattern() const override { return QStringLiteral("regexp"); }
+    QString joinInOrder() const override { return QStringLiteral(" cross join "); }
+    QString indexedBy(const QString &index) const override {
+        return QStringLiteral(" indexed by ") + index;
+    }
     QString lockRows(const QString &) const override { return {}; }
     bool keepsTextIndex() const override { return true; }
     bool keepsCounts() const override { return true; }
@@ -29,6 +33,8 @@ public:
     }
     QString like() const override { return QStringLiteral("ilike"); }
     QString matchesPattern() const override { return QStringLiteral("~"); }
+    QString joinInOrder() const override { return QStringLiteral(" join "); }
+    QString indexedBy(const QString &) const override { return {}; }
     QString lockRows(const QString &tables) const override {
         return tables.isEmpty() ? QStringLiteral(" for update")
                                 : QStringLiteral(" for update of ") + tables;
@@ -66,6 +72,14 @@ QString SqlDialect::Like() {
 
 QString SqlDialect::MatchesPattern() {
     return current->matchesPattern();
+}
+
+QString SqlDialect::JoinInOrder() {
+    return current->joinInOrder();
+}
+
+QString SqlDialect::IndexedBy(const QString &index) {
+    return current->indexedBy(index);
 }
 
 QString SqlDialect::LockRows() {

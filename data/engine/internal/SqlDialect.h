@@ -24,6 +24,12 @@ public:
     // table or of tables only (names or aliases, ", "-separated): " for update [of …]" on
     // a server; nothing on the file, whose write already holds the whole file.
     virtual QString lockRows(const QString &tables = QString()) const = 0;
+    // A join whose tables are read in the order written, and a table read through the
+    // index named: SQLite's "cross join" and "indexed by", where a list walks an index in
+    // its order (a file's planner, often without statistics, would otherwise sort a million
+    // rows); nothing on a server, whose planner has its statistics.
+    virtual QString joinInOrder() const = 0;
+    virtual QString indexedBy(const QString &index) const = 0;
     // The file's own text index (an FTS5 trigram table kept by triggers); a server
     // searches with its trigram index through ilike.
     virtual bool keepsTextIndex() const = 0;
@@ -46,6 +52,8 @@ QString TwoDecimals(const QString &expression);
 QString Hundredths(const QString &expression);
 QString Like();
 QString MatchesPattern();
+QString JoinInOrder();
+QString IndexedBy(const QString &index);
 QString LockRows();
 QString LockRowsOf(const QString &tables);
 
