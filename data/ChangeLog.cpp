@@ -20,12 +20,12 @@
 namespace {
 
 // The kinds and actions as stored: fixed words, never translated.
-constexpr std::array<const char *, 10> kKinds = {"customer", "product",  "order", "item",
+constexpr std::array<const char *, 11> kKinds = {"customer", "product",  "order", "item",
                                                  "setting",  "database", "loss",  "receipt",
-                                                 "price",    "payment"};
-constexpr std::array<const char *, 8> kActions = {"insert",         "update",        "delete",
-                                                  "restore",        "undo_delete",   "password",
-                                                  "restore_backup", "copy_to_server"};
+                                                 "price",    "payment",  "import"};
+constexpr std::array<const char *, 10> kActions = {
+    "insert",   "update",         "delete",         "restore", "undo_delete",
+    "password", "restore_backup", "copy_to_server", "import",  "undo_import"};
 
 QString kindWord(HistoryKind kind) {
     return QString::fromLatin1(kKinds[size_t(kind)]);
@@ -176,6 +176,35 @@ HistoryKind HistoryKindOf(DeletedKind kind) {
             break;
     }
     return HistoryKind::Order;
+}
+
+void LogChanges(const std::vector<ChangeRow> &rows) {
+    constexpr size_t kBatch = 100;
+    for (size_t from = 0; from < rows.size(); from += kBatch) {
+        const size_t count = std::min(kBatch, rows.size() - from);
+        QStringList values;
+        for (size_t i = 0; i < count; ++i) {
+            values << QStringLiteral(
+                          "(:at%1, :ws%1, :os%1, :kind%1, :id%1, :owid%1, :act%1, :ch%1)")
+                          .arg(i);
+        }
+        SqlStatement s(QStringLiteral("insert into change_log (change_time, workstation, os_user, "
+                                      "kind, record_id, owid, action, changes) values ") +
+                       values.join(u','));
+        for (size_t i = 0; i < count; ++i) {
+            const ChangeRow &row = rows[from + i];
+            const QString n = QString::number(i);
+            s.bindInt(u":at" + n, row.at)
+                .bindText(u":ws" + n, row.workstation)
+                .bindText(u":os" + n, row.osUser)
+                .bindText(u":kind" + n, row.kind)
+                .bindInt(u":id" + n, row.recordId)
+                .bindInt(u":owid" + n, row.owid)
+                .bindText(u":act" + n, row.action)
+                .bindText(u":ch" + n, row.changes);
+        }
+        s.exec();
+    }
 }
 
 void LogChange(HistoryKind kind, int recordId, int owid, HistoryAction action,

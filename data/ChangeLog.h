@@ -30,6 +30,8 @@ enum class HistoryAction {
     Password,       // 管理密码已修改
     RestoreBackup,  // 从备份恢复数据库
     CopyToServer,   // 复制到服务器
+    Import,         // 导入 (from a spreadsheet)
+    UndoImport,     // 撤销导入
 };
 
 struct ChangeEntry {
@@ -63,6 +65,9 @@ ChangeRow MakeChangeRow(HistoryKind kind, int recordId, int owid, HistoryAction 
 // Writes the row through a connection of the caller's; false with error set on failure.
 bool WriteChangeRow(QSqlDatabase &db, const ChangeRow &row, QString *error);
 
+// Writes entries in the write begun on this thread, a hundred to a statement (an import's
+// thousands).
+void LogChanges(const std::vector<ChangeRow> &rows);
 // Writes an entry in the write begun on this thread (or in a write of its own). An
 // order's own entry is filed under the order (owid is its id, whatever is passed).
 void LogChange(HistoryKind kind, int recordId, int owid, HistoryAction action,

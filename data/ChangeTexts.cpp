@@ -24,8 +24,8 @@ QString listedFields(const std::vector<FieldChange> &changes, bool after) {
 }  // namespace
 
 QString HistoryKindText(HistoryKind kind) {
-    static const char *const texts[] = {"客户",   "产品", "出库单", "出库项目", "设置",
-                                        "数据库", "损耗", "来坯单", "单价",     "收款"};
+    static const char *const texts[] = {"客户", "产品",   "出库单", "出库项目", "设置", "数据库",
+                                        "损耗", "来坯单", "单价",   "收款",     "导入"};
     return QString::fromUtf8(texts[int(kind)]);
 }
 
@@ -37,7 +37,9 @@ QString HistoryActionText(HistoryAction action) {
                                         "撤销删除",
                                         "管理密码已修改",
                                         "从备份恢复数据库",
-                                        "复制到服务器"};
+                                        "复制到服务器",
+                                        "导入",
+                                        "撤销导入"};
     return QString::fromUtf8(texts[int(action)]);
 }
 
@@ -55,7 +57,9 @@ QString DescribeChanges(const ChangeEntry &e) {
         case HistoryAction::Insert:
         case HistoryAction::UndoDelete:
         case HistoryAction::RestoreBackup:
-        case HistoryAction::CopyToServer: {
+        case HistoryAction::CopyToServer:
+        case HistoryAction::Import:
+        case HistoryAction::UndoImport: {
             const QString fields = listedFields(e.changes, true);
             return fields.isEmpty() ? action : action + QStringLiteral("：") + fields;
         }

@@ -206,6 +206,7 @@ RecordVersion StoredRecord(HistoryKind kind, int id) {
         }
         case HistoryKind::Setting:
         case HistoryKind::Database:
+        case HistoryKind::Import:
             break;
     }
     return {};

@@ -30,7 +30,8 @@ enum class HistoryKind {
     Loss,
     Receipt,
     Price,
-    Payment
+    Payment,
+    Import  // an import from a spreadsheet as a whole (its records have their own entries)
 };
 
 // A record as the operator loaded it, field by field: what a save compares with the

@@ -103,13 +103,14 @@ void TestDataStore::freshFileHasSchemaAndSeeds() {
     const QStringList tables = db.raw(
         "select name from sqlite_master where type='table' and name not like 'sqlite_%' and name "
         "not like 'products_text%' order by rowid");
-    QCOMPARE(tables,
-             (QStringList{"customers",       "products",    "outwarehouses", "outwarehouses_items",
-                          "settings",        "roll_checks", "receipts",      "receipt_lines",
-                          "losses",          "prices",      "item_prices",   "payments",
-                          "change_log",      "name_keys",   "live_counts",   "order_totals",
-                          "item_hours",      "fabric_sums", "fabric_totals", "order_amounts",
-                          "customer_amounts"}));
+    QCOMPARE(
+        tables,
+        (QStringList{"customers",     "products",       "outwarehouses",   "outwarehouses_items",
+                     "settings",      "roll_checks",    "receipts",        "receipt_lines",
+                     "losses",        "prices",         "item_prices",     "payments",
+                     "imports",       "import_records", "change_log",      "name_keys",
+                     "live_counts",   "order_totals",   "item_hours",      "fabric_sums",
+                     "fabric_totals", "order_amounts",  "customer_amounts"}));
     // SQLite keeps the statement text as it was given, less "IF NOT EXISTS" and ";".
     QCOMPARE(db.raw("select sql from sqlite_master where name='settings'").value(0),
              "CREATE TABLE settings ( [key] VARCHAR,value TEXT, label VARCHAR)");

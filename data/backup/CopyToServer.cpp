@@ -41,6 +41,8 @@ const Table kTables[] = {
     {"prices", "prid", "prid"},
     {"item_prices", "owi_id", nullptr},
     {"payments", "payid", "payid"},
+    {"imports", "iid", "iid"},
+    {"import_records", "iid, record_id", nullptr},
     {"change_log", "id", "id"},
 };
 

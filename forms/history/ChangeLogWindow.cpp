@@ -51,7 +51,7 @@ QWidget *ChangeLogWindow::buildFilters() {
     for (HistoryKind kind :
          {HistoryKind::Customer, HistoryKind::Product, HistoryKind::Order, HistoryKind::Item,
           HistoryKind::Receipt, HistoryKind::Loss, HistoryKind::Price, HistoryKind::Payment,
-          HistoryKind::Setting, HistoryKind::Database}) {
+          HistoryKind::Import, HistoryKind::Setting, HistoryKind::Database}) {
         cbChangeLogKind->addItem(HistoryKindText(kind), int(kind));
     }
     auto *row = new QHBoxLayout(filters);
