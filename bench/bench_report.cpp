@@ -35,6 +35,9 @@ public:
     QString chooseSaveFile(const QString &, const QString &, const QString &) override {
         return {};
     }
+    QString chooseOpenFile(const QString &, const QString &, const QString &) override {
+        return {};
+    }
 };
 
 }  // namespace

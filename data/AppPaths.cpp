@@ -35,6 +35,26 @@ QString sharedFolder() {
 
 }  // namespace
 
+QString HelperProgramPath(const QString &name) {
+#ifdef Q_OS_WIN
+    const QString file = name + QStringLiteral(".exe");
+#else
+    const QString file = name;
+#endif
+    const QStringList candidates{
+        QDir(programFolder()).filePath(file),
+        QDir::cleanPath(programFolder() + QStringLiteral("/../") +
+                        QStringLiteral(LANTING_PRIVATE_LIBDIR) + u'/' + file),
+        QDir::cleanPath(programFolder() + QStringLiteral("/../bin/") + file),
+    };
+    for (const QString &path : candidates) {
+        if (QFileInfo(path).isExecutable()) {
+            return path;
+        }
+    }
+    return candidates.front();
+}
+
 bool IsInstalledLayout() {
     // On Windows the setup leaves its uninstaller beside the program (a per-user
     // installation's folder is writable, yet it is no portable copy); the portable ZIP

@@ -21,6 +21,12 @@ QStringList InstallConfigPaths();
 // or (Windows) the setup's uninstall.exe beside it.
 bool IsInstalledLayout();
 
+// A program of the installation's own (the spreadsheet reader) by its name: beside the
+// program (Windows, a portable copy), in the installation's private folder
+// (lib/<arch>/lanting on Linux), or in the build's bin folder (for the tests). Its path
+// beside the program where it is nowhere.
+QString HelperProgramPath(const QString &name);
+
 // A report template by its relative path ("templates/label/normal.lrf"): looked up in
 // the working directory first, then beside the program, then in the installation's shared
 // files, so an installed program started from a menu still finds its templates. Tests

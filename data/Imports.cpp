@@ -135,6 +135,8 @@ ImportDone RunImport(const ImportPreview &preview, const QString &fileName, bool
     qint64 written = 0;
     const auto done = [&](size_t n) {
         written += qint64(n);
+        // The window shows how far it got; nothing else may use the database meanwhile.
+        const StatementUnderWay underWay;
         if (progress && !progress(written, total)) {
             throw ImportCancelled();
         }

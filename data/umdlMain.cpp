@@ -73,6 +73,14 @@ bool IsStatementWaiting() {
     return Connection::statementWaiting();
 }
 
+StatementUnderWay::StatementUnderWay() {
+    Connection::setStatementUnderWay(true);
+}
+
+StatementUnderWay::~StatementUnderWay() {
+    Connection::setStatementUnderWay(false);
+}
+
 void EnsureDatabaseOpen() {
     if (!Connection::isOpen()) {
         OpenDatabase();

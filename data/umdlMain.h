@@ -46,6 +46,15 @@ void SetBusyWaiter(BusyWaiter waiter);
 // True while the waiter runs: a statement is under way, and nothing else may use the
 // database until it ends (a handler the waiter's events reach is put off).
 bool IsStatementWaiting();
+// For its lifetime a write is under way and its progress is shown: a handler the progress'
+// events reach is put off, as while a statement waits.
+class StatementUnderWay {
+public:
+    StatementUnderWay();
+    ~StatementUnderWay();
+    StatementUnderWay(const StatementUnderWay &) = delete;
+    StatementUnderWay &operator=(const StatementUnderWay &) = delete;
+};
 
 // Runs before every write begins, on the GUI thread, while set: it may wait (for the
 // start-up check of the file) or throw to refuse the write, which then writes nothing.

@@ -78,6 +78,11 @@ public:
         dialogStarts << start;
         return saveFiles.isEmpty() ? QString() : saveFiles.takeFirst();
     }
+    QStringList openFiles;  // answers to chooseOpenFile, in turn
+    QString chooseOpenFile(const QString &, const QString &start, const QString &) override {
+        dialogStarts << start;
+        return openFiles.isEmpty() ? QString() : openFiles.takeFirst();
+    }
 
     bool answer(const QString &text) {
         if (answers.isEmpty()) {

@@ -147,9 +147,11 @@ void TestMainWindow::frame() {
         auto *toolBar = app.find<QToolBar>(bar);
         QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         // add, separator, delete; the customers' then a separator, "对账单", "坯布结存",
-        // "收款" and "单价"; every one then a separator and "修改记录"
+        // "收款" and "单价"; every one then a separator and "修改记录"; the customers' and
+        // the products' last "导入"
         const bool customers = QByteArray(bar) == "tbCustomer";
-        QCOMPARE(toolBar->actions().size(), customers ? 10 : 5);
+        const bool imports = QByteArray(bar) != "tbProduct1";
+        QCOMPARE(toolBar->actions().size(), (customers ? 10 : 5) + (imports ? 1 : 0));
         QVERIFY(toolBar->actions().at(1)->isSeparator());
         if (customers) {
             QCOMPARE(toolBar->actions().at(4)->text(), "对账单");
@@ -157,8 +159,13 @@ void TestMainWindow::frame() {
             QCOMPARE(toolBar->actions().at(6)->text(), "收款");
             QCOMPARE(toolBar->actions().at(7)->text(), "单价");
         }
-        QCOMPARE(toolBar->actions().last()->text(), "修改记录");
-        QCOMPARE(toolBar->actions().last()->toolTip(), "修改记录（Ctrl+H）");
+        QAction *history = toolBar->actions().at(toolBar->actions().size() - (imports ? 2 : 1));
+        QCOMPARE(history->text(), "修改记录");
+        QCOMPARE(history->toolTip(), "修改记录（Ctrl+H）");
+        if (imports) {
+            QCOMPARE(toolBar->actions().last()->text(), "导入");
+            QCOMPARE(toolBar->actions().last()->toolTip(), "导入（Ctrl+I）");
+        }
     }
     const QList<QAction *> orderMenu = app.find<QMenu>("popmOutwareHouse")->actions();
     QCOMPARE(orderMenu.size(), 4);

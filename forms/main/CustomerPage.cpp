@@ -106,6 +106,7 @@ void CustomerPage::buildForm() {
                               DistinctCustomerName(shown, SharedCustomerFullNames()));
         });
     });
+    addImportAction(tbCustomer, this, "acCustomerImport", [this] { emit importRequested(); });
 
     edtCnameFull = makeLineEdit("edtCnameFull");
     edtCnameShort = makeLineEdit("edtCnameShort");

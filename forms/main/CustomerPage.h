@@ -67,6 +67,8 @@ signals:
     // The operator asked for this customer's fabric on hand ("坯布结存", Ctrl+B); 0 for
     // none chosen.
     void balanceRequested(int cid);
+    // The operator asked for the import of customers ("导入", Ctrl+I).
+    void importRequested();
     // The operator asked for this customer's payments ("收款", Ctrl+R).
     void paymentsRequested(int cid);
     // The operator asked for the prices ("单价", Ctrl+J): this customer's and every

@@ -57,6 +57,7 @@ void ProductPage::buildForm() {
                               QString(edtPname->text() + u' ' + edtPspec->text()).trimmed());
         });
     });
+    addImportAction(tbProduct, this, "acProductImport", [this] { emit importRequested(); });
 
     edtPname = makeLineEdit("edtPname");
     edtPspec = makeLineEdit("edtPspec");

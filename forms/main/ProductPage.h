@@ -54,6 +54,10 @@ public:
     void lvProductsExit();
     void popmProductPopup();
 
+signals:
+    // The operator asked for the import of products ("导入", Ctrl+I).
+    void importRequested();
+
 private:
     void buildForm();
     void buildList();

@@ -147,6 +147,7 @@ void TfrmMain::connectPages() {
             &TfrmMain::editOutwarehouse);
     connectFabric();
     connectMoney();
+    connectImports();
     connect(m_settings, &SettingPage::companyNameLoaded, m_index, [this](const QString &name) {
         m_index->setChartTitle(name + QStringLiteral("数据统计"));
     });

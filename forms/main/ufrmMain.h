@@ -19,6 +19,7 @@ class QTabWidget;
 class SettingPage;
 class TfrmCustomQR;
 class BalanceWindow;
+class ImportWindow;
 class PaymentWindow;
 class PriceListWindow;
 class ReceivablesWindow;
@@ -115,6 +116,7 @@ private:
     void showBalance(int cid);
     void connectFabric();
     void connectMoney();
+    void connectImports();
     void othersChanged(const QStringList &tables);
     void refreshForOthers();
 
@@ -129,6 +131,8 @@ private:
     PriceListWindow *m_priceList = nullptr;
     PaymentWindow *m_payments = nullptr;
     ReceivablesWindow *m_receivables = nullptr;
+    ImportWindow *m_customerImport = nullptr;  // made at its first opening
+    ImportWindow *m_productImport = nullptr;
     TfrmReceiptPrint *m_receiptPrint = nullptr;  // made with the printer
     ProductPage *m_products = nullptr;
     CustomerPage *m_customers = nullptr;

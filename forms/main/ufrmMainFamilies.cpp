@@ -5,10 +5,12 @@
 #include "BalanceWindow.h"
 #include "CustomerPage.h"
 #include "HandlerGuard.h"
+#include "ImportWindow.h"
 #include "IndexPage.h"
 #include "OutboundPage.h"
 #include "PaymentWindow.h"
 #include "PriceListWindow.h"
+#include "ProductPage.h"
 #include "Prompter.h"
 #include "ReceiptEditor.h"
 #include "ReceiptPage.h"
@@ -56,6 +58,32 @@ void TfrmMain::connectFabric() {
             RunHandler(m_prompter, "LoadTongji", [this] { LoadTongji(); });
         }
     });
+}
+
+void TfrmMain::connectImports() {
+    // Made at their first opening; what they wrote is read again by the lists.
+    const auto open = [this](ImportKind kind, ImportWindow *&window) {
+        RunHandler(m_prompter, "acImportExecute", [this, kind, &window] {
+            if (!window) {
+                window = new ImportWindow(kind, m_prompter, this);
+                connect(window, &ImportWindow::imported, this, [this, kind] {
+                    RunHandler(m_prompter, "Imported", [this, kind] {
+                        if (kind == ImportKind::Customers) {
+                            m_customers->LoadCustomers();
+                        } else {
+                            m_products->btnPlPageOneClick();
+                        }
+                    });
+                });
+            }
+            window->start();
+            m_prompter.showModal(*window);
+        });
+    };
+    connect(m_customers, &CustomerPage::importRequested, this,
+            [this, open] { open(ImportKind::Customers, m_customerImport); });
+    connect(m_products, &ProductPage::importRequested, this,
+            [this, open] { open(ImportKind::Products, m_productImport); });
 }
 
 void TfrmMain::connectMoney() {

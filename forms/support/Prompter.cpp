@@ -129,6 +129,15 @@ std::unique_ptr<QFileDialog> NewSaveFileDialog(QWidget *owner, const QString &ca
     return dialog;
 }
 
+std::unique_ptr<QFileDialog> NewOpenFileDialog(QWidget *owner, const QString &caption,
+                                               const QString &start, const QString &filter) {
+    auto dialog = std::make_unique<QFileDialog>(owner, caption, start, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    useNativeWhereThereIsOne(*dialog);
+    return dialog;
+}
+
 QString WidgetPrompter::chooseFolder(const QString &caption, const QString &start) {
     return chosen(*NewFolderDialog(owner(), caption, start));
 }
@@ -136,6 +145,11 @@ QString WidgetPrompter::chooseFolder(const QString &caption, const QString &star
 QString WidgetPrompter::chooseSaveFile(const QString &caption, const QString &start,
                                        const QString &filter) {
     return chosen(*NewSaveFileDialog(owner(), caption, start, filter));
+}
+
+QString WidgetPrompter::chooseOpenFile(const QString &caption, const QString &start,
+                                       const QString &filter) {
+    return chosen(*NewOpenFileDialog(owner(), caption, start, filter));
 }
 
 void OfferToOpenFolder(Prompter &prompter, const QString &caption, const QString &written,

@@ -41,6 +41,9 @@ public:
     // A file name to save to, or empty when cancelled.
     virtual QString chooseSaveFile(const QString &caption, const QString &start,
                                    const QString &filter) = 0;
+    // An existing file to read, or empty when cancelled.
+    virtual QString chooseOpenFile(const QString &caption, const QString &start,
+                                   const QString &filter) = 0;
 };
 
 // The real prompts: Qt's message boxes and dialogs, over the active window.
@@ -57,6 +60,8 @@ public:
     bool openUrl(const QString &url) override;
     QString chooseSaveFile(const QString &caption, const QString &start,
                            const QString &filter) override;
+    QString chooseOpenFile(const QString &caption, const QString &start,
+                           const QString &filter) override;
 };
 
 // The folder and save-file dialogs WidgetPrompter shows, made here so a test can open
@@ -64,6 +69,8 @@ public:
 std::unique_ptr<QFileDialog> NewFolderDialog(QWidget *owner, const QString &caption,
                                              const QString &start);
 std::unique_ptr<QFileDialog> NewSaveFileDialog(QWidget *owner, const QString &caption,
+                                               const QString &start, const QString &filter);
+std::unique_ptr<QFileDialog> NewOpenFileDialog(QWidget *owner, const QString &caption,
                                                const QString &start, const QString &filter);
 
 // After a file was written: names it and offers to open its folder.

@@ -62,6 +62,21 @@ QAction *addHistoryAction(QToolBar *bar, QWidget *page, const char *name,
     return action;
 }
 
+QAction *addImportAction(QToolBar *bar, QWidget *page, const char *name,
+                         std::function<void()> open) {
+    auto *action = new QAction(QStringLiteral("导入"), page);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(QStringLiteral("导入 (Ctrl+I)"));
+    bar->addAction(action);
+    if (QWidget *widget = bar->widgetForAction(action)) {
+        widget->setMinimumHeight(42);
+        widget->setObjectName(QStringLiteral("btn") + action->objectName().mid(2));
+    }
+    Keys::bindAction(page, action, {QKeySequence(Qt::CTRL | Qt::Key_I)});
+    QObject::connect(action, &QAction::triggered, page, std::move(open));
+    return action;
+}
+
 QLabel *makeBuddyLabel(QWidget *owner, const char *name, const char *text, QWidget *field) {
     auto *label = new QLabel(QString::fromUtf8(text), owner);
     label->setObjectName(QString::fromLatin1(name));

@@ -37,6 +37,12 @@ QToolBar *makeToolBar(QWidget *parent, const QString &name, QAction *add, QActio
 QAction *addHistoryAction(QToolBar *bar, QWidget *page, const char *name,
                           std::function<void()> show);
 
+// "导入" (Ctrl+I) on a list tab's toolbar: open shows the import window of the tab's
+// records. The button is named after the action ("acCustomerImport" gives
+// "btnCustomerImport").
+QAction *addImportAction(QToolBar *bar, QWidget *page, const char *name,
+                         std::function<void()> open);
+
 // A label named name for field, its buddy: Alt and the label's key reach the field, and
 // the field's accessible name is the label's text without its colon.
 QLabel *makeBuddyLabel(QWidget *owner, const char *name, const char *text, QWidget *field);

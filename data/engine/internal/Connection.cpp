@@ -281,8 +281,17 @@ bool isOpen() {
     return state().open;
 }
 
+int &underWay() {
+    static int depth = 0;
+    return depth;
+}
+
 bool statementWaiting() {
-    return waitingNow();
+    return waitingNow() || underWay() > 0;
+}
+
+void setStatementUnderWay(bool starting) {
+    underWay() += starting ? 1 : -1;
 }
 
 bool isServer() {

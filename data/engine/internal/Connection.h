@@ -34,6 +34,9 @@ bool isOpen();
 // True while a statement on the GUI thread waits for another program to let go of the
 // file (the waiter's window lets events through meanwhile).
 bool statementWaiting();
+// Says a statement is under way (as statementWaiting does) while the GUI thread hears its
+// events in the middle of a long write (an import's progress); nested, it counts.
+void setStatementUnderWay(bool underWay);
 // True while the open database is a PostgreSQL server, not the file.
 bool isServer();
 // Connects to the server (instead of a file) and begins the transaction, like open().
