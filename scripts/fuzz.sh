@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The libFuzzer programs (templates, expressions, vCards) built with clang into
+# The libFuzzer programs (templates, expressions, vCards, the .xlsx and CSV readers) built
+# with clang into
 # build-fuzz/, every library they test instrumented, then run on their corpus.
 #   scripts/fuzz.sh              a fixed number of runs from a fixed seed (CI): the same
 #                                inputs every time, so a run fails only for a real fault
@@ -14,9 +15,9 @@ command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLANTING_FUZZ=ON -DLANTING_LIBRARIES_ONLY=ON \
     -DLANTING_BUILD_BENCHMARKS=OFF >/dev/null
-targets=(template expression vcard)
+targets=(template expression vcard xlsx csv)
 # Runs per target in CI, each about 30 s on a 2-core machine.
-declare -A runs=([template]=100000 [expression]=10000 [vcard]=1000000)
+declare -A runs=([template]=100000 [expression]=10000 [vcard]=1000000 [xlsx]=300000 [csv]=400000)
 cmake --build "$build" --parallel "$(nproc)" $(printf -- '--target fuzz_%s ' "${targets[@]}")
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0"

@@ -65,7 +65,7 @@ void ImportWindow::start() {
     m_sheet.reset();
     m_preview = ImportPreview{};
     m_preview.kind = m_kind;
-    m_model->setPreview(&m_preview);
+    showPreview();
     lblImportFile->setText(QStringLiteral("（未选择文件）"));
     fillColumnChoices({});
     showCounts();
@@ -142,8 +142,17 @@ void ImportWindow::previewRows() {
         return;
     }
     m_preview = std::move(preview);
-    m_model->setPreview(&m_preview);
+    showPreview();
     showCounts();
+}
+
+void ImportWindow::showPreview() {
+    m_model->setPreview(&m_preview);
+    // The row and the verdict narrow, the reason and the name wide enough to read whole.
+    const int widths[] = {50, 56, 180, 220};
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        lvImportPreview->setColumnWidth(c, c < 4 ? widths[c] : 110);
+    }
 }
 
 void ImportWindow::showCounts() {

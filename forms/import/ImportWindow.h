@@ -50,6 +50,7 @@ private:
     std::vector<int> chosenColumns() const;
     void previewRows();
     void showCounts();
+    void showPreview();
 
     const ImportKind m_kind;
     Prompter &m_prompter;

@@ -265,8 +265,10 @@ void Keep(const QStringList &names) {
     QStringList unknown;
     {
         const std::lock_guard guard(knownLock());
+        QSet<QString> seen;  // an import's thousands of names, many repeated
         for (const QString &name : names) {
-            if (!known().contains(name) && !unknown.contains(name)) {
+            if (!known().contains(name) && !seen.contains(name)) {
+                seen.insert(name);
                 unknown << name;
             }
         }
