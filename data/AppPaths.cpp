@@ -39,7 +39,7 @@ QString HelperProgramPath(const QString &name) {
 #ifdef Q_OS_WIN
     const QString file = name + QStringLiteral(".exe");
 #else
-    const QString file = name;
+    const QString &file = name;
 #endif
     const QStringList candidates{
         QDir(programFolder()).filePath(file),

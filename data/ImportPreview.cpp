@@ -135,7 +135,7 @@ QString TextsJson(const QStringList &texts) {
 
 QStringList TextsFromJson(const QString &json) {
     QStringList texts;
-    for (const QJsonValue &v : QJsonDocument::fromJson(json.toUtf8()).array()) {
+    for (const auto &v : QJsonDocument::fromJson(json.toUtf8()).array()) {
         texts << v.toString();
     }
     return texts;
@@ -199,7 +199,7 @@ std::vector<int> IdenticalProducts(const std::vector<const QStringList *> &rows,
             found[from + size_t(s.int32(QStringLiteral("n")))] = s.int32(QStringLiteral("pid"));
         }
         if (progress) {
-            progress(qint64(from + count), qint64(rows.size()));
+            progress(qint64(from) + qint64(count), qint64(rows.size()));
         }
     }
     return found;

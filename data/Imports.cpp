@@ -92,6 +92,7 @@ QStringList outdated(const ImportPreview &preview, const std::vector<const Impor
     }
     // A record added elsewhere meanwhile would be added twice.
     std::vector<const QStringList *> values;
+    values.reserve(added.size());
     for (const ImportRow *row : added) {
         values.push_back(&row->values);
     }
@@ -178,6 +179,7 @@ ImportDone RunImport(const ImportPreview &preview, const QString &fileName, bool
     for (size_t i = 0; i < ids.size(); ++i) {
         records.push_back({ids[i], true, {}, toAdd[i]});
     }
+    history.reserve(records.size());
     for (const ImportRecord &r : records) {
         history.push_back(
             r.added ? MakeChangeRow(t.history, r.id, 0, HistoryAction::Insert,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# clang-tidy with the committed .clang-tidy over values/, data/, report/, forms/, app/
-# and libcore/ (or the folders given), reading the compile commands of build/ (./test
-# makes them).
+# clang-tidy with the committed .clang-tidy over values/, pinyin/, data/, report/,
+# spreadsheet/, forms/, app/, libcore/ and tools/ (or the folders given), reading the
+# compile commands of build/ (./test makes them).
 #   scripts/clang-tidy.sh [FOLDER...]
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -9,7 +9,7 @@ build="${LANTING_BUILD:-$root/build}"
 command -v clang-tidy >/dev/null || { echo "clang-tidy is not installed" >&2; exit 1; }
 [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json: run ./test first" >&2; exit 1; }
 folders=("$@")
-[ ${#folders[@]} -gt 0 ] || folders=(values data report forms app libcore)
+[ ${#folders[@]} -gt 0 ] || folders=(values pinyin data report spreadsheet forms app libcore tools)
 cd "$root"
 files=$(for f in "${folders[@]}"; do git ls-files "$f/*.cpp" 2>/dev/null || find "$f" -name '*.cpp'; done)
 # shellcheck disable=SC2086

@@ -8,6 +8,9 @@
 #include <QStringDecoder>
 #include <QTextCodec>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 QString tr(const char *text) {
@@ -24,14 +27,53 @@ bool hasHighBytes(QByteArrayView bytes) {
     return std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
 }
 
-// GB18030 through Qt 5's codecs: ICU's where Qt has it, Qt's own elsewhere (Windows).
+// A four-byte GB18030 sequence of the planes beyond the first: these follow Unicode's order
+// with no table, and Qt's own codec (used where Qt has no ICU, as on Windows) loses them.
+std::optional<char32_t> supplementary(QByteArrayView s) {
+    const auto b = [&s](qsizetype i) { return uchar(s[i]); };
+    if (s.size() < 4 || b(0) < 0x90 || b(0) > 0xE3 || b(1) < 0x30 || b(1) > 0x39 || b(2) < 0x81 ||
+        b(2) > 0xFE || b(3) < 0x30 || b(3) > 0x39) {
+        return std::nullopt;
+    }
+    const char32_t linear =
+        (((b(0) - 0x90) * 10 + (b(1) - 0x30)) * 126 + (b(2) - 0x81)) * 10 + (b(3) - 0x30);
+    if (linear > 0xFFFFF) {
+        return std::nullopt;
+    }
+    return 0x10000 + linear;
+}
+
+qsizetype sequenceLength(QByteArrayView s) {
+    if (uchar(s[0]) < 0x81 || uchar(s[0]) == 0xFF || s.size() < 2) {
+        return 1;
+    }
+    return uchar(s[1]) >= 0x30 && uchar(s[1]) <= 0x39 ? std::min<qsizetype>(4, s.size()) : 2;
+}
+
+// GB18030 through Qt 5's codecs (ICU's where Qt has it, Qt's own elsewhere), the planes
+// beyond the first by their formula.
 std::optional<QString> decodeGb18030(const QByteArray &bytes) {
     QTextCodec *codec = QTextCodec::codecForName("GB18030");
     if (!codec) {
         return std::nullopt;
     }
     QTextCodec::ConverterState state;
-    QString text = codec->toUnicode(bytes.constData(), int(bytes.size()), &state);
+    QString text;
+    qsizetype pending = 0;
+    const auto flush = [&](qsizetype end) {
+        text += codec->toUnicode(bytes.constData() + pending, int(end - pending), &state);
+    };
+    for (qsizetype i = 0; i < bytes.size();) {
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(i);
+        if (const std::optional<char32_t> point = supplementary(rest)) {
+            flush(i);
+            text += QString::fromUcs4(&*point, 1);
+            pending = i += 4;
+        } else {
+            i += sequenceLength(rest);
+        }
+    }
+    flush(bytes.size());
     if (state.invalidChars > 0 || state.remainingChars > 0) {
         return std::nullopt;
     }

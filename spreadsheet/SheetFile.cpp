@@ -35,9 +35,8 @@ SheetRead ReadSheetFile(const QString &path, const SheetLimits &limits) {
                 tr("无法打开文件 %1：%2").arg(QFileInfo(path).fileName(), file.errorString())};
     }
     if (file.size() > limits.fileBytes) {
-        return {
-            std::nullopt,
-            tr("文件超过 %1 MB，不像是一份客户或产品清单。").arg(limits.fileBytes / (1024 * 1024))};
+        return {std::nullopt, tr("文件超过 %1 MB，不像是一份客户或产品清单。")
+                                  .arg(limits.fileBytes / (qint64(1024) * 1024))};
     }
     const QByteArray head = file.peek(4096);
     if (head.startsWith("PK\x03\x04")) {

@@ -16,8 +16,10 @@ namespace {
 
 constexpr quint32 kMagic = 0x4C545348;  // "LTSH"
 constexpr quint32 kVersion = 1;
+#if defined(Q_OS_UNIX)
 // What the reader may take of memory: far more than a list of 200,000 rows needs.
 constexpr rlim_t kMemoryBytes = rlim_t(3) * 1024 * 1024 * 1024;
+#endif
 
 QString tr(const char *text) {
     return QCoreApplication::translate("SheetFile", text);

@@ -377,7 +377,7 @@ SheetRead ReadXlsx(QIODevice &device, const SheetLimits &limits) {
         tr("这个 Excel 文件已损坏或不完整，无法读取。请在 Excel 中打开它，另存为 .xlsx 后再导入。");
     const QString bomb =
         tr("这个 Excel 文件展开后超过 %1 MB，不像是一份客户或产品清单，已停止读取。")
-            .arg(limits.unpackedBytes / (1024 * 1024));
+            .arg(limits.unpackedBytes / (qint64(1024) * 1024));
     if (!book.open()) {
         return {std::nullopt, notAWorkbook};
     }

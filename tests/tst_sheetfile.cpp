@@ -177,8 +177,8 @@ void TestSheetFile::csvFiles_data() {
     QTest::newRow("GBK, as Chinese Excel writes CSV")
         << gbk("客户全称,电话\r\n恒丰纺织,138\r\n") << "GB18030" << names;
     QTest::newRow("GB18030 beyond GBK")
-        << gbk(QString::fromUcs4(U"客户全称\n𠀀布业\n")) << "GB18030"
-        << QList<QStringList>{{"客户全称"}, {QString::fromUcs4(U"𠀀布业")}};
+        << gbk(QString::fromUcs4(U"客户全称\n𠀀布业𪚥,¥5\n")) << "GB18030"
+        << QList<QStringList>{{"客户全称"}, {QString::fromUcs4(U"𠀀布业𪚥"), "¥5"}};
     QTest::newRow("UTF-16 text, tab-separated")
         << QByteArray("\xFF\xFE") +
                QByteArray(reinterpret_cast<const char *>(u"客户全称\t电话\r\n恒丰纺织\t138"),
