@@ -10,15 +10,52 @@
 
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+#include <QDebug>
 #endif
 
 namespace {
 
 constexpr quint32 kMagic = 0x4C545348;  // "LTSH"
 constexpr quint32 kVersion = 1;
-#if defined(Q_OS_UNIX)
 // What the reader may take of memory: far more than a list of 200,000 rows needs.
-constexpr rlim_t kMemoryBytes = rlim_t(3) * 1024 * 1024 * 1024;
+constexpr quint64 kMemoryBytes = quint64(3) * 1024 * 1024 * 1024;
+
+#if defined(Q_OS_WIN)
+// Windows has no limit a child inherits: the started reader is put into a job that
+// holds its memory to the limit and ends it should this program end first. Without the
+// job (refused by the system) it still runs, limited in time only.
+class ReaderJob {
+public:
+    explicit ReaderJob(const QProcess &reader) : m_job(CreateJobObjectW(nullptr, nullptr)) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags =
+            JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        limits.ProcessMemoryLimit = SIZE_T(kMemoryBytes);
+        const HANDLE process =
+            OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(reader.processId()));
+        if (!m_job || !process ||
+            !SetInformationJobObject(m_job, JobObjectExtendedLimitInformation, &limits,
+                                     sizeof limits) ||
+            !AssignProcessToJobObject(m_job, process)) {
+            qWarning() << "the sheet reader runs without a memory limit: error" << GetLastError();
+        }
+        if (process) {
+            CloseHandle(process);
+        }
+    }
+    ~ReaderJob() {
+        if (m_job) {
+            CloseHandle(m_job);
+        }
+    }
+    ReaderJob(const ReaderJob &) = delete;
+    ReaderJob &operator=(const ReaderJob &) = delete;
+
+private:
+    HANDLE m_job;
+};
 #endif
 
 QString tr(const char *text) {
@@ -75,7 +112,7 @@ SheetRead ReadSheetWithProgram(const QString &program, const QString &path, int 
     QProcess reader;
 #if defined(Q_OS_UNIX) && !defined(__SANITIZE_ADDRESS__)
     reader.setChildProcessModifier([] {
-        const rlimit limit{kMemoryBytes, kMemoryBytes};
+        const rlimit limit{rlim_t(kMemoryBytes), rlim_t(kMemoryBytes)};
         setrlimit(RLIMIT_AS, &limit);
     });
 #endif
@@ -84,6 +121,9 @@ SheetRead ReadSheetWithProgram(const QString &program, const QString &path, int 
     if (!reader.waitForStarted(10000)) {
         return {std::nullopt, tr("无法启动读取表格的程序：%1").arg(reader.errorString())};
     }
+#if defined(Q_OS_WIN)
+    const ReaderJob job(reader);
+#endif
     if (!reader.waitForFinished(timeoutMs)) {
         reader.kill();
         reader.waitForFinished(5000);
