@@ -4,6 +4,7 @@
 #include "Imports.h"
 
 #include "ImportRows.h"
+#include "ImportTables.h"
 #include "ListQueries.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
@@ -144,15 +145,10 @@ QStringList TextsFromJson(const QString &json) {
 std::vector<int> LiveCustomersNamed(const std::vector<const QStringList *> &rows) {
     constexpr size_t kBatch = 500;
     std::vector<int> found(rows.size(), 0);
-    for (size_t from = 0; from < rows.size(); from += kBatch) {
-        const size_t count = std::min(kBatch, rows.size() - from);
-        QStringList marks;
-        for (size_t i = 0; i < count; ++i) {
-            marks << QStringLiteral(":n%1").arg(i);
-        }
+    ImportTables::InBatches(rows.size(), kBatch, [&](size_t from, size_t count) {
         SqlStatement s(QStringLiteral("select cid, cname_full from customers where delete_time "
                                       "= 0 and cname_full in (") +
-                       marks.join(u',') + u')');
+                       ImportTables::Marks(QStringLiteral(":n%1"), count) + u')');
         QHash<QString, size_t> index;
         for (size_t i = 0; i < count; ++i) {
             s.bindText(QStringLiteral(":n%1").arg(i), rows[from + i]->at(0));
@@ -163,7 +159,7 @@ std::vector<int> LiveCustomersNamed(const std::vector<const QStringList *> &rows
             found[index.value(s.text(QStringLiteral("cname_full")))] =
                 s.int32(QStringLiteral("cid"));
         }
-    }
+    });
     return found;
 }
 
@@ -171,14 +167,10 @@ std::vector<int> IdenticalProducts(const std::vector<const QStringList *> &rows,
                                    const std::function<void(qint64, qint64)> &progress) {
     constexpr size_t kBatch = 200;
     std::vector<int> found(rows.size(), 0);
-    for (size_t from = 0; from < rows.size(); from += kBatch) {
-        const size_t count = std::min(kBatch, rows.size() - from);
-        QStringList values;
-        for (size_t i = 0; i < count; ++i) {
-            values << QStringLiteral("(%1, :a%1, :b%1, :c%1, :d%1, :e%1)").arg(i);
-        }
+    ImportTables::InBatches(rows.size(), kBatch, [&](size_t from, size_t count) {
         SqlStatement s(
-            QStringLiteral("with V(n, a, b, c, d, e) as (values ") + values.join(u',') +
+            QStringLiteral("with V(n, a, b, c, d, e) as (values ") +
+            ImportTables::Marks(QStringLiteral("(%1, :a%1, :b%1, :c%1, :d%1, :e%1)"), count) +
             QStringLiteral(") select V.n as n, min(P.pid) as pid from V") +
             SqlDialect::JoinInOrder() + QStringLiteral("products P") +
             SqlDialect::IndexedBy(QStringLiteral("idx_products_contract")) +
@@ -201,7 +193,7 @@ std::vector<int> IdenticalProducts(const std::vector<const QStringList *> &rows,
         if (progress) {
             progress(qint64(from) + qint64(count), qint64(rows.size()));
         }
-    }
+    });
     return found;
 }
 

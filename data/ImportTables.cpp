@@ -52,10 +52,11 @@ const Table &Of(ImportKind kind) {
     return kind == ImportKind::Customers ? kCustomers : kProducts;
 }
 
-QString Marks(const QString &prefix, size_t count) {
+QString Marks(const QString &pattern, size_t count) {
     QStringList list;
+    list.reserve(qsizetype(count));
     for (size_t i = 0; i < count; ++i) {
-        list << prefix + QString::number(i);
+        list << pattern.arg(i);
     }
     return list.join(u',');
 }
@@ -80,11 +81,10 @@ QString Named(const Table &t, int id, const QStringList &texts) {
 
 std::map<int, Stored> Read(const Table &t, const std::vector<int> &ids, bool lock) {
     std::map<int, Stored> found;
-    for (size_t from = 0; from < ids.size(); from += kBatch * 5) {
-        const size_t count = std::min(kBatch * 5, ids.size() - from);
+    InBatches(ids.size(), kBatch * 5, [&](size_t from, size_t count) {
         SqlStatement s(QStringLiteral("select * from %1 where %2 in (%3)")
                            .arg(QLatin1String(t.name), QLatin1String(t.id),
-                                Marks(QStringLiteral(":i"), count)) +
+                                Marks(QStringLiteral(":i%1"), count)) +
                        (lock ? SqlDialect::LockRows() : QString()));
         for (size_t i = 0; i < count; ++i) {
             s.bindInt(u":i" + QString::number(i), ids[from + i]);
@@ -98,7 +98,7 @@ std::map<int, Stored> Read(const Table &t, const std::vector<int> &ids, bool loc
             record.deleted = s.integer(QStringLiteral("delete_time")) != 0;
             found.emplace(s.int32(QLatin1String(t.id)), std::move(record));
         }
-    }
+    });
     return found;
 }
 
@@ -109,15 +109,11 @@ std::vector<int> Insert(const Table &t, const std::vector<QStringList> &rows,
     std::vector<int> ids;
     ids.reserve(rows.size());
     const UnixTime now = UnixNow();
-    for (size_t from = 0; from < rows.size(); from += kBatch) {
-        const size_t count = std::min(kBatch, rows.size() - from);
-        QStringList values;
-        for (size_t i = 0; i < count; ++i) {
-            values << QStringLiteral("(:a%1,:b%1,:c%1,:d%1,:e%1,:t%1)").arg(i);
-        }
+    InBatches(rows.size(), kBatch, [&](size_t from, size_t count) {
         SqlStatement s(QStringLiteral("insert into %1 (%2,create_time) values ")
                            .arg(QLatin1String(t.name), columnList(t)) +
-                       values.join(u',') + QStringLiteral(" returning ") + QLatin1String(t.id));
+                       Marks(QStringLiteral("(:a%1,:b%1,:c%1,:d%1,:e%1,:t%1)"), count) +
+                       QStringLiteral(" returning ") + QLatin1String(t.id));
         for (size_t i = 0; i < count; ++i) {
             const QString n = QString::number(i);
             bindTexts(s, n, rows[from + i]);
@@ -134,7 +130,7 @@ std::vector<int> Insert(const Table &t, const std::vector<QStringList> &rows,
         std::sort(made.begin(), made.end());
         ids.insert(ids.end(), made.begin(), made.end());
         done(count);
-    }
+    });
     return ids;
 }
 
@@ -146,14 +142,10 @@ void Update(const Table &t, const std::vector<std::pair<int, QStringList>> &reco
         set << QStringLiteral("%1 = V.%2")
                    .arg(QLatin1String(t.columns[c]), QLatin1String(fields[c]));
     }
-    for (size_t from = 0; from < records.size(); from += kBatch) {
-        const size_t count = std::min(kBatch, records.size() - from);
-        QStringList values;
-        for (size_t i = 0; i < count; ++i) {
-            values << QStringLiteral("(:i%1,:a%1,:b%1,:c%1,:d%1,:e%1)").arg(i);
-        }
+    InBatches(records.size(), kBatch, [&](size_t from, size_t count) {
         SqlStatement s(
-            QStringLiteral("with V(i, a, b, c, d, e) as (values ") + values.join(u',') +
+            QStringLiteral("with V(i, a, b, c, d, e) as (values ") +
+            Marks(QStringLiteral("(:i%1,:a%1,:b%1,:c%1,:d%1,:e%1)"), count) +
             QStringLiteral(") update %1 set %2 from V where %1.%3 = cast(V.i as integer)")
                 .arg(QLatin1String(t.name), set.join(QStringLiteral(", ")), QLatin1String(t.id)));
         for (size_t i = 0; i < count; ++i) {
@@ -163,7 +155,7 @@ void Update(const Table &t, const std::vector<std::pair<int, QStringList>> &reco
         }
         s.exec();
         done(count);
-    }
+    });
 }
 
 }  // namespace ImportTables

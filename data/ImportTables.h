@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -18,6 +19,25 @@ namespace ImportTables {
 
 constexpr size_t kBatch = 100;
 
+// each(from, count) for every batch of at most batch of total items, in order.
+template <typename Each>
+void InBatches(size_t total, size_t batch, Each each) {
+    for (size_t from = 0; from < total; from += batch) {
+        each(from, std::min(batch, total - from));
+    }
+}
+// The pattern once for each of count items, its %1 their number, joined by commas:
+// ":p%1" gives ":p0,:p1,…", "(:a%1,:b%1)" a row of values for each.
+QString Marks(const QString &pattern, size_t count);
+
+// What an import did to a record, as import_records keeps it.
+struct ImportRecord {
+    int id = 0;
+    bool added = true;
+    QStringList before;  // an update's
+    QStringList after;
+};
+
 struct Table {
     const char *name;
     const char *id;
@@ -27,8 +47,6 @@ struct Table {
 };
 const Table &Of(ImportKind kind);
 
-// ":p0,:p1,…"
-QString Marks(const QString &prefix, size_t count);
 // A record of its id and texts, as the history compares them.
 RecordVersion VersionOf(ImportKind kind, int id, const QStringList &texts);
 // "客户“恒丰纺织”（编号 12）", for the operator.

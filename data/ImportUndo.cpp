@@ -21,18 +21,11 @@ QString tr(const char *text) {
     return QCoreApplication::translate("Imports", text);
 }
 
-struct Record {
-    int id = 0;
-    bool added = true;
-    QStringList before;
-    QStringList after;
-};
-
 struct Import {
     ImportKind kind = ImportKind::Customers;
     QString fileName;
     bool undone = false;
-    std::vector<Record> records;
+    std::vector<ImportRecord> records;
 };
 
 std::optional<Import> readImport(int iid) {
@@ -76,11 +69,10 @@ std::set<int> inUse(ImportKind kind, const std::vector<int> &ids) {
             : QStringLiteral("select pid as id from outwarehouses_items where pid in (%1)");
     const int lists = kind == ImportKind::Customers ? 5 : 1;
     std::set<int> used;
-    for (size_t from = 0; from < ids.size(); from += kBatch) {
-        const size_t count = std::min(kBatch, ids.size() - from);
+    InBatches(ids.size(), kBatch, [&](size_t from, size_t count) {
         QString text = sql;
         for (int l = 0; l < lists; ++l) {
-            text = text.arg(Marks(QStringLiteral(":u%1_").arg(l), count));
+            text = text.arg(Marks(QStringLiteral(":u%1_").arg(l) + QStringLiteral("%1"), count));
         }
         SqlStatement s(text);
         for (int l = 0; l < lists; ++l) {
@@ -92,7 +84,7 @@ std::set<int> inUse(ImportKind kind, const std::vector<int> &ids) {
         while (s.next()) {
             used.insert(s.int32(QStringLiteral("id")));
         }
-    }
+    });
     return used;
 }
 
@@ -101,7 +93,7 @@ QStringList refusals(const Import &import) {
     const Table &t = Of(import.kind);
     std::vector<int> ids;
     std::vector<int> added;
-    for (const Record &r : import.records) {
+    for (const ImportRecord &r : import.records) {
         ids.push_back(r.id);
         if (r.added) {
             added.push_back(r.id);
@@ -110,7 +102,7 @@ QStringList refusals(const Import &import) {
     const std::map<int, Stored> stored = Read(t, ids, true);
     const std::set<int> used = inUse(import.kind, added);
     QStringList why;
-    for (const Record &r : import.records) {
+    for (const ImportRecord &r : import.records) {
         const auto it = stored.find(r.id);
         if (it == stored.end() || it->second.deleted) {
             why << Named(t, r.id, r.after) + tr("已被删除");
@@ -130,7 +122,7 @@ void takeBack(int iid, const Import &import) {
     std::vector<int> added;
     std::vector<std::pair<int, QStringList>> restored;
     std::vector<ChangeRow> history;
-    for (const Record &r : import.records) {
+    for (const ImportRecord &r : import.records) {
         if (r.added) {
             added.push_back(r.id);
             history.push_back(MakeChangeRow(t.history, r.id, 0, HistoryAction::Delete, {}));
@@ -142,17 +134,16 @@ void takeBack(int iid, const Import &import) {
         }
     }
     const UnixTime now = UnixNow();
-    for (size_t from = 0; from < added.size(); from += kBatch) {
-        const size_t count = std::min(kBatch, added.size() - from);
+    InBatches(added.size(), kBatch, [&](size_t from, size_t count) {
         SqlStatement s(QStringLiteral("update %1 set delete_time = :now where %2 in (%3)")
                            .arg(QLatin1String(t.name), QLatin1String(t.id),
-                                Marks(QStringLiteral(":d"), count)));
+                                Marks(QStringLiteral(":d%1"), count)));
         s.bindInt(QStringLiteral(":now"), now);
         for (size_t i = 0; i < count; ++i) {
             s.bindInt(u":d" + QString::number(i), added[from + i]);
         }
         s.exec();
-    }
+    });
     Update(t, restored, [](size_t) {});
     LogChanges(history);
     SqlStatement undone(QStringLiteral("update imports set undone_time = :now where iid = :iid"));

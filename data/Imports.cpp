@@ -30,23 +30,11 @@ QString tr(const char *text) {
     return QCoreApplication::translate("Imports", text);
 }
 
-struct ImportRecord {
-    int id = 0;
-    bool added = true;
-    QStringList before;  // an update's
-    QStringList after;
-};
-
 void writeImportRecords(int iid, const std::vector<ImportRecord> &records) {
-    for (size_t from = 0; from < records.size(); from += kBatch) {
-        const size_t count = std::min(kBatch, records.size() - from);
-        QStringList values;
-        for (size_t i = 0; i < count; ++i) {
-            values << QStringLiteral("(:iid%1,:id%1,:a%1,:b%1,:c%1)").arg(i);
-        }
+    InBatches(records.size(), kBatch, [&](size_t from, size_t count) {
         SqlStatement s(QStringLiteral("insert into import_records (iid, record_id, action, before, "
                                       "after) values ") +
-                       values.join(u','));
+                       Marks(QStringLiteral("(:iid%1,:id%1,:a%1,:b%1,:c%1)"), count));
         for (size_t i = 0; i < count; ++i) {
             const ImportRecord &r = records[from + i];
             const QString n = QString::number(i);
@@ -57,7 +45,7 @@ void writeImportRecords(int iid, const std::vector<ImportRecord> &records) {
                 .bindText(u":c" + n, TextsJson(r.after));
         }
         s.exec();
-    }
+    });
 }
 
 // A customer's texts as an insert stores them: no short name is the full one.

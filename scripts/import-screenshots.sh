@@ -6,13 +6,9 @@
 #   scripts/import-screenshots.sh [OUTDIR]     (default: docs/screenshots)
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="${1:-$root/docs/screenshots}"
-mkdir -p "$out"
 . "$root/scripts/shot-tools.sh"
-lanting_need_shot_tools
-if [ -z "${LANTING_IN_XVFB:-}" ]; then
-    LANTING_IN_XVFB=1 exec xvfb-run -a -s '-screen 0 1366x768x24' "$0" "$out"
-fi
+lanting_shot_screen "$root" "$@"
+out="$lanting_out"
 
 lanting_start_demo "$root"
 wid="$lanting_wid"

@@ -10,6 +10,18 @@ lanting_need_shot_tools() {
     done
 }
 
+# The screenshots' folder, OUTDIR or docs/screenshots, made and set as lanting_out; then
+# the calling script again on a virtual 1366×768 screen, unless it already runs on one.
+#   lanting_shot_screen ROOT [OUTDIR]
+lanting_shot_screen() {
+    lanting_out="${2:-$1/docs/screenshots}"
+    mkdir -p "$lanting_out"
+    lanting_need_shot_tools
+    if [ -z "${LANTING_IN_XVFB:-}" ]; then
+        LANTING_IN_XVFB=1 exec xvfb-run -a -s '-screen 0 1366x768x24' "$0" "$lanting_out"
+    fi
+}
+
 # Starts the program on a demonstration database in a temporary folder (removed, with the
 # program stopped, when the script ends) and logs in by the keyboard. Sets lanting_pid and
 # lanting_wid (the main window).

@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "ListQueries.h"
 #include "Md5Text.h"
+#include "RecordFields.h"
 #include "RollValuesFixture.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -20,27 +21,15 @@ namespace {
 const QDateTime kNoon(QDate(2026, 12, 15), QTime(12, 0));
 
 QStringList customerNames(const std::vector<TCustomer> &list) {
-    QStringList names;
-    for (const TCustomer &c : list) {
-        names << c.cname_full;
-    }
-    return names;
+    return FieldOf(list, &TCustomer::cname_full);
 }
 
 QStringList productNames(const std::vector<TProduct> &list) {
-    QStringList names;
-    for (const TProduct &p : list) {
-        names << p.pname;
-    }
-    return names;
+    return FieldOf(list, &TProduct::pname);
 }
 
 QList<int> orderIds(const std::vector<TOutwareHouse> &list) {
-    QList<int> ids;
-    for (const TOutwareHouse &o : list) {
-        ids << o.owid;
-    }
-    return ids;
+    return FieldOf(list, &TOutwareHouse::owid);
 }
 
 }  // namespace

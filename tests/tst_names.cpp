@@ -12,6 +12,7 @@
 #include "Prices.h"
 #include "ReceiptLists.h"
 #include "Receipts.h"
+#include "RecordFields.h"
 #include "RollValuesFixture.h"
 #include "Statements.h"
 #include "TestDatabase.h"
@@ -26,27 +27,15 @@
 namespace {
 
 QStringList fullNames(const std::vector<TCustomer> &list) {
-    QStringList names;
-    for (const TCustomer &c : list) {
-        names << c.cname_full;
-    }
-    return names;
+    return FieldOf(list, &TCustomer::cname_full);
 }
 
 QStringList productNames(const std::vector<TProduct> &list) {
-    QStringList names;
-    for (const TProduct &p : list) {
-        names << p.pname;
-    }
-    return names;
+    return FieldOf(list, &TProduct::pname);
 }
 
 QList<int> ids(const std::vector<TCustomer> &list) {
-    QList<int> out;
-    for (const TCustomer &c : list) {
-        out << c.cid;
-    }
-    return out;
+    return FieldOf(list, &TCustomer::cid);
 }
 
 // Added in an order that is none of the orders asked for.

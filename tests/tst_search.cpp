@@ -1,4 +1,5 @@
 #include "ListQueries.h"
+#include "RecordFields.h"
 #include "RollValuesFixture.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -10,11 +11,7 @@
 namespace {
 
 QList<int> ids(const std::vector<TCustomer> &list) {
-    QList<int> out;
-    for (const TCustomer &c : list) {
-        out << c.cid;
-    }
-    return out;
+    return FieldOf(list, &TCustomer::cid);
 }
 
 QList<int> ids(const std::vector<TOrderRow> &list) {

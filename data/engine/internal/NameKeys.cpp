@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "Pinyin.h"
+#include "Schema.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 
@@ -53,15 +54,6 @@ QString fileTrigger(const Named &named, const char *event, const QString &when) 
                "create trigger if not exists %1 after %2 on %3 begin insert into name_keys "
                "(name) values %4 on conflict do nothing; end")
         .arg(triggerName(named, event), when, QLatin1String(named.table), newNames(named));
-}
-
-bool exists(const QString &type, const QString &name) {
-    SqlStatement s(QStringLiteral(
-        "select count(*) as n from sqlite_master where type = :type and name = :name"));
-    s.bindText(QStringLiteral(":type"), type).bindText(QStringLiteral(":name"), name);
-    s.open();
-    s.next();
-    return s.int32(QStringLiteral("n")) > 0;
 }
 
 // Every name written before the table was: its row, its keys still to make.
@@ -176,10 +168,11 @@ QStringList FileObjects() {
 
 void Prepare() {
     Forget();
-    bool inStep = exists(QStringLiteral("table"), QStringLiteral("name_keys"));
+    bool inStep = Schema::FileHas(QStringLiteral("table"), QStringLiteral("name_keys"));
     for (const Named &named : kNamed) {
-        inStep = inStep && exists(QStringLiteral("trigger"), triggerName(named, "insert")) &&
-                 exists(QStringLiteral("trigger"), triggerName(named, "update"));
+        inStep = inStep &&
+                 Schema::FileHas(QStringLiteral("trigger"), triggerName(named, "insert")) &&
+                 Schema::FileHas(QStringLiteral("trigger"), triggerName(named, "update"));
     }
     // The name of no declared type: compared with coalesce(<a name's column>, ''), which has
     // none either, it is found through the tables' indexes on that very expression.

@@ -364,6 +364,15 @@ QString FileChangeLogTable() {
     return QString::fromUtf8(kCreateStatements.back());
 }
 
+bool FileHas(const QString &type, const QString &name) {
+    SqlStatement s(QStringLiteral(
+        "select count(*) as n from sqlite_master where type = :type and name = :name"));
+    s.bindText(QStringLiteral(":type"), type).bindText(QStringLiteral(":name"), name);
+    s.open();
+    s.next();
+    return s.int32(QStringLiteral("n")) > 0;
+}
+
 bool FileIsCurrent() {
     QStringList wanted = TextIndex::FileObjects() + NameKeys::FileObjects() +
                          LiveCounts::FileObjects() + FabricSums::FileObjects() +

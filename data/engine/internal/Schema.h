@@ -14,6 +14,9 @@ void CreateOnFile(const std::function<void(int done, int total)> &progress = {})
 // Whether the file open on this thread already holds every table, index, trigger and
 // text index CreateOnFile makes: then opening it writes nothing.
 bool FileIsCurrent();
+// Whether the file open on this thread holds the object (a table, index or trigger) of
+// that type and name.
+bool FileHas(const QString &type, const QString &name);
 // The file's change history table, for a writer of its own (a restored file's entry).
 QString FileChangeLogTable();
 // The server's, with a pg_trgm index of the product texts where the server offers it.

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "Schema.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 
@@ -27,18 +28,9 @@ bool &available() {
 const char *const kTriggerNames[] = {"products_text_insert", "products_text_update",
                                      "products_text_delete"};
 
-bool exists(const QString &type, const QString &name) {
-    SqlStatement s(QStringLiteral(
-        "select count(*) as n from sqlite_master where type = :type and name = :name"));
-    s.bindText(QStringLiteral(":type"), type).bindText(QStringLiteral(":name"), name);
-    s.open();
-    s.next();
-    return s.int32(QStringLiteral("n")) > 0;
-}
-
 bool allTriggersExist() {
     for (const char *name : kTriggerNames) {
-        if (!exists(QStringLiteral("trigger"), QString::fromLatin1(name))) {
+        if (!Schema::FileHas(QStringLiteral("trigger"), QString::fromLatin1(name))) {
             return false;
         }
     }
@@ -87,8 +79,8 @@ void Prepare() {
     if (!SqlDialect::Current().keepsTextIndex()) {
         return;  // FTS5 is SQLite's: a server searches through its own ILIKE
     }
-    const bool inStep =
-        exists(QStringLiteral("table"), QStringLiteral("products_text")) && allTriggersExist();
+    const bool inStep = Schema::FileHas(QStringLiteral("table"), QStringLiteral("products_text")) &&
+                        allTriggersExist();
     try {
         if (refused()) {
             throw DatabaseError(QStringLiteral("no such module: fts5 (refused for a test)"));
