@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -93,6 +94,17 @@ void nameLikeACompany() {
                 double(timer.elapsed()) / 1000.0, made);
 }
 
+// A search's first page and its count (what search returns), with how many it found.
+void reportFound(const char *what, const char *typed, int runs,
+                 const std::function<int()> &search) {
+    int found = 0;
+    const Stats s = TimeRuns([&] { found = search(); }, runs);
+    char name[80];
+    std::snprintf(name, sizeof name, "%s found by \"%s\" (page, count)", what, typed);
+    ReportGoal(name, s, 50);
+    std::printf("  (%d %s)\n", found, what);
+}
+
 void reportSearches(int runs) {
     // The customers tab's grid: its first 200 found, no count.
     for (const char *typed : {"hf", "hengfeng", "不存在"}) {
@@ -102,33 +114,19 @@ void reportSearches(int runs) {
             name, TimeRuns([typed] { FindCustomers(QString::fromUtf8(typed), 1, 200); }, runs), 50);
     }
     for (const char *typed : {"hf", "hzhf", "zq", "恒f", "hengfeng", "不存在"}) {
-        int found = 0;
         const QString text = QString::fromUtf8(typed);
-        const Stats s = TimeRuns(
-            [&] {
-                FindCustomers(text, 1, 20);
-                found = CountCustomers(text);
-            },
-            runs);
-        char name[80];
-        std::snprintf(name, sizeof name, "customers found by \"%s\" (page, count)", typed);
-        ReportGoal(name, s, 50);
-        std::printf("  (%d customers)\n", found);
+        reportFound("customers", typed, runs, [&text] {
+            FindCustomers(text, 1, 20);
+            return CountCustomers(text);
+        });
     }
     for (const char *typed : {"qmfc", "tlxf", "dm"}) {
         ProductQuery query;
         query.text = QString::fromUtf8(typed);
-        int found = 0;
-        const Stats s = TimeRuns(
-            [&] {
-                FindProducts(query, 1, 20);
-                found = CountProducts(query);
-            },
-            runs);
-        char name[80];
-        std::snprintf(name, sizeof name, "products found by \"%s\" (page, count)", typed);
-        ReportGoal(name, s, 50);
-        std::printf("  (%d products)\n", found);
+        reportFound("products", typed, runs, [&query] {
+            FindProducts(query, 1, 20);
+            return CountProducts(query);
+        });
     }
     ReportGoal("the editor's picker, \"qmfc\"",
                TimeRuns([] { PickProducts(QStringLiteral("qmfc")); }, runs), 50);

@@ -248,6 +248,10 @@ std::vector<int> MatchColumns(ImportKind kind, const QStringList &titles) {
     return columns;
 }
 
+QString ImportNoun(ImportKind kind) {
+    return kind == ImportKind::Customers ? tr("客户") : tr("产品");
+}
+
 QString ImportVerdictText(ImportVerdict verdict) {
     switch (verdict) {
         case ImportVerdict::Add:

@@ -104,6 +104,78 @@ QString listed(const QStringList &records) {
     return text;
 }
 
+// What the import writes: the rows to add, and the records to update with their texts
+// before and after (an empty cell changes nothing).
+struct Writes {
+    std::vector<QStringList> toAdd;
+    std::vector<std::pair<int, QStringList>> toUpdate;
+    std::vector<ImportRecord> records;  // the updates' so far
+    QStringList names;                  // what lists sort and search by, as written
+};
+
+Writes plannedWrites(ImportKind kind, const std::vector<const ImportRow *> &rows,
+                     const std::map<int, Stored> &stored) {
+    Writes w;
+    for (const ImportRow *row : rows) {
+        QStringList texts;
+        if (row->verdict == ImportVerdict::Add) {
+            texts = asStored(kind, row->values);
+            w.toAdd.push_back(texts);
+        } else {
+            const QStringList &before = stored.at(row->existingId).texts;
+            texts = before;
+            for (qsizetype f = 0; f < texts.size(); ++f) {
+                if (!row->values.at(f).isEmpty()) {
+                    texts[f] = row->values.at(f);
+                }
+            }
+            w.records.push_back({row->existingId, false, before, texts});
+            w.toUpdate.emplace_back(row->existingId, texts);
+        }
+        w.names << texts.at(0);
+        if (kind == ImportKind::Customers) {
+            w.names << texts.at(1);
+        }
+    }
+    return w;
+}
+
+std::vector<ChangeRow> historyOf(ImportKind kind, const std::vector<ImportRecord> &records) {
+    const Table &t = Of(kind);
+    std::vector<ChangeRow> history;
+    history.reserve(records.size());
+    for (const ImportRecord &r : records) {
+        history.push_back(r.added ? MakeChangeRow(t.history, r.id, 0, HistoryAction::Insert,
+                                                  AllFields(VersionOf(kind, r.id, r.after), true))
+                                  : MakeChangeRow(t.history, r.id, 0, HistoryAction::Update,
+                                                  Differences(VersionOf(kind, r.id, r.before),
+                                                              VersionOf(kind, r.id, r.after))));
+    }
+    return history;
+}
+
+// The import as a whole: its row, its records and its own history entry.
+int recordImport(const Table &t, const QString &fileName, const ImportDone &result,
+                 const std::vector<ImportRecord> &records) {
+    SqlStatement import(QStringLiteral(
+        "insert into imports (kind, file_name, import_time, added, updated) values (:kind, "
+        ":file, :time, :added, :updated) returning iid"));
+    import.bindText(QStringLiteral(":kind"), QLatin1String(t.name))
+        .bindText(QStringLiteral(":file"), fileName)
+        .bindInt(QStringLiteral(":time"), UnixNow())
+        .bindInt(QStringLiteral(":added"), result.added)
+        .bindInt(QStringLiteral(":updated"), result.updated);
+    const int iid = int(import.execInsert());
+    writeImportRecords(iid, records);
+    LogChange(HistoryKind::Import, iid, 0, HistoryAction::Import,
+              {{tr("类别"), QString(), QString::fromUtf8(t.noun)},
+               {tr("文件"), QString(), fileName},
+               {tr("新增"), QString(), QString::number(result.added)},
+               {tr("更新"), QString(), QString::number(result.updated)},
+               {tr("跳过"), QString(), QString::number(result.skipped)}});
+    return iid;
+}
+
 }  // namespace
 
 ImportDone RunImport(const ImportPreview &preview, const QString &fileName, bool skipErrors,
@@ -137,66 +209,19 @@ ImportDone RunImport(const ImportPreview &preview, const QString &fileName, bool
             tr("预览之后，这些记录已在别处新增或修改，没有导入。请重新读取文件：\n") +
             listed(changed));
     }
-    std::vector<QStringList> toAdd;
-    std::vector<std::pair<int, QStringList>> toUpdate;
-    std::vector<ImportRecord> records;
-    QStringList names;
-    for (const ImportRow *row : rows) {
-        if (row->verdict == ImportVerdict::Add) {
-            toAdd.push_back(asStored(preview.kind, row->values));
-        } else {
-            // An empty cell changes nothing.
-            QStringList merged = stored.at(row->existingId).texts;
-            for (qsizetype f = 0; f < merged.size(); ++f) {
-                if (!row->values.at(f).isEmpty()) {
-                    merged[f] = row->values.at(f);
-                }
-            }
-            records.push_back({row->existingId, false, stored.at(row->existingId).texts, merged});
-            toUpdate.emplace_back(row->existingId, merged);
-        }
-        names << row->values.at(0);
-        if (preview.kind == ImportKind::Customers) {
-            names << asStored(preview.kind, row->values).at(1);
-        }
-    }
-    NameKeys::Keep(names);
-    const std::vector<int> ids = Insert(t, toAdd, done);
-    Update(t, toUpdate, done);
-    std::vector<ChangeRow> history;
+    Writes w = plannedWrites(preview.kind, rows, stored);
+    NameKeys::Keep(w.names);
+    const std::vector<int> ids = Insert(t, w.toAdd, done);
+    Update(t, w.toUpdate, done);
     for (size_t i = 0; i < ids.size(); ++i) {
-        records.push_back({ids[i], true, {}, toAdd[i]});
+        w.records.push_back({ids[i], true, {}, w.toAdd[i]});
     }
-    history.reserve(records.size());
-    for (const ImportRecord &r : records) {
-        history.push_back(
-            r.added ? MakeChangeRow(t.history, r.id, 0, HistoryAction::Insert,
-                                    AllFields(VersionOf(preview.kind, r.id, r.after), true))
-                    : MakeChangeRow(t.history, r.id, 0, HistoryAction::Update,
-                                    Differences(VersionOf(preview.kind, r.id, r.before),
-                                                VersionOf(preview.kind, r.id, r.after))));
-    }
-    LogChanges(history);
+    LogChanges(historyOf(preview.kind, w.records));
     ImportDone result;
-    result.added = int(toAdd.size());
-    result.updated = int(toUpdate.size());
+    result.added = int(w.toAdd.size());
+    result.updated = int(w.toUpdate.size());
     result.skipped = preview.count(ImportVerdict::Skip);
-    SqlStatement import(QStringLiteral(
-        "insert into imports (kind, file_name, import_time, added, updated) values (:kind, "
-        ":file, :time, :added, :updated) returning iid"));
-    import.bindText(QStringLiteral(":kind"), QLatin1String(t.name))
-        .bindText(QStringLiteral(":file"), fileName)
-        .bindInt(QStringLiteral(":time"), UnixNow())
-        .bindInt(QStringLiteral(":added"), result.added)
-        .bindInt(QStringLiteral(":updated"), result.updated);
-    result.iid = int(import.execInsert());
-    writeImportRecords(result.iid, records);
-    LogChange(HistoryKind::Import, result.iid, 0, HistoryAction::Import,
-              {{tr("类别"), QString(), QString::fromUtf8(t.noun)},
-               {tr("文件"), QString(), fileName},
-               {tr("新增"), QString(), QString::number(result.added)},
-               {tr("更新"), QString(), QString::number(result.updated)},
-               {tr("跳过"), QString(), QString::number(result.skipped)}});
+    result.iid = recordImport(t, fileName, result, w.records);
     write.commit();
     return result;
 }

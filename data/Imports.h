@@ -32,6 +32,8 @@ constexpr int ImportFieldLimit = 200;
 // sheet's first row) that names it, spaces, colons and case not counting.
 std::vector<int> MatchColumns(ImportKind kind, const QStringList &titles);
 
+QString ImportNoun(ImportKind kind);  // 客户, 产品
+
 enum class ImportVerdict { Add, Update, Skip, Error };
 QString ImportVerdictText(ImportVerdict verdict);  // 新增, 更新, 跳过, 错误
 

@@ -350,9 +350,9 @@ QSet<QString> SharedCustomerFullNames() {
     return shared;
 }
 
-int KeyNamesWrittenElsewhere() {
+int KeyNamesWrittenElsewhere(int limit) {
     EnsureDatabaseOpen();
-    return NameKeys::MakeMissing();
+    return NameKeys::MakeMissing(limit);
 }
 
 std::vector<int> CustomerIdsByName() {

@@ -37,9 +37,10 @@ std::vector<TCustomer> FindCustomers(const QString &text, int page, int pageSize
 int CountCustomers(const QString &text);
 // The full names two or more customers share (of those not deleted).
 QSet<QString> SharedCustomerFullNames();
-// Makes the pinyin keys of names another tool wrote (a program that knows nothing of them):
-// till then they sort first and are found by their characters only. The number made.
-int KeyNamesWrittenElsewhere();
+// Makes the pinyin keys of up to limit names another tool wrote (a program that knows
+// nothing of them): till then they sort first and are found by their characters only.
+// The number made.
+int KeyNamesWrittenElsewhere(int limit = 1000000);
 // Every customer's number (deleted ones' too), by full name in pinyin order: lists made
 // of other figures (the month-end statements, the receivables) take their order from it.
 std::vector<int> CustomerIdsByName();

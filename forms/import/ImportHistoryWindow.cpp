@@ -52,9 +52,8 @@ void ImportHistoryWindow::reload() {
             DateTimeOfUnix(i.importTime).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         AddReportRow(
             lvImports,
-            {when,
-             i.kind == ImportKind::Customers ? QStringLiteral("客户") : QStringLiteral("产品"),
-             i.fileName, QString::number(i.added), QString::number(i.updated),
+            {when, ImportNoun(i.kind), i.fileName, QString::number(i.added),
+             QString::number(i.updated),
              i.undoneTime == 0 ? QString()
                                : QStringLiteral("已撤销（%1）")
                                      .arg(DateTimeOfUnix(i.undoneTime)

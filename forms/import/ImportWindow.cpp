@@ -21,17 +21,9 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace {
-
-QString noun(ImportKind kind) {
-    return kind == ImportKind::Customers ? QStringLiteral("客户") : QStringLiteral("产品");
-}
-
-}  // namespace
-
 QString WriteImportTemplate(ImportKind kind, const QString &path) {
     Spreadsheet::Sheet sheet;
-    sheet.name = noun(kind);
+    sheet.name = ImportNoun(kind);
     for (const ImportField &field : ImportFields(kind)) {
         sheet.titles << field.name;
     }
@@ -185,7 +177,7 @@ void ImportWindow::runImport() {
                              QStringLiteral("将新增 %1 个%2，更新 %3 个%2%4。\n导入后可在“导入记录”"
                                             "中撤销。确定导入吗？")
                                  .arg(adds)
-                                 .arg(noun(m_kind))
+                                 .arg(ImportNoun(m_kind))
                                  .arg(updates)
                                  .arg(left))) {
         return;
@@ -225,7 +217,7 @@ void ImportWindow::writeTemplate() {
     QString path = m_prompter.chooseSaveFile(
         QStringLiteral("下载导入模板"),
         RecentFolders::pathFor(QStringLiteral("excel"),
-                               noun(m_kind) + QStringLiteral("导入模板.xlsx")),
+                               ImportNoun(m_kind) + QStringLiteral("导入模板.xlsx")),
         QStringLiteral("Excel 工作簿 (*.xlsx)"));
     if (path.isEmpty()) {
         return;

@@ -45,6 +45,7 @@ signals:
 private:
     void buildLayout();
     QWidget *buildColumns();
+    QWidget *buildPreview();
     void connectHandlers();
     void fillColumnChoices(const QStringList &titles);
     std::vector<int> chosenColumns() const;

@@ -54,25 +54,7 @@ QWidget *ImportWindow::buildColumns() {
     return group;
 }
 
-void ImportWindow::buildLayout() {
-    const QString noun =
-        m_kind == ImportKind::Customers ? QStringLiteral("客户") : QStringLiteral("产品");
-    setObjectName(m_kind == ImportKind::Customers ? QStringLiteral("frmImportCustomers")
-                                                  : QStringLiteral("frmImportProducts"));
-    setWindowTitle(WindowTitle(QStringLiteral("导入") + noun));
-    lblImportFile = new QLabel(this);
-    lblImportFile->setObjectName(QStringLiteral("lblImportFile"));
-    lblImportFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    btnImportChoose = PageWidgets::makeButton(this, "btnImportChoose", "选择文件(&O)…", "Ctrl+O");
-    btnImportTemplate =
-        PageWidgets::makeButton(this, "btnImportTemplate", "下载导入模板(&T)…", "Alt+T");
-    auto *file = new QHBoxLayout;
-    file->addWidget(
-        PageWidgets::makeBuddyLabel(this, "lblImportFileTitle", "文件：", lblImportFile));
-    file->addWidget(lblImportFile, 1);
-    file->addWidget(btnImportChoose);
-    file->addWidget(btnImportTemplate);
-
+QWidget *ImportWindow::buildPreview() {
     m_model = new ImportPreviewModel(this);
     lvImportPreview = new QTableView(this);
     lvImportPreview->setObjectName(QStringLiteral("lvImportPreview"));
@@ -86,6 +68,25 @@ void ImportWindow::buildLayout() {
         lvImportPreview->fontMetrics().height() + 8);
     lvImportPreview->horizontalHeader()->setStretchLastSection(true);
     lvImportPreview->horizontalHeader()->setDefaultSectionSize(120);
+    return lvImportPreview;
+}
+
+void ImportWindow::buildLayout() {
+    setObjectName(m_kind == ImportKind::Customers ? QStringLiteral("frmImportCustomers")
+                                                  : QStringLiteral("frmImportProducts"));
+    setWindowTitle(WindowTitle(QStringLiteral("导入") + ImportNoun(m_kind)));
+    lblImportFile = new QLabel(this);
+    lblImportFile->setObjectName(QStringLiteral("lblImportFile"));
+    lblImportFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    btnImportChoose = PageWidgets::makeButton(this, "btnImportChoose", "选择文件(&O)…", "Ctrl+O");
+    btnImportTemplate =
+        PageWidgets::makeButton(this, "btnImportTemplate", "下载导入模板(&T)…", "Alt+T");
+    auto *file = new QHBoxLayout;
+    file->addWidget(
+        PageWidgets::makeBuddyLabel(this, "lblImportFileTitle", "文件：", lblImportFile));
+    file->addWidget(lblImportFile, 1);
+    file->addWidget(btnImportChoose);
+    file->addWidget(btnImportTemplate);
 
     lblImportCounts = new QLabel(this);
     lblImportCounts->setObjectName(QStringLiteral("lblImportCounts"));
@@ -107,18 +108,16 @@ void ImportWindow::buildLayout() {
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(file);
     layout->addWidget(buildColumns());
-    layout->addWidget(lvImportPreview, 1);
+    layout->addWidget(buildPreview(), 1);
     layout->addLayout(counts);
     layout->addLayout(buttons);
     // Top to bottom, as the window reads: the file, the columns, the rows, the buttons.
-    QWidget *previous = btnImportTemplate;
-    setTabOrder(btnImportChoose, btnImportTemplate);
-    for (QWidget *next : std::initializer_list<QWidget *>{
-             cbImportColumns[0], cbImportColumns[1], cbImportColumns[2], cbImportColumns[3],
-             cbImportColumns[4], lvImportPreview, chkImportSkipErrors, btnImportHistory,
-             btnImportRun, btnImportClose}) {
-        setTabOrder(previous, next);
-        previous = next;
+    std::vector<QWidget *> order{btnImportChoose, btnImportTemplate};
+    order.insert(order.end(), cbImportColumns.begin(), cbImportColumns.end());
+    order.insert(order.end(), {lvImportPreview, chkImportSkipErrors, btnImportHistory, btnImportRun,
+                               btnImportClose});
+    for (size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
     }
     WindowPlacement::restoreSize(*this, QStringLiteral("import"), QSize(1000, 620));
 }

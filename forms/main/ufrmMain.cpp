@@ -270,16 +270,8 @@ void TfrmMain::FormCreate() {
     QTimer::singleShot(kFabricOnHandDelayMs, m_index, [this] {
         RunHandler(m_prompter, "LoadFabricOnHand", [this] { m_index->LoadFabricOnHand(); });
     });
-    // Names another tool wrote since the last start get their pinyin keys: a read, and a
-    // write only where there are such names. Never in the operator's way: a failure is the
-    // full check's to say, and is logged.
-    QTimer::singleShot(kFabricOnHandDelayMs, this, [] {
-        try {
-            KeyNamesWrittenElsewhere();
-        } catch (const DatabaseError &e) {
-            qWarning().noquote() << "TfrmMain pinyin keys not made:" << e.message();
-        }
-    });
+    // Names another tool wrote since the last start get their pinyin keys.
+    QTimer::singleShot(kFabricOnHandDelayMs, this, &TfrmMain::keyNamesWrittenElsewhere);
     // As the settings tab has just read them (one round trip less to a server).
     const QHash<QString, QString> &stored = m_settings->loadedSettings();
     RunHandler(m_prompter, "removeLeftovers", [&stored] {
@@ -292,6 +284,23 @@ void TfrmMain::FormCreate() {
         }
     });
     PingServer();
+}
+
+// A read, and a write only where there are names without keys: a few hundred at a time,
+// the rest after the events waiting, so that a list another program filled never holds
+// the window up for long. Never in the operator's way: a failure is the full check's to
+// say, and is logged.
+void TfrmMain::keyNamesWrittenElsewhere() {
+    constexpr int kAtOnce = 500;
+    RunHandler(m_prompter, "keyNamesWrittenElsewhere", [this] {
+        try {
+            if (KeyNamesWrittenElsewhere(kAtOnce) == kAtOnce) {
+                QTimer::singleShot(0, this, &TfrmMain::keyNamesWrittenElsewhere);
+            }
+        } catch (const DatabaseError &e) {
+            qWarning().noquote() << "TfrmMain pinyin keys not made:" << e.message();
+        }
+    });
 }
 
 void TfrmMain::othersChanged(const QStringList &tables) {
@@ -325,7 +334,7 @@ void TfrmMain::refreshForOthers() {
     bool formRecordGone = false;
     RunHandler(m_prompter, "othersChanged", [&] {
         if (touched({"customers", "products", "prices", "receipt_lines"})) {
-            KeyNamesWrittenElsewhere();  // another tool's names: their pinyin keys
+            keyNamesWrittenElsewhere();  // another tool's names: their pinyin keys
         }
         if (touched({"customers"})) {
             formRecordGone |= m_customers->refreshShownRows();

@@ -119,6 +119,7 @@ private:
     void connectImports();
     void othersChanged(const QStringList &tables);
     void refreshForOthers();
+    void keyNamesWrittenElsewhere();
 
     Prompter &m_prompter;
     MainActions m_actions;
