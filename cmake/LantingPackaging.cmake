@@ -47,9 +47,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libcore is the package's own library, in its private folder.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
     ${CMAKE_BINARY_DIR}/bin)
-# Plugins: the SQLite driver, the window system, the SVG icons; and Qt's Chinese texts.
+# Plugins: the SQLite driver, the window system; and Qt's Chinese texts. (The images are
+# PNG drawn at build time: no SVG library is needed.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
+    "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-zenhei, libqt6sql6-psql")
 
 if(NOT WIN32)

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,6 +72,8 @@ class TestMainWindow : public QObject {
 private slots:
     void firstShow();
     void frame();
+    void imagesAreSharpAtEveryScale_data();
+    void imagesAreSharpAtEveryScale();
     void customerSaveRefused();
     void successIsANoticeThatFades();
     void sharedFullNamesAreToldApart();
@@ -174,6 +177,35 @@ void TestMainWindow::frame() {
     QVERIFY(!app.main().windowIcon().isNull());
 }
 
+void TestMainWindow::imagesAreSharpAtEveryScale_data() {
+    QTest::addColumn<int>("size");
+    // A toolbar's and a menu's images from 100 % to 200 % scaling.
+    for (const int size : {16, 20, 24, 32, 40, 48}) {
+        QTest::addRow("%d px", size) << size;
+    }
+}
+
+// The images are drawn at build time (no SVG at run time): each size must be one of the
+// drawn ones, not a smaller one scaled up, and must hold the drawing.
+void TestMainWindow::imagesAreSharpAtEveryScale() {
+    QFETCH(int, size);
+    App app;
+    for (const char *name : {"acCustomerAdd", "acCustomerDel", "acPrintOh", "acPrintLabel"}) {
+        const QIcon icon = app.action(name)->icon();
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), name);
+        const QImage image = icon.pixmap(QSize(size, size)).toImage();
+        QCOMPARE(image.size(), QSize(size, size));
+        int opaque = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                opaque += qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+            }
+        }
+        QVERIFY2(opaque > size * size / 8, name);
+    }
+    QVERIFY(app.main().windowIcon().availableSizes().contains(QSize(256, 256)));
+}
+
 void TestMainWindow::customerSaveRefused() {
     App app;
     setFields(app, {"", "简", "联系人", "138", "e@x"});
@@ -194,7 +226,7 @@ void TestMainWindow::successIsANoticeThatFades() {
     app.showTab("tsCustomer");
     auto *name = app.find<QLineEdit>("edtCnameFull");
     name->setFocus();
-    TypeIntoFocus("江南印染");
+    QVERIFY(TypeIntoFocus("江南印染"));
     QTest::keyClick(name, Qt::Key_Return);
     QVERIFY(app.prompter.messages.isEmpty());  // no box to close
     QLabel *notice = Notice::of(&app.main());
@@ -210,7 +242,7 @@ void TestMainWindow::successIsANoticeThatFades() {
     QVERIFY(box.bottom() > app.main().height() * 9 / 10);
     QVERIFY(name->hasFocus());
     // The next record is typed at once; its save replaces the notice.
-    TypeIntoFocus("苏州丝绸");
+    QVERIFY(TypeIntoFocus("苏州丝绸"));
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(app.prompter.successes, (QStringList{"保存客户成功", "保存客户成功"}));
     QCOMPARE(app.main().findChildren<QLabel *>("lblNotice").size(), 1);

@@ -1,11 +1,16 @@
-// Renders the program's SVG icon as the PNG sizes of the desktop's icon theme and as a
-// Windows .ico (PNG images inside, as Windows reads them since Vista). Run by the build:
+// Renders the program's SVG images as PNG at build time, so the program itself needs no
+// SVG library (the Windows build has none). Run by the build:
 //   lanting_icons <icon.svg> <output folder>
-// writes lanting-<N>.png for every size and lanting.ico.
+//       writes lanting-<N>.png for every size of the desktop's icon theme and lanting.ico
+//       (PNG images inside, as Windows reads them since Vista);
+//   lanting_icons --images <output folder> <image.svg>...
+//       writes <name>-<N>.png of every image at the sizes a toolbar and a menu ask for
+//       between 100 % and 200 % scaling.
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -18,6 +23,7 @@
 namespace {
 
 constexpr std::array<int, 7> kSizes{16, 24, 32, 48, 64, 128, 256};
+constexpr std::array<int, 7> kImageSizes{16, 20, 24, 32, 40, 48, 64};
 
 QByteArray renderPng(QSvgRenderer &svg, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -76,11 +82,38 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
 
 }  // namespace
 
+// Every image of the list at every toolbar size, named after its file.
+int renderImages(const QStringList &args) {
+    const QDir out(args[2]);
+    QDir().mkpath(out.path());
+    for (qsizetype i = 3; i < args.size(); ++i) {
+        QSvgRenderer svg(args[i]);
+        if (!svg.isValid()) {
+            std::fprintf(stderr, "lanting_icons: cannot read %s\n", qPrintable(args[i]));
+            return 1;
+        }
+        const QString name = QFileInfo(args[i]).completeBaseName();
+        for (const int size : kImageSizes) {
+            const QString path = out.filePath(QStringLiteral("%1-%2.png").arg(name).arg(size));
+            if (!writeFile(path, renderPng(svg, size))) {
+                std::fprintf(stderr, "lanting_icons: cannot write %s\n", qPrintable(path));
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() >= 4 && args[1] == QLatin1String("--images")) {
+        return renderImages(args);
+    }
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: lanting_icons <icon.svg> <output folder>\n");
+        std::fprintf(stderr,
+                     "usage: lanting_icons <icon.svg> <output folder>\n"
+                     "       lanting_icons --images <output folder> <image.svg>...\n");
         return 2;
     }
     QSvgRenderer svg(args[1]);

@@ -3,7 +3,8 @@
 #include <QIcon>
 
 // The image list of the main window: 0 customer, 1 add, 2 delete, 3 print order sheet,
-// 4 print labels. Drawn from vector images, so they stay sharp at any screen scale.
+// 4 print labels. Drawn from vector images at build time, at every size a screen scale
+// asks for, so they stay sharp.
 namespace MainImages {
 
 enum Index { Customer = 0, Add = 1, Delete = 2, PrintSheet = 3, PrintLabel = 4 };

@@ -8,20 +8,23 @@
 #   deploy.sh --check DIR
 #                        list every DLL that a file in DIR imports and that is neither in
 #                        DIR nor one of Windows' own; exit 1 when there is one
+#   deploy.sh --strip DIR DEBUG
+#                        strip the debug sections of every program, DLL and plugin in DIR,
+#                        keeping each one's in DEBUG (the same path, .debug added) for
+#                        reading a crash report, linked from the stripped file
 set -euo pipefail
 
 triplet=x86_64-w64-mingw32
 objdump="$triplet-objdump"
 
 # The Qt plugins the program loads: the window system (and the headless ones the tests
-# and a remote session use), the Windows style, both SQL drivers, the image formats and
-# SVG icons, and Schannel for HTTPS. (Qt Print Support talks to Windows' printers itself.)
+# and a remote session use), the Windows style, both SQL drivers, the image formats, and
+# Schannel for HTTPS. (The program's images are PNG, drawn at build time.) (Qt Print Support talks to Windows' printers itself.)
 PLUGINS=(
     platforms/qwindows.dll platforms/qoffscreen.dll platforms/qminimal.dll
     styles/qwindowsvistastyle.dll
     sqldrivers/qsqlite.dll sqldrivers/qsqlpsql.dll
-    imageformats/qsvg.dll imageformats/qico.dll imageformats/qjpeg.dll imageformats/qgif.dll
-    iconengines/qsvgicon.dll
+    imageformats/qico.dll imageformats/qjpeg.dll imageformats/qgif.dll
     tls/qschannelbackend.dll
 )
 
@@ -99,7 +102,25 @@ deploy() {
     done
 }
 
+# MinGW's and the SDK's DLLs carry their DWARF sections (libstdc++ alone 20 MB): the
+# setup needs none of it.
+strip_all() {
+    local dir="$1" debug="$2" file rel
+    rm -rf "$debug" && mkdir -p "$debug"
+    while IFS= read -r -d '' file; do
+        "$triplet-objdump" -h "$file" 2>/dev/null | grep -q ' \.debug_' || continue
+        rel="${file#"$dir"/}"
+        mkdir -p "$debug/$(dirname "$rel")"
+        "$triplet-objcopy" --only-keep-debug "$file" "$debug/$rel.debug"
+        "$triplet-strip" --strip-debug "$file"
+        (cd "$debug/$(dirname "$rel")" && "$triplet-objcopy" --add-gnu-debuglink="$(basename "$rel").debug" "$file")
+    done < <(find "$dir" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0)
+}
+
 case "${1:-}" in
+--strip)
+    strip_all "$2" "$3"
+    ;;
 --check)
     dir="$2"
     missing="$(missing_in "$dir")"
