@@ -8,9 +8,12 @@
 #   scripts/windows/sdk.sh --check    exit 0 when that folder is built, else 1
 #   scripts/windows/sdk.sh --missing  the stages not built yet, one per line
 #   scripts/windows/sdk.sh --keys     the hash of each stage's recipe
+#   scripts/windows/sdk.sh --fetch [STAGE...]
+#                                     fetch the sources (of the stages named) into the cache
 #
 # LANTING_WINDOWS_CACHE (default ~/.cache/lanting-windows) holds, outside the clone:
-#   sources/   the fetched source packages, so a rebuild works offline;
+#   sources/   the fetched source packages (or upstream releases), so a rebuild works
+#              offline;
 #   stages/    each library installed into a folder of its own, named by the hash of its
 #              recipe (the stage function, the source version, the toolchain and the
 #              hashes of the stages it builds on), so a new curl rebuilds curl alone;
@@ -29,24 +32,48 @@ jobs="$(nproc)"
 host_cmake="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo x86_64-linux-gnu)/cmake"
 
 # stage | source package | binary package of this machine that pins the version | stages it
-# needs | the upstream release (a git mirror and its tag) when Debian's archive does not
-# serve the source package's files: the same upstream version, without Debian's patches
+# needs
 STAGES=(
     "zlib|zlib|zlib1g|"
     "sqlite|sqlite3|libsqlite3-0|"
     "libpq|postgresql-15|libpq5|"
     "curl|curl|libcurl4|zlib"
-    "qrencode|qrencode|libqrencode4||fukuchi/libqrencode v4.1.1"
+    "qrencode|qrencode|libqrencode4|"
     "xlsxwriter|libxlsxwriter|libxlsxwriter4|zlib"
     "jpeg|libjpeg-turbo|libjpeg62-turbo|"
     "qpdf|qpdf|libqpdf29|zlib jpeg"
     "qtbase|qt6-base|libqt6core6|sqlite libpq"
-    "qtsvg|qt6-svg|libqt6svg6|qtbase|qt/qtsvg v6.4.2"
-    "qtcharts|qt6-charts|libqt6charts6|qtbase|qt/qtcharts v6.4.2"
-    "qt5compat|qt6-5compat|libqt6core5compat6|qtbase|qt/qt5compat v6.4.2"
-    "quazip|libquazip1-qt6|libquazip1-qt6-1|qtbase qt5compat zlib|stachenov/quazip v1.4"
+    "qtcharts|qt6-charts|libqt6charts6|qtbase"
+    "qt5compat|qt6-5compat|libqt6core5compat6|qtbase"
+    "quazip|libquazip1-qt6|libquazip1-qt6-1|qtbase qt5compat zlib"
     "translations|-|qt6-translations-l10n|"
 )
+
+# The upstream release archive of each source, as Debian's archive names it, with its
+# SHA-256 (from Debian's .dsc). Where the archive does not serve a source package's files,
+# the build takes this file from the folder LANTING_WINDOWS_SOURCES names, checked against
+# this sum, and builds it without Debian's patches. A version not listed here has to be
+# added (its .dsc gives the sum).
+UPSTREAM_SHA256="
+zlib_1.2.13.dfsg.orig.tar.bz2 71feb7947e3c00ef125f83b79a4e529bde31171e5babe48b391f06758d1ab0a1
+sqlite3_3.40.1.orig.tar.xz aaa776260ab4dc976db34aa7891819484c8676b5b2783123ebc6301e2ca5d655
+postgresql-15_15.18.orig.tar.bz2 11df0df97fe3ea4ba9a791faaf39cee1d2fe571e78885b5b55d8517d27c323b4
+postgresql-15_15.20.orig.tar.bz2 30e65cbbb771a39b553ed2df7e65622e65647aed55dbc19bd0fe853ff0a08442
+curl_7.88.1.orig.tar.gz cdb38b72e36bc5d33d5b8810f8018ece1baa29a8f215b4495e495ded82bbf3c7
+qrencode_4.1.1.orig.tar.bz2 e455d9732f8041cf5b9c388e345a641fd15707860f928e94507b1961256a6923
+libxlsxwriter_1.1.4.orig.tar.gz b379eb35fdd9c653ebe72485b9c992f612c7ea66f732784457997d6e782f619b
+libjpeg-turbo_2.1.5.orig.tar.gz 254f3642b04e309fee775123133c6464181addc150499561020312ec61c1bf7c
+qpdf_11.3.0.orig.tar.gz 547cee67de77b5c4ef4917e57d2db9c848cfe3aa950361f68d36367a3a03936e
+qt6-base_6.4.2+dfsg.orig.tar.xz 4f14b89a9463a540fd84a6718b8519a2297119b454ef547721015a9e9019ae9e
+qt6-charts_6.4.2.orig.tar.xz a1a7c0e08c8870cf97d1c3a2eb3f37681aaed00a63b5b2f70bdf2da878d0a9aa
+qt6-5compat_6.4.2.orig.tar.xz f51f505c8e985b51b7d733e27d782c6fce181beef53364acb0368cc892c4b792
+libquazip1-qt6_1.4.orig.tar.gz 79633fd3a18e2d11a7d5c40c4c79c1786ba0c74b59ad752e8429746fe1781dd6
+"
+
+# Debian's archive; a test gives a replay of its own (LANTING_WINDOWS_ARCHIVE, with its
+# apt options in LANTING_WINDOWS_ARCHIVE_OPTIONS).
+archive="${LANTING_WINDOWS_ARCHIVE:-http://deb.debian.org}"
+archive_options="${LANTING_WINDOWS_ARCHIVE_OPTIONS:-signed-by=/usr/share/keyrings/debian-archive-keyring.gpg}"
 
 log() { printf '== sdk: %s\n' "$*" >&2; }
 
@@ -61,11 +88,10 @@ apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourcePa
 apt_index() {
     [ -f "$apt_dir/updated" ] && return 0
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    local keys=/usr/share/keyrings/debian-archive-keyring.gpg
     cat >"$apt_dir/sources.list" <<EOF
-deb-src [signed-by=$keys] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=$keys] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=$keys] http://deb.debian.org/debian-security bookworm-security main
+deb-src [$archive_options] $archive/debian bookworm main
+deb-src [$archive_options] $archive/debian bookworm-updates main
+deb-src [$archive_options] $archive/debian-security bookworm-security main
 EOF
     log "reading Debian's source index"
     apt-get "${apt_opts[@]}" update >&2
@@ -88,31 +114,72 @@ source_version() {
     printf '%s\n' "$version"
 }
 
-# Unpacks a source package (with Debian's patches) into the work folder and prints its
-# path. Where the archive serves only the .dsc, the upstream release of the same version
-# is taken from a git mirror (LANTING_WINDOWS_UPSTREAM, holding owner+name/repo) and kept
-# beside it, so a later build needs neither.
-unpack_source() {
-    local source="$1" version="$2" into="$3" upstream="${4:-}"
+# The upstream version of a Debian version: no epoch, no Debian revision.
+upstream_version() {
+    local version="${1#*:}"
+    printf '%s\n' "${version%-*}"
+}
+
+# Where Debian's archive does not serve a source package's files: its upstream release
+# archive from LANTING_WINDOWS_SOURCES, checked against the recipe's SHA-256, copied into
+# DIR as upstream.tar.<ext>. Stops, saying which file is missing and how to supply it.
+fetch_upstream() {
+    local source="$1" version="$2" dir="$3" upstream name want have
+    upstream="$(upstream_version "$version")"
+    name="$(printf '%s\n' "$UPSTREAM_SHA256" | awk -v p="${source}_${upstream}.orig.tar." \
+        'index($1, p) == 1 { print $1; exit }')"
+    want="$(printf '%s\n' "$UPSTREAM_SHA256" | awk -v n="$name" '$1 == n { print $2; exit }')"
+    if [ -z "$name" ]; then
+        echo "sdk: $source $version cannot be fetched from Debian's archive, and the recipe" \
+             "(UPSTREAM_SHA256 in scripts/windows/sdk.sh) names no upstream archive of" \
+             "version $upstream: add its name and SHA-256 (from the .dsc) there" >&2
+        return 1
+    fi
+    local file="${LANTING_WINDOWS_SOURCES:+$LANTING_WINDOWS_SOURCES/$name}"
+    if [ -z "$file" ] || [ ! -f "$file" ]; then
+        echo "sdk: $source $version cannot be fetched from Debian's archive; missing: $name" >&2
+        echo "sdk: put the upstream release archive $name (SHA-256 $want) into a folder and" \
+             "name that folder in LANTING_WINDOWS_SOURCES${LANTING_WINDOWS_SOURCES:+ (now: $LANTING_WINDOWS_SOURCES)}" >&2
+        return 1
+    fi
+    have="$(sha256sum "$file" | cut -d' ' -f1)"
+    if [ "$have" != "$want" ]; then
+        echo "sdk: $file is not the release the recipe names: its SHA-256 is $have," \
+             "the recipe's $want" >&2
+        return 1
+    fi
+    log "$source: Debian's files are not served; $name from $LANTING_WINDOWS_SOURCES instead"
+    rm -rf "$dir" && mkdir -p "$dir"
+    cp "$file" "$dir/upstream.tar.${name##*.orig.tar.}"
+}
+
+# Fetches a source package into the cache (once; a rebuild works offline) and prints its
+# folder there: Debian's files, else the upstream release (fetch_upstream).
+fetch_source() {
+    local source="$1" version="$2"
     local dir="$cache/sources/${source}_${version}"
     if [ ! -f "$dir/.fetched" ]; then
         apt_index
         rm -rf "$dir" && mkdir -p "$dir"
         log "fetching $source $version"
         if ! (cd "$dir" && apt-get "${apt_opts[@]}" source --download-only "$source=$version" >&2); then
-            [ -n "$upstream" ] || { echo "sdk: $source $version cannot be fetched" >&2; return 1; }
-            local repo="${upstream% *}" tag="${upstream#* }"
-            local mirror="${LANTING_WINDOWS_UPSTREAM:-/work/.mirror}/${repo/\//+}/repo"
-            [ -d "$mirror" ] || { echo "sdk: $source: no Debian files and no mirror at $mirror" >&2; return 1; }
-            log "$source: Debian's files are not served; upstream $repo $tag instead"
-            git --git-dir="$mirror" archive --format=tar --prefix=src/ "$tag" >"$dir/upstream.tar"
+            fetch_upstream "$source" "$version" "$dir"
         fi
         touch "$dir/.fetched"
     fi
+    printf '%s\n' "$dir"
+}
+
+# Unpacks a source package (with Debian's patches, or the upstream release without them)
+# into the work folder and prints its path.
+unpack_source() {
+    local source="$1" version="$2" into="$3" dir upstream
+    dir="$(fetch_source "$source" "$version")"
     rm -rf "$into"
-    if [ -f "$dir/upstream.tar" ]; then
-        tar -xf "$dir/upstream.tar" -C "$(dirname "$into")"
-        [ "$(dirname "$into")/src" = "$into" ] || mv "$(dirname "$into")/src" "$into"
+    upstream="$(find "$dir" -maxdepth 1 -name 'upstream.tar.*' -print -quit)"
+    if [ -n "$upstream" ]; then
+        mkdir -p "$into"
+        tar -xf "$upstream" -C "$into" --strip-components=1
     else
         dpkg-source --no-check -x "$dir"/*.dsc "$into" >/dev/null
     fi
@@ -257,7 +324,6 @@ qt_module() {
     cmake --install "$work/build" >&2
 }
 
-stage_qtsvg() { qt_module; }
 stage_qtcharts() { qt_module -DFEATURE_charts_opengl=OFF; }
 # Qt 5's text codecs (QuaZip needs them; without ICU they carry their own GB18030).
 stage_qt5compat() { qt_module; }
@@ -325,8 +391,7 @@ build_stage() {
         log "building $name (${stage_source[$name]} ${stage_version[$name]})"
         rm -rf "$prefix" "$work" && mkdir -p "$work" "$prefix"
         if [ "${stage_source[$name]}" != - ]; then
-            src="$(unpack_source "${stage_source[$name]}" "${stage_version[$name]}" "$work/src" \
-                "$(field "$entry" 4)")"
+            src="$(unpack_source "${stage_source[$name]}" "${stage_version[$name]}" "$work/src")"
         fi
         printf '%s\n' "${stage_key[$name]}" >"$work/.key"
     fi
@@ -378,6 +443,18 @@ main() {
             done
             return 0 ;;
         --check) [ -d "$sdk" ]; return ;;
+        --fetch)
+            # The sources of the stages named (all, when none is), into the cache.
+            shift
+            local entry name
+            for entry in "${STAGES[@]}"; do
+                name="$(field "$entry" 0)"
+                [ "${stage_source[$name]}" != - ] || continue
+                if [ "$#" -eq 0 ] || [[ " $* " == *" $name "* ]]; then
+                    fetch_source "${stage_source[$name]}" "${stage_version[$name]}" >/dev/null
+                fi
+            done
+            return 0 ;;
         --missing)
             local entry name
             for entry in "${STAGES[@]}"; do
