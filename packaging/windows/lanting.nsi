@@ -2,8 +2,10 @@
 ;   makensis -DVERSION=2.0 -DAPPDIR=<deployed folder> -DFILES=<files.nsh> -DOUTFILE=<setup.exe>
 ;            -DICON=<lanting.ico> lanting.nsi
 ; Installs for the current user into %LOCALAPPDATA%\Programs\lanting (no administrator
-; needed) or, started as administrator, for everyone into Program Files. /CURRENTUSER and
-; /ALLUSERS choose explicitly; /S installs silently; /D=folder (last) names the folder.
+; needed; the user's own registry key and shortcuts) or, started as administrator, for
+; everyone into Program Files (the machine's key, the common Start menu and desktop).
+; /CURRENTUSER and /ALLUSERS choose explicitly; /S installs silently; /D=folder (last)
+; names the folder, for either kind. Over an installed copy the welcome page says so.
 ; The data (%LOCALAPPDATA%\lanting) is never the setup's: an upgrade and the uninstaller
 ; leave it where it is.
 
@@ -21,12 +23,16 @@ ManifestDPIAware true
 !define PUBLISHER "岚汀软件"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\lanting"
 !define PER_USER_DIR "$LOCALAPPDATA\Programs\lanting"
+!define TITLE "${PRODUCT} ${VERSION} 安装"
+!define UNTITLE "${PRODUCT} 卸载"
 
 Name "${PRODUCT}"
-Caption "${PRODUCT} ${VERSION} 安装"
-UninstallCaption "${PRODUCT} 卸载"
+Caption "${TITLE}"
+UninstallCaption "${UNTITLE}"
 OutFile "${OUTFILE}"
-InstallDir "${PER_USER_DIR}"
+; No default folder here: .onInit chooses it once it knows the kind of installation, and an
+; $INSTDIR set before it can then only have come from /D=.
+InstallDir ""
 BrandingText "${PUBLISHER} ${VERSION}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
@@ -46,18 +52,37 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "${PUBLISHER}"
 !define MUI_FINISHPAGE_RUN_TEXT "现在启动${PRODUCT}"
 !define MUI_UNFINISHPAGE_NOAUTOCLOSE
 
+Var AllUsers
+Var Welcome
+
+; Modern UI gives each page a subcaption of one space, so the window's title would end in
+; one: every page sets the title itself.
+!define MUI_WELCOMEPAGE_TEXT "$Welcome"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW ShowTitle
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW ShowTitle
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW ShowTitle
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW ShowTitle
 !insertmacro MUI_PAGE_FINISH
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ShowTitle
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ShowTitle
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
-Var AllUsers
+Function ShowTitle
+    SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:${TITLE}"
+FunctionEnd
+
+Function un.ShowTitle
+    SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:${UNTITLE}"
+FunctionEnd
 
 ; For everyone when the setup runs as administrator (or is told /ALLUSERS), else for the
-; current user. An earlier installation's folder is kept, so an upgrade replaces it.
+; current user. The folder: /D= when given, else an earlier installation's of the same
+; kind (so an upgrade replaces it), else that kind's own.
 Function .onInit
     StrCpy $1 $INSTDIR
     UserInfo::GetAccountType
@@ -92,9 +117,14 @@ Function .onInit
     ${If} $4 != ""
         StrCpy $INSTDIR $4
     ${EndIf}
-    ; /D= on the command line wins over both.
-    ${If} $1 != "${PER_USER_DIR}"
+    ${If} $1 != ""
         StrCpy $INSTDIR $1
+    ${EndIf}
+    ReadRegStr $5 SHCTX "${UNINSTALL_KEY}" "DisplayVersion"
+    ${If} $5 != ""
+        StrCpy $Welcome "已安装 $5，将升级到 ${VERSION}，数据保留$\r$\n$\r$\n点击“下一步”继续。"
+    ${Else}
+        StrCpy $Welcome "将在这台电脑上安装${PRODUCT} ${VERSION}。$\r$\n$\r$\n点击“下一步”继续。"
     ${EndIf}
 FunctionEnd
 
