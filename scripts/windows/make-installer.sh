@@ -46,6 +46,8 @@ rm -rf "$stage"
 cmake --install "$out/build" --prefix "$stage" --strip >/dev/null
 app="$stage/bin"
 "$root/scripts/windows/deploy.sh" "$sdk" "$app"
+# The debug sections stay beside the build, for crash reports; the setup goes without.
+"$root/scripts/windows/deploy.sh" --strip "$app" "$out/debug"
 "$root/scripts/windows/deploy.sh" --check "$app"
 
 # The setup installs exactly these files, and its uninstaller removes exactly these.
