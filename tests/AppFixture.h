@@ -16,11 +16,37 @@
 #include <functional>
 #include <memory>
 
+// The widget that has the keyboard focus. Where no widget has it yet (a window that was
+// just shown, or one that gets the keyboard back after a window closed, is made active
+// only when the platform says so, later on a loaded machine), waits for it, up to five
+// seconds, making the modal window active when there is one; nullptr after that.
+inline QWidget *AwaitFocusWidget() {
+    const auto focus = [] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (popup) {
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        }
+        return QApplication::focusWidget();
+    };
+    if (!focus()) {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            QApplication::setActiveWindow(modal);
+        }
+        (void)QTest::qWaitFor([&] { return focus() != nullptr; }, 5000);
+    }
+    return focus();
+}
+
 // Text as the operator types it into the focused widget: ASCII key by key, anything
-// else as an input method's commit.
-inline void TypeIntoFocus(const QString &text) {
-    QWidget *target = QApplication::focusWidget();
-    QVERIFY2(target, "no widget has the keyboard focus");
+// else as an input method's commit. False (with the failure reported) when no widget has
+// the keyboard: the caller's QVERIFY then ends the test, which cannot go on.
+[[nodiscard]] inline bool TypeIntoFocus(const QString &text) {
+    QWidget *target =
+        QApplication::focusWidget() ? QApplication::focusWidget() : AwaitFocusWidget();
+    if (!target) {
+        QTest::qFail("no widget has the keyboard focus", __FILE__, __LINE__);
+        return false;
+    }
     bool ascii = true;
     for (const QChar c : text) {
         ascii = ascii && c.unicode() < 0x80;
@@ -33,19 +59,21 @@ inline void TypeIntoFocus(const QString &text) {
         QApplication::sendEvent(target, &commit);
     }
     QApplication::processEvents();
+    return true;
 }
 
 // A key as a real keyboard sends it: to an open list (offers, drop-down, calendar) first,
-// else to the focused widget.
-inline void KeyIntoFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget *target = QApplication::activePopupWidget();
-    if (target && target->focusWidget()) {
-        target = target->focusWidget();
+// else to the focused widget. False as TypeIntoFocus.
+[[nodiscard]] inline bool KeyIntoFocus(Qt::Key key,
+                                       Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget *target = AwaitFocusWidget();
+    if (!target) {
+        QTest::qFail("no widget has the keyboard focus", __FILE__, __LINE__);
+        return false;
     }
-    target = target ? target : QApplication::focusWidget();
-    QVERIFY2(target, "no widget has the keyboard focus");
     QTest::keyClick(target, key, modifiers);
     QApplication::processEvents();
+    return true;
 }
 
 // The control, or a part of it (a combo box's text field), has the keyboard focus.

@@ -31,7 +31,7 @@
 namespace {
 
 void type(const QString &text) {
-    TypeIntoFocus(text);
+    QVERIFY(TypeIntoFocus(text));
 }
 
 void seedCustomers() {
@@ -149,7 +149,7 @@ void TestDailyFlow::dateFieldTakesTypedDates() {
     date->setFocus();
     QVERIFY(HasFocus(date));
     type(typed);
-    KeyIntoFocus(Qt::Key_Tab);
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
     QCOMPARE(date->date(), expected);
     QCOMPARE(date->text(), DateText(expected));
     QVERIFY(!date->isRefused());
@@ -159,12 +159,12 @@ void TestDailyFlow::impossibleDateIsRefusedWhereTyped() {
     App app(seedCustomers);
     startOrder(app);
     type("恒丰纺织");
-    KeyIntoFocus(Qt::Key_Tab);
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
     auto *date = app.find<DateField>("edtCreateTime");
     QVERIFY(HasFocus(date));
     // An impossible date stops Enter: red, the field keeps its date, nothing saved.
     type("2026/02/30");
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QVERIFY(date->isRefused());
     QVERIFY(date->isEmpty());
     QCOMPARE(date->text(), "2026/02/30");  // kept for correction
@@ -173,16 +173,16 @@ void TestDailyFlow::impossibleDateIsRefusedWhereTyped() {
     QCOMPARE(GetOutwarehouseCount(), 0);
     // Emptied, the save says what is missing, as before.
     date->editor()->selectAll();
-    KeyIntoFocus(Qt::Key_Backspace);
+    QVERIFY(KeyIntoFocus(Qt::Key_Backspace));
     QVERIFY(!date->isRefused());
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QCOMPARE(app.prompter.messages, QStringList{"请选择出库时间"});
     QCOMPARE(GetOutwarehouseCount(), 0);
     // A date that was there stays when an impossible one is typed over it.
     date->setDate(QDate(2026, 12, 1));
     date->editor()->selectAll();
     type("12/32");
-    KeyIntoFocus(Qt::Key_Tab);
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
     QVERIFY(date->isRefused());
     QCOMPARE(date->date(), QDate(2026, 12, 1));
 }
@@ -191,21 +191,21 @@ void TestDailyFlow::calendarOpensByKeyAndEnterTakesTheDate() {
     App app(seedCustomers);
     startOrder(app);
     auto *date = app.find<DateField>("edtCreateTime");
-    KeyIntoFocus(Qt::Key_Tab);
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
     QVERIFY(HasFocus(date));
     // Empty: the calendar opens at today.
-    KeyIntoFocus(Qt::Key_F4);
+    QVERIFY(KeyIntoFocus(Qt::Key_F4));
     QTRY_VERIFY(QApplication::activePopupWidget());
     QCOMPARE(date->calendar()->selectedDate(), QDate(2026, 12, 16));
-    KeyIntoFocus(Qt::Key_Escape);
+    QVERIFY(KeyIntoFocus(Qt::Key_Escape));
     QTRY_VERIFY(!QApplication::activePopupWidget());
     // With a date: at that date; the arrows move, Enter takes the date and saves nothing.
     date->setDate(QDate(2026, 3, 5));
-    KeyIntoFocus(Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(KeyIntoFocus(Qt::Key_Down, Qt::AltModifier));
     QTRY_VERIFY(QApplication::activePopupWidget());
     QCOMPARE(date->calendar()->selectedDate(), QDate(2026, 3, 5));
-    KeyIntoFocus(Qt::Key_Right);
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Right));
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(date->date(), QDate(2026, 3, 6));
     QVERIFY(app.prompter.messages.isEmpty());
@@ -260,7 +260,7 @@ void TestDailyFlow::customerChosenByKeys() {
         if (k == Qt::Key_Down && !typed.isEmpty()) {
             QTRY_VERIFY(choice->completer()->popup()->isVisible());
         }
-        KeyIntoFocus(Qt::Key(k));
+        QVERIFY(KeyIntoFocus(Qt::Key(k)));
     }
     const QString shown = choice->currentText();
     if (!customer.isEmpty() && !keys.isEmpty()) {
@@ -298,13 +298,13 @@ void TestDailyFlow::sharedNamesAreToldApart() {
     // One name: the older customer first.
     QCOMPARE(offers, (QStringList{"华美布业（华美东厂，13800000003）",
                                   "华美布业（华美西厂，13800000004）"}));
-    KeyIntoFocus(Qt::Key_Down);
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Down));
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QCOMPARE(choice->currentText(), "华美布业");
     QCOMPARE(choice->chosenCid(), 3);  // 华美东厂
-    KeyIntoFocus(Qt::Key_Tab);
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
     type("12/16");
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QCOMPARE(GetOutwarehouseCount(), 1);
     QCOMPARE(GetOutwarehouse(1).cid, 3);
 }
@@ -324,20 +324,20 @@ void TestDailyFlow::productPickedByKeys() {
     auto *picker = child<ProductPicker>(&editor, "cbCustomers");
     picker->setFocus();
     type("全棉");
-    KeyIntoFocus(Qt::Key_Down);
+    QVERIFY(KeyIntoFocus(Qt::Key_Down));
     QTRY_VERIFY(picker->view()->isVisible());
     QCOMPARE(picker->count(), 2);             // 全棉府绸 and 全棉贡缎, by 品名 in pinyin
     QCOMPARE(picker->currentText(), "全棉");  // the typed text stays
-    KeyIntoFocus(Qt::Key_Down);
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Down));
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QTRY_VERIFY(!picker->view()->isVisible());
     QCOMPARE(picker->chosenPid(), 3);  // the second offer: 全棉贡缎
     QVERIFY(app.prompter.messages.isEmpty());
-    KeyIntoFocus(Qt::Key_Tab);
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
     type("50.5");
-    KeyIntoFocus(Qt::Key_Tab);
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
     type("12");
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QCOMPARE(app.prompter.successes, QStringList{"成功添加一个出库项目"});
     const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
     QCOMPARE(items.size(), size_t(1));
@@ -346,7 +346,7 @@ void TestDailyFlow::productPickedByKeys() {
     QCOMPARE(items[0].kilograms(1), q("12"));
     // Ctrl+S saves as Enter does; without a product chosen it says so.
     app.prompter.clear();
-    KeyIntoFocus(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(KeyIntoFocus(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(app.prompter.messages, QStringList{"请选择一个产品"});
     editor.close();
 }
@@ -356,15 +356,15 @@ void TestDailyFlow::wholeOrderByKeys() {
     App app(seedCustomers);
     app.showTab("tsOutbound");
     app.find<QTreeWidget>("lvOutwarehouses")->setFocus();
-    KeyIntoFocus(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(KeyIntoFocus(Qt::Key_N, Qt::ControlModifier));
     QVERIFY(HasFocus(app.find<CustomerChoice>("cbCustomers")));
     type("恒丰");
     QTRY_VERIFY(app.find<CustomerChoice>("cbCustomers")->completer()->popup()->isVisible());
-    KeyIntoFocus(Qt::Key_Down);
-    KeyIntoFocus(Qt::Key_Return);
-    KeyIntoFocus(Qt::Key_Tab);
+    QVERIFY(KeyIntoFocus(Qt::Key_Down));
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
     type("12/16");
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QVERIFY2(app.prompter.messages.isEmpty(), qPrintable(app.prompter.messages.join(',')));
     QCOMPARE(GetOutwarehouseCount(), 1);
     // The new order is chosen in the list and has the focus: Enter opens it.
@@ -382,24 +382,25 @@ void TestDailyFlow::wholeOrderByKeys() {
         [&] {
             QVERIFY(QTest::qWaitForWindowActive(&editor));
             QCOMPARE(editor.EditingOutwarehouseId(), 1);
-            KeyIntoFocus(Qt::Key_N, Qt::ControlModifier);  // the product field takes the focus
+            QVERIFY(
+                KeyIntoFocus(Qt::Key_N, Qt::ControlModifier));  // the product field takes the focus
             type("平布");
-            KeyIntoFocus(Qt::Key_Down);
-            KeyIntoFocus(Qt::Key_Return);
+            QVERIFY(KeyIntoFocus(Qt::Key_Down));
+            QVERIFY(KeyIntoFocus(Qt::Key_Return));
             for (const char *value : {"100.5", "20.25", "99", "20"}) {
-                KeyIntoFocus(Qt::Key_Tab);
+                QVERIFY(KeyIntoFocus(Qt::Key_Tab));
                 type(QString::fromLatin1(value));
             }
-            KeyIntoFocus(Qt::Key_Return);
+            QVERIFY(KeyIntoFocus(Qt::Key_Return));
             QCOMPARE(app.prompter.successes, QStringList{"成功添加一个出库项目"});
-            KeyIntoFocus(Qt::Key_P, Qt::ControlModifier);
+            QVERIFY(KeyIntoFocus(Qt::Key_P, Qt::ControlModifier));
             QCOMPARE(app.prompter.shown.last(), &app.windows->frmOwPrint);
             editorDone = true;
         }();
         editor.close();
         return int(QDialog::Accepted);
     };
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QVERIFY(editorDone);
     const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(1);
     QCOMPARE(items.size(), size_t(1));
@@ -422,10 +423,10 @@ void TestDailyFlow::ordersListFollowsTheEditor() {
     app.showTab("tsOutbound");
     auto *list = app.find<QTreeWidget>("lvOutwarehouses");
     list->setFocus();
-    KeyIntoFocus(Qt::Key_PageDown, Qt::ControlModifier);  // page 2
+    QVERIFY(KeyIntoFocus(Qt::Key_PageDown, Qt::ControlModifier));  // page 2
     QCOMPARE(app.main().OutwarehousePageIndex(), 2);
     list->setFocus();
-    KeyIntoFocus(Qt::Key_Down);
+    QVERIFY(KeyIntoFocus(Qt::Key_Down));
     QTreeWidgetItem *row = list->currentItem();
     QVERIFY(row && row->isSelected());
     const int owid = row->text(0).toInt();
@@ -451,7 +452,7 @@ void TestDailyFlow::ordersListFollowsTheEditor() {
         }
         return int(QDialog::Accepted);
     };
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QCOMPARE(whileOpen, (QStringList{"15", "2", "2"}));
     QCOMPARE(afterScan, "1/2");
     QCOMPARE(app.main().OutwarehousePageIndex(), 2);
@@ -480,7 +481,7 @@ void TestDailyFlow::focusReturnsToTheFirstField() {
     type("新记录");
     last->setFocus();
     type("x");
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QCOMPARE(app.prompter.successes.size(), 1);
     QVERIFY(first->text().isEmpty());
     QVERIFY(HasFocus(first));
@@ -626,7 +627,9 @@ void TestDailyFlow::firstStartAsksForTheCompanyAndBackups() {
         } else {
             // The name typed into the field that has the focus; Enter confirms.
             type("锦华印染有限公司");
-            KeyIntoFocus(Qt::Key_Return);
+            if (!KeyIntoFocus(Qt::Key_Return)) {
+                return int(QDialog::Rejected);
+            }
         }
         return dialog.result();
     };

@@ -39,7 +39,7 @@ namespace {
 
 void tabs(int count) {
     for (int n = 0; n < count; ++n) {
-        KeyIntoFocus(Qt::Key_Tab);
+        QVERIFY(KeyIntoFocus(Qt::Key_Tab));
     }
 }
 
@@ -144,7 +144,7 @@ void TestFabricWindows::receiptByKeysToThePrintedSheet() {
             QApplication::setActiveWindow(&window);
             [&] {
                 QVERIFY(QTest::qWaitForWindowActive(&window));
-                KeyIntoFocus(Qt::Key_P, Qt::ControlModifier);
+                QVERIFY(KeyIntoFocus(Qt::Key_P, Qt::ControlModifier));
             }();
             window.close();
             return int(QDialog::Accepted);
@@ -154,42 +154,43 @@ void TestFabricWindows::receiptByKeysToThePrintedSheet() {
         [&] {
             QVERIFY(QTest::qWaitForWindowActive(&editor));
             QVERIFY(HasFocus(child<CustomerChoice>(&editor, "cbReceiptCustomer")));
-            TypeIntoFocus("恒丰");
+            QVERIFY(TypeIntoFocus("恒丰"));
             QTRY_VERIFY(child<CustomerChoice>(&editor, "cbReceiptCustomer")
                             ->completer()
                             ->popup()
                             ->isVisible());
-            KeyIntoFocus(Qt::Key_Down);
-            KeyIntoFocus(Qt::Key_Return);
+            QVERIFY(KeyIntoFocus(Qt::Key_Down));
+            QVERIFY(KeyIntoFocus(Qt::Key_Return));
             tabs(2);  // the day stays today's
-            TypeIntoFocus("HT-9");
-            KeyIntoFocus(Qt::Key_Tab);
-            TypeIntoFocus("SH-0012");
-            KeyIntoFocus(Qt::Key_Tab);
-            TypeIntoFocus("两匹有油污");
-            KeyIntoFocus(Qt::Key_Tab);
+            QVERIFY(TypeIntoFocus("HT-9"));
+            QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+            QVERIFY(TypeIntoFocus("SH-0012"));
+            QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+            QVERIFY(TypeIntoFocus("两匹有油污"));
+            QVERIFY(KeyIntoFocus(Qt::Key_Tab));
             QVERIFY(HasFocus(child<QLineEdit>(&editor, "edtLineName")));
-            TypeIntoFocus("全棉府绸");
-            KeyIntoFocus(Qt::Key_Tab);
-            TypeIntoFocus("40x40");
+            QVERIFY(TypeIntoFocus("全棉府绸"));
+            QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+            QVERIFY(TypeIntoFocus("40x40"));
             for (const char *value : {"100.5", "20.25", "99", "20"}) {
-                KeyIntoFocus(Qt::Key_Tab);
-                TypeIntoFocus(QString::fromLatin1(value));
+                QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+                QVERIFY(TypeIntoFocus(QString::fromLatin1(value)));
             }
-            KeyIntoFocus(Qt::Key_Return);  // the line is added; the next starts with its name
+            QVERIFY(
+                KeyIntoFocus(Qt::Key_Return));  // the line is added; the next starts with its name
             QVERIFY(HasFocus(child<QLineEdit>(&editor, "edtLineName")));
-            TypeIntoFocus("涤棉平布");
+            QVERIFY(TypeIntoFocus("涤棉平布"));
             tabs(2 + 2 * TReceiptLine::RollCount);  // past 规格 and the twenty roll fields
-            TypeIntoFocus("12");
-            KeyIntoFocus(Qt::Key_Tab);
-            TypeIntoFocus("1234.56");
-            KeyIntoFocus(Qt::Key_Tab);
-            TypeIntoFocus("300");
-            KeyIntoFocus(Qt::Key_Return);
+            QVERIFY(TypeIntoFocus("12"));
+            QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+            QVERIFY(TypeIntoFocus("1234.56"));
+            QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+            QVERIFY(TypeIntoFocus("300"));
+            QVERIFY(KeyIntoFocus(Qt::Key_Return));
             QCOMPARE(child<QTableWidget>(&editor, "lvReceiptLines")->rowCount(), 2);
             QCOMPARE(child<QLabel>(&editor, "lblReceiptTotals")->text(),
                      "合计：2 行，14 匹，1434.06 米，340.25 公斤");
-            KeyIntoFocus(Qt::Key_P, Qt::ControlModifier);  // saved, then printed
+            QVERIFY(KeyIntoFocus(Qt::Key_P, Qt::ControlModifier));  // saved, then printed
             QVERIFY2(app.prompter.messages.isEmpty(), qPrintable(app.prompter.messages.join(',')));
             QCOMPARE(app.prompter.successes, QStringList{"成功添加来坯单 NO.1"});
             done = true;
@@ -197,7 +198,7 @@ void TestFabricWindows::receiptByKeysToThePrintedSheet() {
         editor.close();
         return int(QDialog::Accepted);
     };
-    KeyIntoFocus(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(KeyIntoFocus(Qt::Key_N, Qt::ControlModifier));
     QVERIFY(done);
     const std::optional<TReceipt> stored = GetReceipt(1);
     QVERIFY(stored);
@@ -227,13 +228,14 @@ void TestFabricWindows::receiptsTabSearchesAndDeletes() {
     auto *list = app.find<QTreeWidget>("lvReceipts");
     QCOMPARE(rowsOf(list, {0, 3}), (QStringList{"2 HT-9", "1 HT-9", "3 HT-7"}));
     app.find<QLineEdit>("edtReceiptSearch")->setFocus();
-    TypeIntoFocus("江南");
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(TypeIntoFocus("江南"));
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QTRY_COMPARE(rowsOf(list, {0, 2}), QStringList{"3 江南印染有限公司"});
     list->setFocus();
-    KeyIntoFocus(Qt::Key_Space);  // the one row, current since the list took the focus, chosen
+    QVERIFY(
+        KeyIntoFocus(Qt::Key_Space));  // the one row, current since the list took the focus, chosen
     app.prompter.answers = {true};
-    KeyIntoFocus(Qt::Key_Delete);
+    QVERIFY(KeyIntoFocus(Qt::Key_Delete));
     QCOMPARE(app.prompter.confirmations.size(), 1);
     QVERIFY(!GetReceipt(3));
     QCOMPARE(list->topLevelItemCount(), 0);
@@ -258,18 +260,18 @@ void TestFabricWindows::balanceWindowPeriodsAndLines() {
              "共 2 行　结存合计：254.50 米，-45.00 公斤，0 匹");
     auto *period = child<QComboBox>(&balance, "cbBalancePeriod");
     period->setFocus();
-    KeyIntoFocus(Qt::Key_Up);  // 上月
+    QVERIFY(KeyIntoFocus(Qt::Key_Up));  // 上月
     QCOMPARE(period->currentText(), "上月");
     QCOMPARE(rowsOf(list, columns),
              QStringList{"HT-9 全棉府绸 0.00 300.00 150.00 0.00 150.00 50.00% 28"});
-    KeyIntoFocus(Qt::Key_Down);
-    KeyIntoFocus(Qt::Key_Down);  // 本年
+    QVERIFY(KeyIntoFocus(Qt::Key_Down));
+    QVERIFY(KeyIntoFocus(Qt::Key_Down));  // 本年
     QCOMPARE(period->currentText(), "本年");
     QCOMPARE(rowsOf(list, {1, 3, 6, 14}),
              (QStringList{"HT-9 0.00 500.00 270.00", "无来坯记录 0.00 0.00 -15.50"}));
     // Every customer's fabric on hand, the oldest first.
     child<QCheckBox>(&balance, "chkBalanceAll")->setFocus();
-    KeyIntoFocus(Qt::Key_Space);
+    QVERIFY(KeyIntoFocus(Qt::Key_Space));
     QCOMPARE(rowsOf(list, {0, 1, 14, 18}), (QStringList{"江南印染有限公司 HT-7 80.00 2026/10/01",
                                                         "恒丰纺织 HT-9 270.00 2026/11/02"}));
 }
@@ -306,9 +308,9 @@ void TestFabricWindows::everyCustomersFabricInPages() {
     QCOMPARE(totals->text(),
              all + "（已显示最早的 200 行，翻到列表末尾显示更多，导出Excel可得全部）");
     list->setFocus();
-    KeyIntoFocus(Qt::Key_End);
+    QVERIFY(KeyIntoFocus(Qt::Key_End));
     QCOMPARE(list->topLevelItemCount(), 400);
-    KeyIntoFocus(Qt::Key_End);
+    QVERIFY(KeyIntoFocus(Qt::Key_End));
     QCOMPARE(list->topLevelItemCount(), 450);
     QCOMPARE(totals->text(), all);
     QStringList expected;
@@ -328,7 +330,7 @@ void TestFabricWindows::balanceLineOpensItsRecords() {
         [&] {
             QVERIFY(QTest::qWaitForWindowActive(&window));
             QVERIFY(HasFocus(child<QTreeWidget>(&balance, "lvBalance")));
-            KeyIntoFocus(Qt::Key_Return);
+            QVERIFY(KeyIntoFocus(Qt::Key_Return));
         }();
         return int(QDialog::Accepted);
     };
@@ -340,7 +342,7 @@ void TestFabricWindows::balanceLineOpensItsRecords() {
     balance.show();
     QApplication::setActiveWindow(&balance);
     QVERIFY(QTest::qWaitForWindowActive(&balance));
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QTRY_COMPARE(app.find<QTabWidget>("pcnMain")->currentWidget(), app.find<QWidget>("tsReceipt"));
     QCOMPARE(app.find<QLabel>("lblReceiptFilter")->text(), "客户：恒丰纺织　合同：HT-9");
     QCOMPARE(rowsOf(app.find<QTreeWidget>("lvReceipts"), {0}), (QStringList{"2", "1"}));
@@ -349,10 +351,10 @@ void TestFabricWindows::balanceLineOpensItsRecords() {
     balance.show();
     QApplication::setActiveWindow(&balance);
     QVERIFY(QTest::qWaitForWindowActive(&balance));
-    KeyIntoFocus(Qt::Key_Down);
-    KeyIntoFocus(Qt::Key_Return);  // no receipt behind it: said so
+    QVERIFY(KeyIntoFocus(Qt::Key_Down));
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));  // no receipt behind it: said so
     QCOMPARE(app.prompter.messages, QStringList{"这些出库没有对应的来坯单"});
-    KeyIntoFocus(Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(KeyIntoFocus(Qt::Key_Return, Qt::ControlModifier));
     QTRY_COMPARE(app.find<QTabWidget>("pcnMain")->currentWidget(), app.find<QWidget>("tsOutbound"));
     QCOMPARE(rowsOf(app.find<QTreeWidget>("lvOutwarehouses"), {0}), (QStringList{"2", "1"}));
 }
@@ -380,15 +382,15 @@ void TestFabricWindows::guardsQuestion() {
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     auto *picker = child<ProductPicker>(&editor, "cbCustomers");
     picker->setFocus();
-    TypeIntoFocus("府绸");
-    KeyIntoFocus(Qt::Key_Down);
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(TypeIntoFocus("府绸"));
+    QVERIFY(KeyIntoFocus(Qt::Key_Down));
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     for (const char *value : {"100", "20", "50", "10"}) {
-        KeyIntoFocus(Qt::Key_Tab);
-        TypeIntoFocus(QString::fromLatin1(value));
+        QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+        QVERIFY(TypeIntoFocus(QString::fromLatin1(value)));
     }
     app.prompter.answers = {answer};
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QCOMPARE(app.prompter.confirmations,
              QStringList{"结存不足|合同 HT-9 的结存为 120.50 米，本次出库 150.00 米，超出 "
                          "29.50 米。仍然保存吗？"});
@@ -399,9 +401,9 @@ void TestFabricWindows::guardsQuestion() {
     // Within what is on hand: saved without a question.
     app.prompter.clear();
     child<QDoubleSpinBox>(&editor, "edtAddrow2_m")->setFocus();
-    KeyIntoFocus(Qt::Key_A, Qt::ControlModifier);
-    TypeIntoFocus("0");
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_A, Qt::ControlModifier));
+    QVERIFY(TypeIntoFocus("0"));
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QVERIFY(app.prompter.confirmations.isEmpty());
     QCOMPARE(GetOutwarehouseItems(1).size(), size_t(2));
     editor.close();

@@ -51,7 +51,9 @@ bool activate(QDialog &window) {
 // there.
 bool tabTo(QWidget *target) {
     for (int i = 0; i < 30 && !HasFocus(target); ++i) {
-        KeyIntoFocus(Qt::Key_Tab);
+        if (!KeyIntoFocus(Qt::Key_Tab)) {
+            return false;
+        }
     }
     return HasFocus(target);
 }
@@ -88,7 +90,9 @@ void TestImportWindow::customersImportedByKeys() {
         auto *preview = child<QTableView>(&window, "lvImportPreview");
         [&] { QVERIFY(HasFocus(child<QPushButton>(&window, "btnImportChoose"))); }();
         app.prompter.openFiles = {path};
-        KeyIntoFocus(Qt::Key_O, Qt::ControlModifier);
+        if (!KeyIntoFocus(Qt::Key_O, Qt::ControlModifier)) {
+            return int(QDialog::Rejected);
+        }
         [&] {
             QCOMPARE(column(preview, 1), (QStringList{"更新", "新增", "新增", "错误"}));
             QCOMPARE(column(preview, 2).at(0), "将修改：电话");
@@ -97,11 +101,11 @@ void TestImportWindow::customersImportedByKeys() {
                      "共 4 行：新增 2，更新 1，跳过 0，错误 1");
             // An error stops the import until the operator leaves its row out (Alt+S).
             QVERIFY(!child<QPushButton>(&window, "btnImportRun")->isEnabled());
-            KeyIntoFocus(Qt::Key_S, Qt::AltModifier);
+            QVERIFY(KeyIntoFocus(Qt::Key_S, Qt::AltModifier));
             QTRY_VERIFY(child<QCheckBox>(&window, "chkImportSkipErrors")->isChecked());
             QVERIFY(child<QPushButton>(&window, "btnImportRun")->isEnabled());
             app.prompter.answers = {true};
-            KeyIntoFocus(Qt::Key_I, Qt::AltModifier);
+            QVERIFY(KeyIntoFocus(Qt::Key_I, Qt::AltModifier));
             QTRY_COMPARE(app.prompter.questions.size(), 1);
             QVERIFY(
                 app.prompter.questions.front().contains("将新增 2 个客户，更新 1 个客户，1 "
@@ -112,7 +116,7 @@ void TestImportWindow::customersImportedByKeys() {
         }();
         return int(QDialog::Rejected);
     };
-    KeyIntoFocus(Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(KeyIntoFocus(Qt::Key_I, Qt::ControlModifier));
     QVERIFY(shown);
     QCOMPARE(GetCustomer(1).phone, "139");
     QCOMPARE(CountCustomers(QString()), 3);
@@ -134,7 +138,9 @@ void TestImportWindow::aColumnMatchedByKeys() {
         }
         auto *preview = child<QTableView>(&window, "lvImportPreview");
         app.prompter.openFiles = {path};
-        KeyIntoFocus(Qt::Key_O, Qt::ControlModifier);
+        if (!KeyIntoFocus(Qt::Key_O, Qt::ControlModifier)) {
+            return int(QDialog::Rejected);
+        }
         [&] {
             // 品名 from 名称, 缸号 from 批号; 色 is no field's title.
             QCOMPARE(column(preview, 3), (QStringList{"全棉府绸", "涤棉平布"}));
@@ -143,17 +149,17 @@ void TestImportWindow::aColumnMatchedByKeys() {
             auto *colour = child<QComboBox>(&window, "cbImportColumn2");
             QCOMPARE(colour->currentText(), "（不导入）");
             QVERIFY(tabTo(colour));
-            KeyIntoFocus(Qt::Key_Down);
-            KeyIntoFocus(Qt::Key_Down);
+            QVERIFY(KeyIntoFocus(Qt::Key_Down));
+            QVERIFY(KeyIntoFocus(Qt::Key_Down));
             QCOMPARE(colour->currentText(), "B 列：色");
             QCOMPARE(column(preview, 5), (QStringList{"藏青", "大红"}));
             app.prompter.answers = {true};
-            KeyIntoFocus(Qt::Key_I, Qt::AltModifier);
+            QVERIFY(KeyIntoFocus(Qt::Key_I, Qt::AltModifier));
             QTRY_VERIFY(!app.prompter.successes.isEmpty());
         }();
         return int(QDialog::Rejected);
     };
-    KeyIntoFocus(Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(KeyIntoFocus(Qt::Key_I, Qt::ControlModifier));
     QCOMPARE(app.prompter.successes.last(), "导入完成：新增 2 个，更新 0 个，跳过 0 行");
     QCOMPARE(GetProducts(1, 20, "qmfc").front().pcolor_type, "藏青");
 }
@@ -167,7 +173,9 @@ void TestImportWindow::theTemplateReadsBack() {
         if (activate(window)) {
             app.prompter.saveFiles = {path};
             app.prompter.answers = {false};  // not the folder
-            KeyIntoFocus(Qt::Key_T, Qt::AltModifier);
+            if (!KeyIntoFocus(Qt::Key_T, Qt::AltModifier)) {
+                return int(QDialog::Rejected);
+            }
             [&] { QTRY_VERIFY(!app.prompter.questions.isEmpty()); }();
         }
         return int(QDialog::Rejected);
@@ -194,7 +202,9 @@ void TestImportWindow::aFileNoListCouldBeIsRefused() {
     app.prompter.onShowModal = [&](QDialog &window) {
         if (activate(window)) {
             app.prompter.openFiles = {path};
-            KeyIntoFocus(Qt::Key_O, Qt::ControlModifier);
+            if (!KeyIntoFocus(Qt::Key_O, Qt::ControlModifier)) {
+                return int(QDialog::Rejected);
+            }
             [&] {
                 QCOMPARE(child<QTableView>(&window, "lvImportPreview")->model()->rowCount(), 0);
                 QVERIFY(!child<QPushButton>(&window, "btnImportRun")->isEnabled());
@@ -224,18 +234,24 @@ void TestImportWindow::anImportTakenBackByKeys() {
                 QCOMPARE(imports->topLevelItemCount(), 1);
                 QCOMPARE(imports->topLevelItem(0)->text(2), "客户.csv");
                 app.prompter.answers = {true};
-                KeyIntoFocus(Qt::Key_U, Qt::AltModifier);
+                QVERIFY(KeyIntoFocus(Qt::Key_U, Qt::AltModifier));
                 QTRY_COMPARE(app.prompter.successes.last(), "已撤销导入“客户.csv”");
                 QVERIFY(imports->topLevelItem(0)->text(5).startsWith("已撤销"));
             }();
             return int(QDialog::Rejected);
         }
         app.prompter.openFiles = {path};
-        KeyIntoFocus(Qt::Key_O, Qt::ControlModifier);
+        if (!KeyIntoFocus(Qt::Key_O, Qt::ControlModifier)) {
+            return int(QDialog::Rejected);
+        }
         app.prompter.answers = {true};
-        KeyIntoFocus(Qt::Key_I, Qt::AltModifier);
+        if (!KeyIntoFocus(Qt::Key_I, Qt::AltModifier)) {
+            return int(QDialog::Rejected);
+        }
         [&] { QTRY_COMPARE(CountCustomers(QString()), 2); }();
-        KeyIntoFocus(Qt::Key_R, Qt::AltModifier);
+        if (!KeyIntoFocus(Qt::Key_R, Qt::AltModifier)) {
+            return int(QDialog::Rejected);
+        }
         [&] { QTRY_VERIFY(app.prompter.shown.size() == 2); }();
         return int(QDialog::Rejected);
     };

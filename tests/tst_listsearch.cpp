@@ -238,8 +238,10 @@ void TestListSearch::customerChoiceCompletes() {
     const auto matches = [choice, completer](const QString &typed) {
         choice->lineEdit()->clear();
         choice->lineEdit()->setFocus();
-        TypeIntoFocus(typed);
         QStringList found;
+        if (!TypeIntoFocus(typed)) {
+            return found;
+        }
         const QAbstractItemModel *offers = completer->completionModel();
         for (int row = 0; completer->popup()->isVisible() && row < offers->rowCount(); ++row) {
             found << offers->index(row, 0).data(Qt::EditRole).toString();

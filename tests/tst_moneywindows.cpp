@@ -104,23 +104,23 @@ void TestMoneyWindows::paymentByKeysFromTheCustomersTab() {
             auto *amount = child<QLineEdit>(&window, "edtPayAmount");
             QVERIFY(HasFocus(amount));
             QTest::keyClicks(amount, "1,234.5");
-            KeyIntoFocus(Qt::Key_Tab);
-            KeyIntoFocus(Qt::Key_Down);  // 现金
-            KeyIntoFocus(Qt::Key_Tab);
-            TypeIntoFocus(QStringLiteral("首付"));
-            KeyIntoFocus(Qt::Key_Return);
+            QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+            QVERIFY(KeyIntoFocus(Qt::Key_Down));  // 现金
+            QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+            QVERIFY(TypeIntoFocus(QStringLiteral("首付")));
+            QVERIFY(KeyIntoFocus(Qt::Key_Return));
             auto *list = child<QTreeWidget>(&window, "lvPayments");
             QCOMPARE(rowsOf(list), QStringList{"2026/12/16|恒丰纺织|1,234.50|现金|首付"});
             QCOMPARE(child<QLabel>(&window, "lblPaymentTotals")->text(),
                      "共 1 笔　合计：1,234.50 元");
             list->setFocus();
-            KeyIntoFocus(Qt::Key_Return);  // taken back, its amount chosen
+            QVERIFY(KeyIntoFocus(Qt::Key_Return));  // taken back, its amount chosen
             QTest::keyClicks(QApplication::focusWidget(), "2000");
             QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
             QCOMPARE(rowsOf(list), QStringList{"2026/12/16|恒丰纺织|2,000.00|现金|首付"});
             app.prompter.answers << true;
             list->setFocus();
-            KeyIntoFocus(Qt::Key_Delete);
+            QVERIFY(KeyIntoFocus(Qt::Key_Delete));
             QCOMPARE(list->topLevelItemCount(), 0);
         }();
         window.hide();
@@ -129,7 +129,7 @@ void TestMoneyWindows::paymentByKeysFromTheCustomersTab() {
     app.showTab("tsCustomer");
     auto *customers = app.find<QListWidget>("lvCustomers");
     customers->setFocus();
-    KeyIntoFocus(Qt::Key_End);  // the oldest: 恒丰纺织
+    QVERIFY(KeyIntoFocus(Qt::Key_End));  // the oldest: 恒丰纺织
     QTest::keyClick(customers, Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(app.prompter.messages, QStringList{});
     QCOMPARE(app.prompter.shown.size(), 1);
@@ -161,7 +161,7 @@ void TestMoneyWindows::wrongAmountsAreSaid() {
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    TypeIntoFocus(typed);
+    QVERIFY(TypeIntoFocus(typed));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(app.prompter.messages, QStringList{said});
     QVERIFY(GetPayments(0).empty());
@@ -179,16 +179,16 @@ void TestMoneyWindows::priceTypedIsTakenByTheNextItem() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QVERIFY(HasFocus(child<QLineEdit>(&window, "edtPriceName")));
     QVERIFY(child<QCheckBox>(&window, "chkPriceEveryCustomer")->isChecked());
-    TypeIntoFocus(QStringLiteral("全棉府绸"));
-    KeyIntoFocus(Qt::Key_Tab);  // 规格: every one
-    KeyIntoFocus(Qt::Key_Tab);
+    QVERIFY(TypeIntoFocus(QStringLiteral("全棉府绸")));
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));  // 规格: every one
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
     QTest::keyClicks(QApplication::focusWidget(), "3.25");
-    KeyIntoFocus(Qt::Key_Tab);
-    KeyIntoFocus(Qt::Key_Down);  // 公斤
-    KeyIntoFocus(Qt::Key_Tab);   // the day: today
-    KeyIntoFocus(Qt::Key_Tab);
-    TypeIntoFocus(QStringLiteral("年度价"));
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+    QVERIFY(KeyIntoFocus(Qt::Key_Down));  // 公斤
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));   // the day: today
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+    QVERIFY(TypeIntoFocus(QStringLiteral("年度价")));
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QCOMPARE(rowsOf(child<QTreeWidget>(&window, "lvPrices")),
              QStringList{"所有客户|全棉府绸|（所有）|公斤|3.25|2026/12/16|年度价"});
     QCOMPARE(app.prompter.successes.last(), "单价已保存");
@@ -249,9 +249,9 @@ void TestMoneyWindows::receivablesAtADay() {
             QApplication::setActiveWindow(&window);
             QVERIFY(QTest::qWaitForWindowActive(&window));
             day->setFocus();
-            KeyIntoFocus(Qt::Key_A, Qt::ControlModifier);
-            TypeIntoFocus(QStringLiteral("2026/11/30"));
-            KeyIntoFocus(Qt::Key_Tab);
+            QVERIFY(KeyIntoFocus(Qt::Key_A, Qt::ControlModifier));
+            QVERIFY(TypeIntoFocus(QStringLiteral("2026/11/30")));
+            QVERIFY(KeyIntoFocus(Qt::Key_Tab));
             QCOMPARE(rowsOf(list), QStringList{"恒丰纺织|200.00|0.00|0.00|0.00|200.00|121"});
             window.hide();
         }();
@@ -260,7 +260,7 @@ void TestMoneyWindows::receivablesAtADay() {
     app.showTab("tsSetting");
     auto *button = app.find<QPushButton>("btnReceivables");
     button->setFocus();
-    KeyIntoFocus(Qt::Key_Space);
+    QVERIFY(KeyIntoFocus(Qt::Key_Space));
     QCOMPARE(app.prompter.shown.size(), 1);
     // The dashboard: the total receivable, and what is unpaid for more than 60 days.
     QTRY_COMPARE_WITH_TIMEOUT(app.find<QLabel>("lblReceivable")->text(), "250.00", 30000);
@@ -346,8 +346,8 @@ void TestMoneyWindows::priceTypedInTheEditor() {
     auto *field = child<QLineEdit>(&editor, "edtItemPrice");
     QCOMPARE(list->item(0, ColPrice)->text(), "3.25/米");
     QTest::keyClick(&editor, Qt::Key_F6);  // the item list
-    KeyIntoFocus(Qt::Key_Home);
-    KeyIntoFocus(Qt::Key_Return);  // the item into the fields
+    QVERIFY(KeyIntoFocus(Qt::Key_Home));
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));  // the item into the fields
     QVERIFY(field->text().isEmpty());
     QCOMPARE(field->placeholderText(), "单价表：3.25");
 
@@ -361,8 +361,8 @@ void TestMoneyWindows::priceTypedInTheEditor() {
 
     field->selectAll();
     QTest::keyClicks(field, "3.8");
-    KeyIntoFocus(Qt::Key_Tab);
-    KeyIntoFocus(Qt::Key_Down);  // 公斤
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+    QVERIFY(KeyIntoFocus(Qt::Key_Down));  // 公斤
     QTest::keyClick(&editor, Qt::Key_S, Qt::ControlModifier);
     const TOutwareHouseItem item = GetOutwarehouseItems(1).front();
     QCOMPARE(item.price, ItemPrice({*Price::parse(u"3.8"), QStringLiteral("公斤"), true}));
@@ -372,8 +372,8 @@ void TestMoneyWindows::priceTypedInTheEditor() {
     QVERIFY(field->text().isEmpty());  // the fields stand for a new item again
 
     QTest::keyClick(&editor, Qt::Key_F6);
-    KeyIntoFocus(Qt::Key_Home);
-    KeyIntoFocus(Qt::Key_Return);
+    QVERIFY(KeyIntoFocus(Qt::Key_Home));
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QCOMPARE(field->text(), "3.80");  // the item's own price
     editor.hide();
 }

@@ -92,7 +92,9 @@ void TestStatementMoney::moneyReadsBack() {
         QApplication::setActiveWindow(&window);
         if (QTest::qWaitForWindowActive(&window)) {
             // 导出发送版PDF: a button's key clicks it a moment later, as a click shows.
-            KeyIntoFocus(Qt::Key_L, Qt::AltModifier);
+            if (!KeyIntoFocus(Qt::Key_L, Qt::AltModifier)) {
+                return int(QDialog::Rejected);
+            }
             [&app] { QTRY_COMPARE(app.prompter.dialogStarts.size(), 2); }();
         }
         offered = app.prompter.dialogStarts;
@@ -201,9 +203,9 @@ void randomMoney(QRandomGenerator &rng) {
 // Types a day into a date field, as the operator does, and leaves it with key.
 void typeDay(DateField *field, QDate day, Qt::Key key = Qt::Key_Tab) {
     field->setFocus();
-    KeyIntoFocus(Qt::Key_A, Qt::ControlModifier);
-    TypeIntoFocus(day.toString(QStringLiteral("yyyy/MM/dd")));
-    KeyIntoFocus(key);
+    QVERIFY(KeyIntoFocus(Qt::Key_A, Qt::ControlModifier));
+    QVERIFY(TypeIntoFocus(day.toString(QStringLiteral("yyyy/MM/dd"))));
+    QVERIFY(KeyIntoFocus(key));
 }
 
 // The amount in the workbook's 金额 column of the row that starts with label.

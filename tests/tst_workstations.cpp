@@ -369,7 +369,7 @@ void TestWorkstations::theOperatorChoosesAfterAChange() {
     app.db.raw("update customers set cname_full = '甲公司（新址）', phone = '139' where cid = 1");
     name->setFocus();
     name->selectAll();
-    TypeIntoFocus("甲公司（我改的）");
+    QVERIFY(TypeIntoFocus("甲公司（我改的）"));
     app.prompter.choiceAnswers << choice;
     QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(app.prompter.choices.size(), 1);
@@ -592,7 +592,7 @@ void TestWorkstations::theOperatorMayStopWaiting() {
     app.showTab("tsCustomer");
     auto *name = app.find<QLineEdit>("edtCnameFull");
     name->setFocus();
-    TypeIntoFocus("乙公司");
+    QVERIFY(TypeIntoFocus("乙公司"));
     app.db.raw("begin exclusive");
     SetBusyWaiter([](qint64 elapsed) { return elapsed < 0; });  // 取消 at once
     const auto unset = qScopeGuard([] { SetBusyWaiter({}); });

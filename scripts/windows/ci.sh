@@ -20,14 +20,14 @@ part() {
 }
 
 # Measured on two cores: the SDK from nothing takes about an hour (Qt's base 45 minutes,
-# its two modules 5, each other library 1 to 3), the rest of this step about 25 minutes;
-# all shrink with more cores. Only the stages not yet in the cache are counted.
+# its modules 5, each other library 1 to 3), the rest of this step about 25 minutes; all
+# shrink with more cores. Only the stages not yet in the cache are counted.
 cores="$(nproc)"
 sdk_minutes=0
 for stage in $("$root/scripts/windows/sdk.sh" --missing 2>/dev/null || echo qtbase); do
     case "$stage" in
         qtbase) sdk_minutes=$((sdk_minutes + 100 / cores)) ;;
-        qtsvg | qtcharts) sdk_minutes=$((sdk_minutes + 10 / cores)) ;;
+        qtcharts | qt5compat) sdk_minutes=$((sdk_minutes + 10 / cores)) ;;
         *) sdk_minutes=$((sdk_minutes + 6 / cores)) ;;
     esac
 done
@@ -50,10 +50,8 @@ while IFS= read -r line; do
     case "$line" in '#'* | '') continue ;; esac
     echo "Windows: not run under Wine: $line"
 done <"$root/scripts/windows/wine-excluded.txt"
-# Under Wine a test program now and then does not end after its last test has passed
-# (tst_backup about one run in four: every result written, then the process stays; not
-# yet understood): a test that fails is run up to twice more, and CTest names it either way.
-part "tests under Wine" "$root/scripts/windows/wine-tests.sh" --repeat until-pass:3
+# Every test passes at its first run, or the step fails and CTest names the test.
+part "tests under Wine" "$root/scripts/windows/wine-tests.sh"
 setup="$(ls "$root"/build-windows/lanting-*-win64-setup.exe | head -n 1)"
 part "installed program" bash "$root/tests/windows/installed_check.sh" "$setup" \
     "$root/build-windows/screenshots"
