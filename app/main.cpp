@@ -9,6 +9,7 @@
 #include "DatabaseGate.h"
 #include "FirstRunPasswordDialog.h"
 #include "FirstRunSetupDialog.h"
+#include "Fonts.h"
 #include "PrintService.h"
 #include "ProcessEnd.h"
 #include "Prompter.h"
@@ -230,6 +231,7 @@ int run(int argc, char *argv[]) {
     // No display name: Qt would append it to every caption that does not end with it,
     // and the main window's "… v2.0" would read "… v2.0 — 岚汀纺织印染公司管理系统".
     UseChineseEverywhere();
+    Fonts::UseChineseUiFont();
     InstallBusyWaitWindow();  // another program holding the file: say so, offer 取消
     MakeOwnFilesPrivate();    // the company's records are the operator's alone
     if (QApplication::arguments().contains(QStringLiteral("--paths"))) {

@@ -1,4 +1,5 @@
 #include "ChineseEverywhere.h"
+#include "Fonts.h"
 #include "Prompter.h"
 
 #include <QAbstractButton>
@@ -76,7 +77,27 @@ class TestChinese : public QObject {
 private slots:
     void fileDialogsSayNoEnglishWord_data();
     void fileDialogsSayNoEnglishWord();
+    void windowsFaceIsYaHeiWhereInstalled_data();
+    void windowsFaceIsYaHeiWhereInstalled();
 };
+
+void TestChinese::windowsFaceIsYaHeiWhereInstalled_data() {
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("both") << QStringList{"SimSun", "Microsoft YaHei", "Microsoft YaHei UI"}
+                          << "Microsoft YaHei UI";
+    QTest::newRow("YaHei alone") << QStringList{"SimSun", "Microsoft YaHei"} << "Microsoft YaHei";
+    QTest::newRow("as the system spells it")
+        << QStringList{"microsoft yahei ui"} << "microsoft yahei ui";
+    // A Windows without it (or Wine): the system's face stays.
+    QTest::newRow("none") << QStringList{"SimSun", "Tahoma", "Microsoft JhengHei"} << QString();
+}
+
+void TestChinese::windowsFaceIsYaHeiWhereInstalled() {
+    QFETCH(QStringList, installed);
+    QFETCH(QString, chosen);
+    QCOMPARE(Fonts::windowsUiFamily(installed), chosen);
+}
 
 void TestChinese::fileDialogsSayNoEnglishWord_data() {
     QTest::addColumn<bool>("folder");

@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace Fonts {
@@ -20,6 +22,30 @@ QFont songTi(int pixelSize) {
                       QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")});
     font.setPixelSize(pixelSize);
     return font;
+}
+
+QString windowsUiFamily(const QStringList &installed) {
+    for (const QString &wanted :
+         {QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei")}) {
+        for (const QString &family : installed) {
+            if (family.compare(wanted, Qt::CaseInsensitive) == 0) {
+                return family;
+            }
+        }
+    }
+    return {};
+}
+
+void UseChineseUiFont() {
+#ifdef Q_OS_WIN
+    const QString family = windowsUiFamily(QFontDatabase::families());
+    if (family.isEmpty()) {
+        return;
+    }
+    QFont font = QApplication::font();
+    font.setFamilies({family});
+    QApplication::setFont(font);
+#endif
 }
 
 }  // namespace Fonts
