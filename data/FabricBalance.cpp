@@ -444,6 +444,9 @@ std::optional<ContractOnHand> ItemContractOnHand(int owid, int pid, int exceptIt
 TContractBalance BalanceTotals(const std::vector<TContractBalance> &lines) {
     TContractBalance total;
     for (const TContractBalance &line : lines) {
+        if (line.noReceipt) {
+            continue;
+        }
         total.opening = total.opening + line.opening;
         total.received = total.received + line.received;
         total.shipped = total.shipped + line.shipped;
@@ -453,4 +456,27 @@ TContractBalance BalanceTotals(const std::vector<TContractBalance> &lines) {
         total.shippedToDate = total.shippedToDate + line.shippedToDate;
     }
     return total;
+}
+
+QString NoReceiptWords(const std::vector<TContractBalance> &lines) {
+    FabricFigures shipped;
+    for (const TContractBalance &line : lines) {
+        if (line.noReceipt) {
+            shipped = shipped + line.shippedToDate;
+        }
+    }
+    if (shipped.isZero()) {
+        return {};
+    }
+    QStringList parts;
+    if (!shipped.metres.isZero() || shipped.kilograms.isZero()) {
+        parts << QStringLiteral("%1 米").arg(QuantityToFigure(shipped.metres));
+    }
+    if (!shipped.kilograms.isZero()) {
+        parts << QStringLiteral("%1 公斤").arg(QuantityToFigure(shipped.kilograms));
+    }
+    if (shipped.rolls != 0) {
+        parts << QStringLiteral("%1 匹").arg(shipped.rolls);
+    }
+    return QStringLiteral("另有无来坯记录的出库 %1").arg(parts.join(QStringLiteral("，")));
 }

@@ -118,5 +118,11 @@ FabricOnHandFigures GetFabricOnHandFigures(QDate today, int oldAfterDays = 90,
 // Texts with numbers in them in the order people count: "HT-9" before "HT-10".
 bool NaturalLess(const QString &a, const QString &b);
 
-// The ordered figures of all contracts added up: the totals of a balance.
+// The figures of the contracts with receipts added up: the totals of a balance (结存合计).
+// The "无来坯记录" line is left out: its shipments have nothing received to stand
+// against, and added in they read as fabric the house owes the customer.
 TContractBalance BalanceTotals(const std::vector<TContractBalance> &lines);
+// What the "无来坯记录" lines shipped up to the period's end, in words beside the totals:
+// "另有无来坯记录的出库 501.94 米" (with kilograms and rolls where there are any); empty
+// where there is no such line or it shipped nothing.
+QString NoReceiptWords(const std::vector<TContractBalance> &lines);

@@ -198,7 +198,9 @@ void TestBalance::contractOverAPeriod() {
     QCOMPARE(november[0].oldestOnHand, std::optional<QDate>(QDate(2026, 11, 1)));
 
     const TContractBalance total = BalanceTotals(lines);
-    QCOMPARE(total.closing.metres, q("230") + q("50") - q("15.5"));
+    // The shipment without a receipt stands outside the totals, said in words.
+    QCOMPARE(total.closing.metres, q("230") + q("50"));
+    QCOMPARE(NoReceiptWords(lines), "另有无来坯记录的出库 15.50 米，2 匹");
 }
 
 // A deleted receipt, order or loss counts nowhere; restored from the recycle bin, it

@@ -257,7 +257,8 @@ void TestFabricWindows::balanceWindowPeriodsAndLines() {
              (QStringList{"HT-9 全棉府绸 150.00 200.00 60.00 20.00 270.00 42.00% 44",
                           "无来坯记录 涤棉平布 0.00 0.00 15.50 0.00 -15.50  "}));
     QCOMPARE(child<QLabel>(&balance, "lblBalanceTotals")->text(),
-             "共 2 行　结存合计：254.50 米，-45.00 公斤，0 匹");
+             "共 2 行　结存合计：270.00 米，-42.00 公斤，1 匹；"
+             "另有无来坯记录的出库 15.50 米，3.00 公斤，1 匹");
     auto *period = child<QComboBox>(&balance, "cbBalancePeriod");
     period->setFocus();
     QVERIFY(KeyIntoFocus(Qt::Key_Up));  // 上月

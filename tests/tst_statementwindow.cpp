@@ -34,6 +34,9 @@
 
 namespace {
 
+// HT-404 of the seed: shipped in November with no receipt behind it.
+const QString kNoReceiptWords = QStringLiteral("另有无来坯记录的出库 30.05 米，8.00 公斤，1 匹");
+
 // Customers for the month-end batch, with November's deliveries: two share a short name,
 // one was given none (its full name stands in), one has a slash in it; the fifth received nothing
 // but a deleted order.
@@ -299,24 +302,27 @@ void TestStatementWindow::fabricSectionReadsBack() {
     StatementWindow window(app.prompter, app.printer, &app.main());
     QVERIFY(shownFor(window, 1));  // November
     QCOMPARE(child<QLabel>(&window, "lblStatementFabric")->text(),
-             "来坯与结存（2 行，明细见打印和Excel）：期初 300.25 米，来坯 200.00 米，出库 130.05 "
-             "米，损耗 12.50 米，结存 357.70 米");
+             "来坯与结存（2 行，明细见打印和Excel）：期初 300.25 米，来坯 200.00 米，出库 100.00 "
+             "米，损耗 12.50 米，结存 387.75 米；" +
+                 kNoReceiptWords);
     QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
     const QString flat = pdfText(pdf).remove(u' ').remove(QChar(0x3000));
     QVERIFY2(flat.contains("来坯与结存"), qPrintable(flat.right(1500)));
     QVERIFY(flat.contains("合同编号品名单位期初来坯出库损耗结存"));
     // HT-9: opening 300.25, received 200, shipped 100, lost 12.5, on hand 387.75 metres;
-    // kilograms 60, 41.5, 24.35, 2.25, 74.90. HT-404's shipment has no receipt.
+    // kilograms 60, 41.5, 24.35, 2.25, 74.90. HT-404's shipment has no receipt: it is not
+    // in the totals (a negative 结存 would read as fabric owed), but said under them.
     // Each line's metres over its kilograms, the contract and names between them.
     for (const char *line :
          {"米300.25200.00100.0012.50387.75\nHT-9全棉府绸\n公斤60.0041.5024.352.2574.90",
           "米0.000.0030.050.00-30.05\n无来坯记录涤纶春亚纺\n公斤0.000.008.000.00-8.00",
-          "米300.25200.00130.0512.50357.70\n合计\n公斤60.0041.5032.352.2566.90"}) {
+          "米300.25200.00100.0012.50387.75\n合计\n公斤60.0041.5024.352.2574.90"}) {
         QVERIFY2(flat.contains(QString::fromUtf8(line)), qPrintable(flat.right(1500)));
     }
+    QVERIFY2(flat.contains(QString(kNoReceiptWords).remove(u' ')), qPrintable(flat.right(1500)));
     const std::vector<TContractBalance> balance =
         GetFabricBalance(1, QDate(2026, 11, 1), QDate(2026, 11, 30));
-    QCOMPARE(BalanceTotals(balance).closing.metres, q("357.70"));
+    QCOMPARE(BalanceTotals(balance).closing.metres, q("387.75"));
 
     QTest::mouseClick(child<QPushButton>(&window, "btnStatementExcel"), Qt::LeftButton);
     const QString path = folder.filePath("statement.xlsx");
@@ -329,9 +335,12 @@ void TestStatementWindow::fabricSectionReadsBack() {
     for (const QRegularExpressionMatch &m : value.globalMatch(sheet)) {
         numbers << std::round(m.captured(1).toDouble() * 100) / 100;
     }
-    for (const double figure : {300.25, 387.75, 74.9, -30.05, 357.7, 66.9}) {
+    for (const double figure : {300.25, 387.75, 74.9, -30.05}) {
         QVERIFY2(numbers.contains(figure), qPrintable(QString::number(figure)));
     }
+    QVERIFY(!numbers.contains(357.7));
+    QVERIFY(sheet.contains(kNoReceiptWords) ||
+            unzipped(path, "xl/sharedStrings.xml").contains(kNoReceiptWords));
 }
 
 // "批量导出对账单": one file for each customer who received anything, named by number

@@ -310,6 +310,10 @@ void BalanceWindow::showMoreLines() {
                        .arg(QuantityToFigure(m_total.closing.metres),
                             QuantityToFigure(m_total.closing.kilograms))
                        .arg(m_total.closing.rolls);
+    const QString unreceived = allCustomers() ? QString() : NoReceiptWords(m_lines);
+    if (!unreceived.isEmpty()) {
+        text += QStringLiteral("；") + unreceived;
+    }
     if (!m_complete) {
         text = QStringLiteral("全部结存未汇总完（已取消或无法读取），请按 F5 重试");
     } else if (m_shown < m_count) {

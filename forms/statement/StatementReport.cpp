@@ -83,6 +83,11 @@ void StatementReport::value(const QString &name, Value &value) const {
         value = Value::ofText(QuantityToFigure(s.metres));
     } else if (name == u"all_w") {
         value = Value::ofText(QuantityToFigure(s.kilograms));
+    } else if (name == u"HasNoReceipt") {
+        value = Value::ofText(NoReceiptWords(m_statement.balance).isEmpty() ? QStringLiteral("0")
+                                                                            : QStringLiteral("1"));
+    } else if (name == u"NoReceiptWords") {
+        value = Value::ofText(NoReceiptWords(m_statement.balance));
     } else if (name == u"HasBalance") {
         value = Value::ofText(s.balance.empty() ? QString() : QStringLiteral("1"));
     } else if (!lineValue(name, value) && !fabricValue(name, value) && !moneyValue(name, value) &&

@@ -129,6 +129,10 @@ Spreadsheet::Sheet balanceSheet(const TStatement &s) {
                                  b.fabrics.join(QStringLiteral("、")), b));
     }
     sheet.rows.push_back(row(QStringLiteral("合计"), QString(), BalanceTotals(s.balance)));
+    // The shipments without a receipt stand outside the totals, said in words.
+    if (const QString words = NoReceiptWords(s.balance); !words.isEmpty()) {
+        sheet.rows.push_back({words});
+    }
     return sheet;
 }
 

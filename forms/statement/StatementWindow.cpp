@@ -280,7 +280,10 @@ void StatementWindow::fill() {
             .arg(m_statement.balance.size())
             .arg(QuantityToFigure(fabric.opening.metres), QuantityToFigure(fabric.received.metres),
                  QuantityToFigure(fabric.shipped.metres), QuantityToFigure(fabric.loss.metres),
-                 QuantityToFigure(fabric.closing.metres)));
+                 QuantityToFigure(fabric.closing.metres)) +
+        (NoReceiptWords(m_statement.balance).isEmpty()
+             ? QString()
+             : QStringLiteral("；") + NoReceiptWords(m_statement.balance)));
     lblStatementFabric->setAccessibleName(lblStatementFabric->text());
     lblStatementFabric->setVisible(!m_statement.balance.empty());
     showMoney();
