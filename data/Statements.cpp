@@ -40,7 +40,7 @@ QString statementSelect() {
                " from outwarehouses O left join outwarehouses_items I on I.owid = O.owid left "
                "join item_prices IP on IP.owi_id = I.owi_id left join products P on P.pid = "
                "I.pid where O.cid = :cid and O.delete_time = 0 and "
-               "O.create_time between :from and :to order by O.create_time, O.owid, I.owi_id");
+               "O.create_time between :from and :to order by O.create_time, O.owid, I.owi_id desc");
 }
 
 TCustomer customerOf(int cid) {

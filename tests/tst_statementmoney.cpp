@@ -111,7 +111,8 @@ void TestStatementMoney::moneyReadsBack() {
     for (int row = 0; row < lines->topLevelItemCount(); ++row) {
         amounts << lines->topLevelItem(row)->text(10) + u'|' + lines->topLevelItem(row)->text(11);
     }
-    QCOMPARE(amounts, QStringList({"3.50/米|350.00", "未定价|", "|350.00", "3.50/米|116.66",
+    // Each order's items as its printed sheet lists them: the newest first.
+    QCOMPARE(amounts, QStringList({"未定价|", "3.50/米|350.00", "|350.00", "3.50/米|116.66",
                                    "|116.66", "|466.66"}));
 
     QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);

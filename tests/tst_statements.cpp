@@ -84,6 +84,19 @@ void TestStatements::ordersOfThePeriod() {
     QCOMPARE(s.orders[0].kilograms, q("12.7"));
     QCOMPARE(s.orders[0].rolls, 4);
     QCOMPARE(s.orders[3].rolls, 2);  // the empty slot is no roll
+    // Each order's items in the order of its printed sheet, so the two read alike.
+    for (const TStatementOrder &order : s.orders) {
+        QList<int> printed;
+        for (const TOutwareHouseItem &item : GetOutwarehouseItems(order.order.owid)) {
+            printed << item.owi_id;
+        }
+        QList<int> stated;
+        for (const TOutwareHouseItem &item : order.items) {
+            stated << item.owi_id;
+        }
+        QCOMPARE(stated, printed);
+    }
+    QCOMPARE(s.orders[0].items.front().product.pid, 3);  // the sheet's newest first
     // One day: only that day's orders.
     QCOMPARE(GetStatement(1, QDate(2026, 12, 15), QDate(2026, 12, 15)).orders.size(), size_t(2));
     QVERIFY(GetStatement(1, QDate(2026, 12, 2), QDate(2026, 12, 9)).orders.empty());
@@ -139,8 +152,8 @@ void TestStatements::fabricsAndDeletedProducts() {
     seed();
     const TStatement s = GetStatement(1, QDate(2026, 12, 1), QDate(2026, 12, 31));
     // The deleted product still names its line.
-    QCOMPARE(s.orders[0].items[1].product.pname, "斜纹布");
-    QCOMPARE(s.orders[0].items[1].product.plot_no, "G3");
+    QCOMPARE(s.orders[0].items[0].product.pname, "斜纹布");
+    QCOMPARE(s.orders[0].items[0].product.plot_no, "G3");
     // By name, specification and colour: two lots of one fabric are one line.
     QCOMPARE(s.fabrics.size(), size_t(3));
     Quantity metres;
