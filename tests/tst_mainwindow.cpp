@@ -77,6 +77,7 @@ private slots:
     void customerSaveRefused();
     void successIsANoticeThatFades();
     void sharedFullNamesAreToldApart();
+    void dashboardShowsTheOperatorsWork();
     void customerAddUpdateAndNew();
     void customerNewAction();
     void customerDelete();
@@ -298,6 +299,19 @@ void TestMainWindow::sharedFullNamesAreToldApart() {
     DeleteCustomer(2);
     app.main().LoadCustomers();
     QVERIFY(iconTexts(app.find<QListWidget>("lvCustomers")).contains("恒丰纺织有限公司"));
+}
+
+// The operator's own work shows on the dashboard when it is next brought to the front.
+void TestMainWindow::dashboardShowsTheOperatorsWork() {
+    App app;
+    auto *customers = app.find<QLabel>("lblOhiValue3");
+    QCOMPARE(customers->text(), "0");
+    app.showTab("tsCustomer");
+    setFields(app, {"江南印染", "", "", "", ""});
+    QTest::mouseClick(app.find<QPushButton>("btnCustomerSave"), Qt::LeftButton);
+    QCOMPARE(app.prompter.successes, QStringList{"保存客户成功"});
+    app.showTab("tsIndex");
+    QCOMPARE(customers->text(), "1");
 }
 
 void TestMainWindow::customerAddUpdateAndNew() {

@@ -128,6 +128,14 @@ void TfrmMain::connectPages() {
     // A tab brought to the front takes the focus, so its keys (Ctrl+N, Ctrl+S, …) work
     // at once, whether it came by a click or by Ctrl+Tab.
     connect(pcnMain, &QTabWidget::currentChanged, this, [this] { focusCurrentTab(); });
+    // The dashboard's figures are read again each time it is brought to the front, so
+    // the operator's own work of the day counts there too (other workstations' changes
+    // reach it as they are heard). Its slow figure, the fabric on hand, stays F5's.
+    connect(pcnMain, &QTabWidget::currentChanged, this, [this] {
+        if (pcnMain->currentWidget() == m_index) {
+            RunHandler(m_prompter, "LoadTongji", [this] { LoadTongji(); });
+        }
+    });
 
     connect(m_customers, &CustomerPage::customersLoaded, m_outbound, &OutboundPage::setCustomers);
     connect(m_customers, &CustomerPage::customerQRRequested, this, &TfrmMain::showCustomerQR);
