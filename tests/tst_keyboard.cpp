@@ -70,6 +70,9 @@ private slots:
     void editorItemTableByKeys();
     void undoDeleteFromAnyField();
     void iconListTakesTheArrowsAtOnce();
+    void downFromTheSearchChoosesTheFirstRow_data();
+    void downFromTheSearchChoosesTheFirstRow();
+    void customerSortIsKept();
     void escapeClosesDialogs();
     void tooltipsShowTheKeys();
     void everyButtonOfThePrintAndStatementWindowsHasAKey();
@@ -347,6 +350,59 @@ void TestKeyboard::iconListTakesTheArrowsAtOnce() {
     QCOMPARE(app.find<QLineEdit>("edtCnameFull")->text(), secondShown);
     press(list, QKeySequence(Qt::Key_Left));
     QCOMPARE(app.find<QLineEdit>("edtCnameFull")->text(), firstShown);
+}
+
+void TestKeyboard::downFromTheSearchChoosesTheFirstRow_data() {
+    QTest::addColumn<QByteArray>("tab");
+    QTest::addColumn<QByteArray>("search");
+    QTest::addColumn<QByteArray>("form");  // the field the chosen record fills
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    // One match too: ↓ chooses it.
+    QTest::newRow("customers") << QByteArray("tsCustomer") << QByteArray("edtCustomerSearch")
+                               << QByteArray("edtCnameFull") << "乙"
+                               << "乙公司";
+    QTest::newRow("products") << QByteArray("tsProduct") << QByteArray("edtProductSearch")
+                              << QByteArray("edtPname") << "布25"
+                              << "布25";
+}
+
+// ↓ in a list's search chooses its first row, as a click does; Ctrl+F comes back to the
+// search with its text selected, so what is typed next replaces it.
+void TestKeyboard::downFromTheSearchChoosesTheFirstRow() {
+    QFETCH(QByteArray, tab);
+    QFETCH(QByteArray, search);
+    QFETCH(QByteArray, form);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    App app([] {
+        seed();
+        AddCustomer("乙公司", "乙", "", "", "");
+    });
+    app.showTab(tab.constData());
+    auto *field = app.find<QLineEdit>(search.constData());
+    press(field, QKeySequence::Find);
+    QVERIFY(TypeIntoFocus(typed));
+    QTest::keyClick(field, Qt::Key_Return);  // the search at once, not after its pause
+    QVERIFY(KeyIntoFocus(Qt::Key_Down));
+    QVERIFY(!field->hasFocus());
+    QCOMPARE(app.find<QLineEdit>(form.constData())->text(), chosen);
+    QVERIFY(KeyIntoFocus(Qt::Key_F, Qt::ControlModifier));  // from the list
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->selectedText(), typed);
+    QVERIFY(TypeIntoFocus(QStringLiteral("x")));
+    QCOMPARE(field->text(), "x");
+}
+
+// 排序 按名称 is the operator's until they choose again, the next start too.
+void TestKeyboard::customerSortIsKept() {
+    App app(seed);
+    auto *sort = app.find<QComboBox>("cbCustomerSort");
+    QCOMPARE(sort->currentText(), "最新在前");
+    sort->setCurrentIndex(1);
+    // The program started again: new windows on the same per-user settings.
+    app.windows = std::make_unique<AppWindows>(app.prompter, app.printer);
+    QCOMPARE(app.find<QComboBox>("cbCustomerSort")->currentText(), "按名称");
 }
 
 void TestKeyboard::escapeClosesDialogs() {

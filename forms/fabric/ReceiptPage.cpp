@@ -164,7 +164,7 @@ void ReceiptPage::buildSearch() {
             Guarded(m_prompter, "edtReceiptSearchChange", this, &ReceiptPage::firstPage));
     connect(m_search->exportButton(), &QPushButton::clicked, this,
             Guarded(m_prompter, "btnReceiptExportClick", this, &ReceiptPage::exportReceipts));
-    Keys::bindKey(this, QKeySequence::Find, [this] { m_search->field()->setFocus(); });
+    m_search->leadsTo(lvReceipts, this);
     OnHeaderSort(
         lvReceipts, [](int column) { return column <= ColContract; },
         [this](int column, bool descending) {

@@ -122,7 +122,7 @@ void ChangeLogWindow::build() {
     connect(m_search->exportButton(), &QPushButton::clicked, this,
             Guarded(m_prompter, "btnChangeLogExportClick", this, &ChangeLogWindow::exportChanges));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    Keys::bindKey(this, QKeySequence::Find, [this] { m_search->field()->setFocus(); });
+    m_search->leadsTo(lvChangeLog, this);
 }
 
 HistoryQuery ChangeLogWindow::query() const {

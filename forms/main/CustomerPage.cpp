@@ -13,6 +13,7 @@
 #include "PageWidgets.h"
 #include "Prompter.h"
 #include "SearchBox.h"
+#include "WindowPlacement.h"
 #include "umdlMain.h"
 
 #include <QAction>
@@ -25,12 +26,17 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace PageWidgets;
+
+namespace {
+constexpr const char *kSortSetting = "customers/sort";
+}  // namespace
 
 CustomerPage::CustomerPage(const MainActions &actions, Prompter &prompter, QWidget *parent)
     : QWidget(parent), m_actions(actions), m_prompter(prompter) {
@@ -190,9 +196,16 @@ void CustomerPage::buildSearch() {
     cbCustomerSort->setAccessibleName(QStringLiteral("排序"));
     m_search->addFilter(sortLabel);
     m_search->addFilter(cbCustomerSort);
+    // The operator's choice is kept for the next start (the per-user settings, as the
+    // window sizes: each person sorts as they read).
+    cbCustomerSort->setCurrentIndex(
+        WindowPlacement::userSettings().value(QLatin1String(kSortSetting)).toInt() == 1 ? 1 : 0);
+    connect(cbCustomerSort, &QComboBox::currentIndexChanged, this, [](int index) {
+        WindowPlacement::userSettings().setValue(QLatin1String(kSortSetting), index);
+    });
     connect(cbCustomerSort, &QComboBox::currentIndexChanged, this,
             Guarded(m_prompter, "cbCustomerSortChange", this, &CustomerPage::showMatches));
-    Keys::bindKey(this, QKeySequence::Find, [this] { m_search->field()->setFocus(); });
+    m_search->leadsTo(lvCustomers, this);
     // More customers as the operator scrolls to the end: 10,000 open as fast as 100.
     connect(lvCustomers->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_morePages && value >= lvCustomers->verticalScrollBar()->maximum()) {

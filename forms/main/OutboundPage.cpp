@@ -180,7 +180,7 @@ void OutboundPage::buildSearch() {
             Guarded(m_prompter, "edtOrderSearchChange", this, &OutboundPage::btnOhlPageOneClick));
     connect(m_search->exportButton(), &QPushButton::clicked, this,
             Guarded(m_prompter, "btnOrderExportClick", this, &OutboundPage::exportOrders));
-    Keys::bindKey(this, QKeySequence::Find, [this] { m_search->field()->setFocus(); });
+    m_search->leadsTo(lvOutwarehouses, this);
     OnHeaderSort(
         lvOutwarehouses, [](int column) { return column <= ColCustomer; },
         [this](int column, bool descending) {

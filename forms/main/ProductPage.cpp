@@ -111,7 +111,7 @@ void ProductPage::buildSearch() {
             Guarded(m_prompter, "edtProductSearchChange", this, &ProductPage::btnPlPageOneClick));
     connect(m_search->exportButton(), &QPushButton::clicked, this,
             Guarded(m_prompter, "btnProductExportClick", this, &ProductPage::exportProducts));
-    Keys::bindKey(this, QKeySequence::Find, [this] { m_search->field()->setFocus(); });
+    m_search->leadsTo(lvProducts, this);
     OnHeaderSort(
         lvProducts, [](int) { return true; },
         [this](int column, bool descending) {

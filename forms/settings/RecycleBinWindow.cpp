@@ -54,6 +54,7 @@ RecycleBinWindow::RecycleBinWindow(Prompter &prompter, QWidget *parent)
     lvDeleted->setHeaderLabels({QStringLiteral("类别"), QStringLiteral("编号"),
                                 QStringLiteral("名称"), QStringLiteral("删除时间")});
     lvDeleted->setAccessibleName(QStringLiteral("已删除的记录"));
+    m_search->leadsTo(lvDeleted, this);
     lvDeleted->setRootIsDecorated(false);
     lvDeleted->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvDeleted->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

@@ -1,9 +1,12 @@
 #include "SearchBox.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include "Keys.h"
 #include "ListQueries.h"
 
+#include <QAbstractItemView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -45,4 +48,28 @@ QString SearchBox::text() const {
 void SearchBox::addFilter(QWidget *widget) {
     auto *row = static_cast<QHBoxLayout *>(layout());
     row->insertWidget(row->count() - 2, widget);
+}
+
+void SearchBox::leadsTo(QAbstractItemView *list, QWidget *scope) {
+    m_list = list;
+    m_field->installEventFilter(this);
+    Keys::bindKey(scope, QKeySequence::Find, [this] {
+        m_field->setFocus(Qt::ShortcutFocusReason);
+        m_field->selectAll();
+    });
+}
+
+bool SearchBox::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_field && m_list && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        const QModelIndex first = m_list->model()->index(0, 0);
+        if (first.isValid()) {
+            m_list->setFocus(Qt::OtherFocusReason);
+            m_list->selectionModel()->setCurrentIndex(
+                first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
