@@ -10,6 +10,11 @@
 
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
+#include <unistd.h>
+#if defined(Q_OS_LINUX)
+#include <signal.h>
+#include <sys/prctl.h>
+#endif
 #elif defined(Q_OS_WIN)
 #include <windows.h>
 #include <QDebug>
@@ -110,10 +115,23 @@ SheetRead ReadSheetWithProgram(const QString &program, const QString &path, int 
     }
     const QString result = dir.filePath(QStringLiteral("sheet.bin"));
     QProcess reader;
-#if defined(Q_OS_UNIX) && !defined(__SANITIZE_ADDRESS__)
-    reader.setChildProcessModifier([] {
+#if defined(Q_OS_UNIX)
+    // The reader ends with this program, killed or not: its time limit goes with it (on
+    // Windows the job below does the same).
+    const pid_t parent = getpid();
+    reader.setChildProcessModifier([parent] {
+#if defined(Q_OS_LINUX)
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(1);  // ended before the signal could be asked for
+        }
+#else
+        (void)parent;
+#endif
+#if !defined(__SANITIZE_ADDRESS__)
         const rlimit limit{rlim_t(kMemoryBytes), rlim_t(kMemoryBytes)};
         setrlimit(RLIMIT_AS, &limit);
+#endif
     });
 #endif
     reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);

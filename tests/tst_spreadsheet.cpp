@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,7 @@ private slots:
     void rowsWrittenWhileTheyAreMade();
     void aListLongerThanAWorksheet();
     void aWorkbookReadsBackThroughTheReadersProgram();
+    void theReaderEndsWithItsProgram();
 };
 
 void TestSpreadsheet::numbersDatesAndTexts() {
@@ -224,6 +226,50 @@ void TestSpreadsheet::aWorkbookReadsBackThroughTheReadersProgram() {
                 .problem.contains(QStringLiteral("不是 Excel")));
     QVERIFY(ReadSheetWithProgram(reader + QStringLiteral("-gone"), path)
                 .problem.contains(QStringLiteral("找不到读取表格的程序")));
+}
+
+// A program killed while its reader runs takes the reader with it: the reader's time
+// limit was the program's to enforce.
+void TestSpreadsheet::theReaderEndsWithItsProgram() {
+#ifndef Q_OS_LINUX
+    QSKIP(
+        "Linux's parent-death signal is tested here; on Windows a job that kills on close "
+        "holds the reader");
+#else
+    QTemporaryDir dir;
+    // A reader that never finishes: it writes its process number and sleeps.
+    const QString reader = dir.filePath(QStringLiteral("slow-reader"));
+    {
+        QFile script(reader);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho $$ > \"$1.pid\"\nexec sleep 300\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QString sheet = dir.filePath(QStringLiteral("客户.csv"));
+    QProcess parent;
+    parent.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lanting_reading_parent"),
+                 {reader, sheet});
+    QVERIFY(parent.waitForStarted());
+    QFile pidFile(sheet + QStringLiteral(".pid"));
+    QTRY_VERIFY_WITH_TIMEOUT(pidFile.exists() && pidFile.size() > 0, 20000);
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    parent.kill();
+    QVERIFY(parent.waitForFinished());
+    // Gone, or ended and waiting for init to collect it.
+    const auto ended = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            return true;
+        }
+        const QByteArray fields = stat.readAll();
+        const qsizetype close = fields.lastIndexOf(')');
+        return close >= 0 && fields.mid(close + 2, 1) == "Z";
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ended(), 20000);
+#endif
 }
 
 LANTING_TEST_GUILESS_MAIN(TestSpreadsheet)
