@@ -614,8 +614,11 @@ void TestBackup::ownFilesArePrivate() {
 // folder) stays.
 void TestBackup::leftoversOfAnInterruptedBackupGo() {
     QTemporaryDir folder;
-    const QStringList leftovers{"database-2026-12-15.backup.part", "database-2026-12-15.dump.part",
-                                "database.Ab12Cd", "database-before-restore-20261215-093000.xY9zQ1",
+    const QStringList leftovers{"database-2026-12-15.backup.part",
+                                "database-2026-12-15.dump.part",
+                                "database.Ab12Cd",
+                                "database.Ab12Cd-journal",
+                                "database-before-restore-20261215-093000.xY9zQ1",
                                 "database-2026-12-14.backup.Qw3rTy"};
     const QStringList kept{"database",
                            "database-journal",
@@ -643,6 +646,18 @@ void TestBackup::leftoversOfAnInterruptedBackupGo() {
     left.sort();
     expected.sort();
     QCOMPARE(left, expected);
+    // A restore killed a moment ago: its copy of the database and that copy's journal go
+    // at the next start, young as they are, from the database's own folder alone.
+    QTemporaryDir shared;
+    for (QTemporaryDir *dir : {&folder, &shared}) {
+        for (const char *name : {"database.Zx81Kq", "database.Zx81Kq-journal"}) {
+            QFile file(dir->filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    QCOMPARE(RemoveInterruptedLeftovers({folder.path(), shared.path()}, folder.path()), 2);
+    QVERIFY(!QFile::exists(folder.filePath("database.Zx81Kq-journal")));
+    QVERIFY(QFile::exists(shared.filePath("database.Zx81Kq")));
     // Never listed as a backup, whether removed yet or not.
     for (const BackupFile &backup : ListBackups(folder.path())) {
         QVERIFY(backup.path.endsWith(".backup"));

@@ -311,21 +311,30 @@ int PruneBackups(const QString &folder, int keep) {
     return removed;
 }
 
-int RemoveInterruptedLeftovers(const QStringList &folders) {
+int RemoveInterruptedLeftovers(const QStringList &folders, const QString &databaseFolder) {
     // ".part" of a snapshot or a dump; the temporary file of a copy (its target's name and
-    // six letters) of the database, a daily backup or the copy kept before a restore.
+    // six letters) of the database, a daily backup or the copy kept before a restore,
+    // with the journal SQLite may have left beside it when the program was killed while
+    // it wrote there.
     static const QRegularExpression leftover(QStringLiteral(
         "^database(-\\d{4}-\\d{2}-\\d{2}\\.(backup|dump)\\.part|(-before-restore-\\d{8}-\\d{6}|"
-        "-\\d{4}-\\d{2}-\\d{2}\\.backup)?\\.[A-Za-z0-9]{6})$"));
+        "-\\d{4}-\\d{2}-\\d{2}\\.backup)?\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?)$"));
+    static const QRegularExpression restoreCopy(
+        QStringLiteral("^database\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
     // Compared with the files' own times, which the file system keeps by its clock.
     const QDateTime settled = QDateTime::currentDateTime().addSecs(-600);
+    const QString ownFolder =
+        databaseFolder.isEmpty() ? QString() : QFileInfo(databaseFolder).absoluteFilePath();
     int removed = 0;
     for (const QString &folder : folders) {
         if (folder.isEmpty()) {
             continue;
         }
+        const bool own = !ownFolder.isEmpty() && QFileInfo(folder).absoluteFilePath() == ownFolder;
         for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-            if (!leftover.match(info.fileName()).hasMatch() || info.lastModified() > settled) {
+            const QString name = info.fileName();
+            const bool atOnce = own && restoreCopy.match(name).hasMatch();
+            if (!leftover.match(name).hasMatch() || (!atOnce && info.lastModified() > settled)) {
                 continue;
             }
             if (QFile::remove(info.absoluteFilePath())) {

@@ -66,8 +66,11 @@ int PruneBackups(const QString &folder, int keep);
 // program, a power cut): unfinished snapshots and dumps (".part") and unfinished copies
 // (a copy's temporary file beside its target). Removed once they are older than a few
 // minutes, so another workstation's backup into a shared folder is left alone; a
-// finished file, the database and its journal are never touched. The number removed.
-int RemoveInterruptedLeftovers(const QStringList &folders);
+// finished file, the database and its journal are never touched. The temporary copies
+// of a restore in databaseFolder (the database's own, "database.XXXXXX" with any journal
+// SQLite left beside one) go at once: the database is this program's while it runs, so
+// no other restore can be writing them. The number removed.
+int RemoveInterruptedLeftovers(const QStringList &folders, const QString &databaseFolder = {});
 
 // The backup folder a database file names in its settings, read without writing (a
 // damaged file may still tell it); empty when even that cannot be read.

@@ -1,4 +1,5 @@
 #include "ufrmMain.h"
+#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -283,7 +284,8 @@ void TfrmMain::FormCreate() {
     // As the settings tab has just read them (one round trip less to a server).
     const QHash<QString, QString> &stored = m_settings->loadedSettings();
     RunHandler(m_prompter, "removeLeftovers", [&stored] {
-        RemoveInterruptedLeftovers({DataDirectory(), stored.value(QStringLiteral("backup_to"))});
+        RemoveInterruptedLeftovers({DataDirectory(), stored.value(QStringLiteral("backup_to"))},
+                                   QFileInfo(GetDatabasePath()).absolutePath());
         report::RemoveUnfinishedPdfs(RecentFolders::folderFor(QStringLiteral("pdf")));
     });
     RunHandler(m_prompter, "autoBackup", [this, &stored] {
