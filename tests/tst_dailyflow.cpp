@@ -11,6 +11,7 @@
 #include "TypedDate.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCompleter>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -62,6 +64,7 @@ private slots:
     void typedDates();
     void dateFieldTakesTypedDates_data();
     void dateFieldTakesTypedDates();
+    void dateSetByAccessibilityCountsAtOnce();
     void impossibleDateIsRefusedWhereTyped();
     void calendarOpensByKeyAndEnterTakesTheDate();
     void customerChosenByKeys_data();
@@ -153,6 +156,24 @@ void TestDailyFlow::dateFieldTakesTypedDates() {
     QCOMPARE(date->date(), expected);
     QCOMPARE(date->text(), DateText(expected));
     QVERIFY(!date->isRefused());
+}
+
+// Dictation and screen readers set a field's text through the accessibility interface,
+// with no key and no leaving of the field: the date shown is the date used at once.
+void TestDailyFlow::dateSetByAccessibilityCountsAtOnce() {
+    DateField field;
+    field.setDate(QDate(2026, 11, 1));
+    QSignalSpy changed(&field, &DateField::dateChanged);
+    QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(field.editor());
+    QVERIFY(editor);
+    editor->setText(QAccessible::Value, QStringLiteral("2026/11/30"));
+    QCOMPARE(field.text(), "2026/11/30");
+    QCOMPARE(field.date(), QDate(2026, 11, 30));
+    QCOMPARE(changed.size(), 1);
+    // A text that names no date is refused as a typed one is; the date stays.
+    editor->setText(QAccessible::Value, QStringLiteral("11/31"));
+    QVERIFY(field.isRefused());
+    QCOMPARE(field.date(), QDate(2026, 11, 30));
 }
 
 void TestDailyFlow::impossibleDateIsRefusedWhereTyped() {

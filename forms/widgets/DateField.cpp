@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -92,6 +93,17 @@ DateField::DateField(QWidget *parent) : QWidget(parent) {
         showRefused(false);
     });
     connect(m_text, &QLineEdit::editingFinished, this, [this] { commitTyped(); });
+    // Text put there otherwise than by typing (dictation, a screen reader's input, a
+    // paste through the accessibility interface) counts at once: the field's date is
+    // always the one it shows. Typed text, which isModified() marks, counts when the
+    // operator is done, as above.
+    connect(m_text, &QLineEdit::textChanged, this, [this] {
+        if (m_settingText || m_text->isModified()) {
+            return;
+        }
+        m_edited = true;
+        commitTyped();
+    });
 }
 
 void DateField::setDate(QDate date) {
@@ -101,7 +113,10 @@ void DateField::setDate(QDate date) {
         return;
     }
     m_date = date;
-    m_text->setText(DateText(date));
+    {
+        const QScopedValueRollback<bool> own(m_settingText, true);
+        m_text->setText(DateText(date));
+    }
     emit dateChanged(date);
 }
 

@@ -12,7 +12,8 @@ class QToolButton;
 // calendar, empty until one is given. Shows the date as "YYYY/MM/DD" with the locale's
 // date separator. A typed date counts when the operator leaves the field, presses Enter
 // or any other key of a command (Ctrl+S); an impossible one is refused there: the field
-// turns red and keeps the date it had, so nothing wrong reaches a save.
+// turns red and keeps the date it had, so nothing wrong reaches a save. Text set
+// otherwise (through the accessibility interface, as dictation does) counts at once.
 class DateField : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +46,7 @@ private:
 
     QDate m_date;
     bool m_edited = false;
+    bool m_settingText = false;  // the field writes its own date's text
     bool m_refused = false;
     QLineEdit *m_text = nullptr;
     QToolButton *m_button = nullptr;
