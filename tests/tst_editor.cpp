@@ -155,17 +155,17 @@ void TestEditor::rowsAndTotals() {
     Editor editor(app, 1);
     QTableWidget *list = editor.list();
     QCOMPARE(list->rowCount(), 4);
-    // Newest item first, its metres row then its kilograms row.
-    QCOMPARE(rowTexts(list, 0),
-             (QStringList{"2", "布4", "HT-4", "藏青", "40x4", "G4", "0", "100", "0", "0", "0", "0",
-                          "0", "0", "0", "0", "100", "未定价", ""}));
-    QCOMPARE(rowTexts(list, 1), (QStringList{"2", "", "", "", "", "", "4.25", "20", "0", "0", "0",
-                                             "0", "0", "0", "0", "0", "24.25", "", ""}));
+    // Newest item first, its metres row then its kilograms row; an empty slot is blank,
+    // not a roll of 0.
+    QCOMPARE(rowTexts(list, 0), (QStringList{"2", "布4", "HT-4", "藏青", "40x4", "G4", "", "100",
+                                             "", "", "", "", "", "", "", "", "100", "未定价", ""}));
+    QCOMPARE(rowTexts(list, 1), (QStringList{"2", "", "", "", "", "", "4.25", "20", "", "", "", "",
+                                             "", "", "", "", "24.25", "", ""}));
     QCOMPARE(rowTexts(list, 2),
-             (QStringList{"1", "布3", "HT-3", "藏青", "40x3", "G3", "12.5", "0", "0", "0", "0", "0",
-                          "0", "0", "0", "0", "12.5", "3.00/米", "37.50"}));
-    QCOMPARE(rowTexts(list, 3), (QStringList{"1", "", "", "", "", "", "3", "0", "0", "0", "0", "0",
-                                             "0", "0", "0", "0", "3", "", ""}));
+             (QStringList{"1", "布3", "HT-3", "藏青", "40x3", "G3", "12.5", "", "", "", "", "", "",
+                          "", "", "", "12.5", "3.00/米", "37.50"}));
+    QCOMPARE(rowTexts(list, 3), (QStringList{"1", "", "", "", "", "", "3", "", "", "", "", "", "",
+                                             "", "", "", "3", "", ""}));
     // Two fabrics: each line names its own, the header none.
     QCOMPARE(editor.find<QLabel>("lblProductName")->text(), "品名：");
     QCOMPARE(editor.total(), "112.5米/27.25公斤/2匹");
@@ -243,7 +243,7 @@ void TestEditor::saveAddsExactly() {
     editor.picker()->setCurrentIndex(0);
     editor.save();
     QCOMPARE(editor.list()->rowCount(), 4);
-    QCOMPARE(rowTexts(editor.list(), 0).mid(6, 11), QStringList(11, "0"));
+    QCOMPARE(rowTexts(editor.list(), 0).mid(6, 11), QStringList(10, "") << "0");
     QCOMPARE(editor.total(), "1米/30.25公斤/10匹");
 }
 

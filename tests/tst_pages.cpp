@@ -169,7 +169,8 @@ void TestPages::productColumns() {
     }
     QCOMPARE(captions, (QStringList{"ID", "产品名称", "规格", "色别", "缸号", "合同编号"}));
     QVERIFY(list->isColumnHidden(0));
-    QCOMPARE(list->columnWidth(1), 200);
+    // The name takes the list's room beyond the other columns, and never less than its own.
+    QVERIFY(list->columnWidth(1) >= 200);
     QCOMPARE(column(list, 5), QStringList{"HT-01"});
     QVERIFY(!app.find<QPushButton>("btnProductSearch")->isVisible());
 }

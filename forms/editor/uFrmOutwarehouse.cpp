@@ -41,6 +41,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace OutwarehouseEditor;
 
@@ -215,8 +216,11 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
                 lvOhitem->setItem(row, ColName + c, cell);
             }
             for (int roll = 1; roll <= kRolls; ++roll) {
-                QTableWidgetItem *cell =
-                    numberCell(metreRow ? item.metres(roll) : item.kilograms(roll));
+                const Quantity value = metreRow ? item.metres(roll) : item.kilograms(roll);
+                QTableWidgetItem *cell = numberCell(value);
+                if (value.isZero()) {
+                    cell->setText(QString());  // an empty slot, not a roll of 0
+                }
                 if (metreRow ? item.metresDamaged(roll) : item.kilogramsDamaged(roll)) {
                     cell->setText(item.rollText(roll, metreRow));
                     cell->setForeground(Qt::red);
@@ -249,6 +253,26 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
         text += QStringLiteral("（%1 项未定价）").arg(unpriced);
     }
     lblAmountTotal->setText(text);
+    fitItemColumns();
+}
+
+// Each column as wide as what it shows now, the texts within bounds (their whole text is
+// in the tooltip), so that the ten rolls, the subtotal, the price and the amount stand in
+// the window beside the product without a horizontal scroll bar.
+void TfrmOutwarehouse::fitItemColumns() {
+    const int contract = NumberColumnWidth(lvOhitem, QStringLiteral("HT-2026-0001"));
+    const std::pair<int, int> bounds[kProductColumns] = {
+        {48, 110}, {contract, contract}, {40, 72}, {48, 96}, {48, 80}};
+    for (int c = 0; c < kProductColumns; ++c) {
+        lvOhitem->resizeColumnToContents(ColName + c);
+        lvOhitem->setColumnWidth(ColName + c, std::clamp(lvOhitem->columnWidth(ColName + c),
+                                                         bounds[c].first, bounds[c].second));
+    }
+    const int roll = NumberColumnWidth(lvOhitem, QStringLiteral("999.9"));
+    for (int c = ColRoll1; c < ColCount; ++c) {
+        lvOhitem->resizeColumnToContents(c);
+        lvOhitem->setColumnWidth(c, std::max(lvOhitem->columnWidth(c), roll));
+    }
 }
 
 void TfrmOutwarehouse::setPriceCells(int row, const TOutwareHouseItem *item) {

@@ -100,6 +100,7 @@ private:
     void connectHandlers();
     void bindKeys();
     static QTableWidgetItem *numberCell(Quantity value);
+    void fitItemColumns();
 
     void buildEntryArea();
     QGroupBox *buildRollGroup(int roll);

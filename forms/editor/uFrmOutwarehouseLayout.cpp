@@ -293,19 +293,9 @@ QWidget *TfrmOutwarehouse::buildItemList(QWidget *pnMain) {
     captions << QStringLiteral("小计") << QStringLiteral("单价") << QStringLiteral("金额");
     lvOhitem->setHorizontalHeaderLabels(captions);
     lvOhitem->setColumnHidden(ColId, true);
-    // The product columns give way to the figures, so the subtotal stays in view; their
-    // whole text is in the cell's tooltip.
-    for (int c = ColName; c < ColRoll1; ++c) {
-        lvOhitem->setColumnWidth(c, 64);
-    }
-    // Wide enough for the largest value a spin box takes (9999.99) and its subtotal, in
-    // the list's own font: a figure is never shown as "100.…".
-    lvOhitem->setColumnWidth(ColSubtotal, NumberColumnWidth(lvOhitem, QStringLiteral("99999.99")));
-    for (int c = ColRoll1; c < ColSubtotal; ++c) {
-        lvOhitem->setColumnWidth(c, NumberColumnWidth(lvOhitem, QStringLiteral("9999.99")));
-    }
-    lvOhitem->setColumnWidth(ColPrice, NumberColumnWidth(lvOhitem, QStringLiteral("99.9999/公斤")));
-    lvOhitem->setColumnWidth(ColAmount, NumberColumnWidth(lvOhitem, QStringLiteral("999,999.99")));
+    // The columns follow what the order shows (fitItemColumns, after every reading): a
+    // figure is never shown as "100.…", a contract number never cut.
+    fitItemColumns();
     return lvOhitem;
 }
 

@@ -164,7 +164,9 @@ QChartView *IndexPage::buildChart(QWidget *group) {
 QWidget *IndexPage::figurePanel(const FigureEntry &entry) {
     auto *panel = new QWidget(this);
     panel->setObjectName(QString::fromLatin1(entry.panelName));
-    panel->setMinimumWidth(200);
+    // Four side by side fit the main window at its smallest (900 wide); a long figure
+    // widens its own panel.
+    panel->setMinimumWidth(180);
     auto *column = new QVBoxLayout(panel);
     const QString caption = QString::fromUtf8(entry.caption);
     auto *title = new QLabel(caption, panel);

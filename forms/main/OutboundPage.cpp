@@ -110,14 +110,14 @@ void OutboundPage::buildForm() {
 void OutboundPage::buildList() {
     lvOutwarehouses =
         MakeReportList(this, QStringLiteral("lvOutwarehouses"), QStringLiteral("出库单列表"),
-                       {{QStringLiteral("单号"), 80},
-                        {QStringLiteral("出库时间"), 120},
+                       {{QStringLiteral("单号"), 60},
+                        {QStringLiteral("出库时间"), 96},
                         {QStringLiteral("客户公司"), 230},
-                        {QStringLiteral("米数"), 90},
-                        {QStringLiteral("公斤数"), 90},
-                        {QStringLiteral("匹数"), 60},
-                        {QStringLiteral("核对"), 64},
-                        {QStringLiteral("金额"), 110}});
+                        {QStringLiteral("米数"), 80},
+                        {QStringLiteral("公斤数"), 80},
+                        {QStringLiteral("匹数"), 50},
+                        {QStringLiteral("核对"), 56},
+                        {QStringLiteral("金额"), 100}});
     WindowPlacement::restoreColumns(*lvOutwarehouses->header(), QStringLiteral("orders"));
     gbOutwarehouseList =
         new PagingBox({QStringLiteral("gbOutwarehouseList"), QStringLiteral("btnOhlPageOne"),

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -44,7 +45,8 @@ Q_LOGGING_CATEGORY(lcBackup, "lanting.backup")
 QLineEdit *field(const char *name, bool masked = false) {
     auto *edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMinimumWidth(300);
+    // The page's two columns fit the main window at its smallest (900 wide).
+    edit->setMinimumWidth(220);
     if (masked) {
         edit->setEchoMode(QLineEdit::Password);
     }
@@ -207,12 +209,15 @@ void SettingPage::buildRecycleGroup() {
     btnChangeLog = button("btnChangeLog", QStringLiteral("全部修改记录"));
     btnChangeLog->setMinimumWidth(100);
     auto *hint = new QLabel(QStringLiteral("删除的记录可以在回收站中找回；每次修改都有记录。"));
+    hint->setWordWrap(true);
+    // Two rows of buttons: the records, then the money (the price list, every customer's
+    // payments, what each owes), so the group fits beside the backup.
     auto *buttons = new QWidget;
-    auto *row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(btnRecycleBin);
-    row->addWidget(btnChangeLog);
-    // Money: the price list and every customer's payments.
+    auto *rows = new QGridLayout(buttons);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(btnRecycleBin, 0, 0);
+    rows->addWidget(btnChangeLog, 0, 1);
+    int column = 0;
     for (const auto &[name, text, requested] :
          {std::tuple{"btnPrices", "单价表", &SettingPage::pricesRequested},
           std::tuple{"btnPayments", "收款记录", &SettingPage::paymentsRequested},
@@ -220,9 +225,9 @@ void SettingPage::buildRecycleGroup() {
         QPushButton *money = button(name, QString::fromUtf8(text));
         money->setMinimumWidth(100);
         connect(money, &QPushButton::clicked, this, requested);
-        row->addWidget(money);
+        rows->addWidget(money, 1, column++);
     }
-    row->addStretch(1);
+    rows->setColumnStretch(3, 1);
     gbRecycle =
         formGroup(this, "gbRecycle", "回收站和修改记录", {{nullptr, hint}, {nullptr, buttons}});
 }

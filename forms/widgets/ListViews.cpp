@@ -29,12 +29,21 @@ QTreeWidget *MakeReportList(QWidget *parent, const QString &name, const QString 
     }
     list->setHeaderLabels(captions);
     list->header()->setStretchLastSection(false);
+    // The widest column (a name) takes what the window has beyond the others' widths, so
+    // the list fills its room without a horizontal scroll bar at the window's smallest.
+    int widest = -1;
     for (int i = 0; i < int(columns.size()); ++i) {
         if (columns[i].second == 0) {
             list->setColumnHidden(i, true);
         } else {
             list->setColumnWidth(i, columns[i].second);
+            if (widest < 0 || columns[i].second > columns[size_t(widest)].second) {
+                widest = i;
+            }
         }
+    }
+    if (widest >= 0) {
+        list->header()->setSectionResizeMode(widest, QHeaderView::Stretch);
     }
     return list;
 }
