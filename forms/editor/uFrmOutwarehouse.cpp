@@ -171,12 +171,6 @@ QTableWidgetItem *TfrmOutwarehouse::numberCell(Quantity value) {
     return cell;
 }
 
-int NumberColumnWidth(const QAbstractItemView *view, const QString &widest) {
-    // The item view draws its text inside the focus frame's margin on each side.
-    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    return view->fontMetrics().horizontalAdvance(widest) + 2 * margin + 2;
-}
-
 void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
     const std::vector<TOutwareHouseItem> items = GetOutwarehouseItems(owid);
     m_editingOutwarehouseId = owid;
@@ -260,10 +254,12 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
 // in the tooltip), so that the ten rolls, the subtotal, the price and the amount stand in
 // the window beside the product without a horizontal scroll bar.
 void TfrmOutwarehouse::fitItemColumns() {
+    // The name takes what the others leave (its whole text is in its tooltip).
+    lvOhitem->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
     const int contract = NumberColumnWidth(lvOhitem, QStringLiteral("HT-2026-0001"));
     const std::pair<int, int> bounds[kProductColumns] = {
         {48, 110}, {contract, contract}, {40, 72}, {48, 96}, {48, 80}};
-    for (int c = 0; c < kProductColumns; ++c) {
+    for (int c = 1; c < kProductColumns; ++c) {
         lvOhitem->resizeColumnToContents(ColName + c);
         lvOhitem->setColumnWidth(ColName + c, std::clamp(lvOhitem->columnWidth(ColName + c),
                                                          bounds[c].first, bounds[c].second));

@@ -159,6 +159,3 @@ private:
     QLabel *lblTotal = nullptr;
     QLabel *lblAmountTotal = nullptr;  // the order's amount, and its items of no price
 };
-
-// The width of a number column that shows widest whole, in the view's own font.
-int NumberColumnWidth(const QAbstractItemView *view, const QString &widest);

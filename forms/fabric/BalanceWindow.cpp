@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -41,6 +42,20 @@ const QStringList &columnTitles() {
         QStringLiteral("损耗米数"),   QStringLiteral("损耗公斤数"), QStringLiteral("结存米数"),
         QStringLiteral("结存公斤数"), QStringLiteral("结存匹数"),   QStringLiteral("成品率"),
         QStringLiteral("最早来坯"),   QStringLiteral("库龄（天）")};
+    return titles;
+}
+
+// The list's headings: each figure under its part of the balance, on two lines (期初 over
+// 米), so the columns can be as narrow as their figures.
+QStringList shownTitles() {
+    QStringList titles;
+    for (const QString &title : columnTitles()) {
+        const qsizetype unit =
+            title.indexOf(QRegularExpression(QStringLiteral("米数|公斤数|匹数")));
+        titles << (unit > 0 ? title.left(unit) + u'\n' + title.mid(unit, title.size() - unit - 1)
+                   : title == QStringLiteral("库龄（天）") ? QStringLiteral("库龄\n（天）")
+                                                           : title);
+    }
     return titles;
 }
 
@@ -125,14 +140,17 @@ void BalanceWindow::build() {
     edtBalanceTo = new DateField(this);
     edtBalanceTo->setObjectName(QStringLiteral("edtBalanceTo"));
     std::vector<std::pair<QString, int>> columns;
-    for (const QString &title : columnTitles()) {
-        columns.emplace_back(title, title.size() > 4 ? 84 : 72);
+    for (const QString &title : shownTitles()) {
+        columns.emplace_back(title, 56);
     }
     lvBalance =
         MakeReportList(this, QStringLiteral("lvBalance"), QStringLiteral("坯布结存列表"), columns);
+    // The names take the room the figures leave; the figures are as wide as they are
+    // (fitColumns), so 结存 and 库龄 stand in the window with the rest.
+    lvBalance->header()->setSectionResizeMode(QHeaderView::Interactive);
+    lvBalance->header()->setSectionResizeMode(2, QHeaderView::Stretch);
     lvBalance->setColumnWidth(0, 150);
-    lvBalance->setColumnWidth(1, 110);
-    lvBalance->setColumnWidth(2, 120);
+    lvBalance->setColumnWidth(1, NumberColumnWidth(lvBalance, QStringLiteral("HT-2026-0001")));
     WindowPlacement::restoreColumns(*lvBalance->header(), QStringLiteral("balance"));
     lblBalanceTotals = new QLabel(this);
     lblBalanceTotals->setObjectName(QStringLiteral("lblBalanceTotals"));
@@ -305,6 +323,7 @@ void BalanceWindow::showMoreLines() {
         row->setData(0, Qt::UserRole, int(n));
     }
     m_shown = upTo;
+    fitColumns();
     QString text = QStringLiteral("共 %1 行　结存合计：%2 米，%3 公斤，%4 匹")
                        .arg(m_count)
                        .arg(QuantityToFigure(m_total.closing.metres),
@@ -321,6 +340,16 @@ void BalanceWindow::showMoreLines() {
                     .arg(m_shown);
     }
     lblBalanceTotals->setText(text);
+}
+
+void BalanceWindow::fitColumns() {
+    for (int c = kFirstFigure; c < lvBalance->columnCount(); ++c) {
+        lvBalance->resizeColumnToContents(c);
+    }
+    if (!lvBalance->isColumnHidden(0)) {
+        lvBalance->resizeColumnToContents(0);
+        lvBalance->setColumnWidth(0, std::min(lvBalance->columnWidth(0), 180));
+    }
 }
 
 bool BalanceWindow::readEveryCustomer(QDate to) {

@@ -53,6 +53,7 @@ private:
     // Every customer's fabric on hand at the end of day to, into the lines; false when
     // the operator cancelled or it could not be read.
     bool readEveryCustomer(QDate to);
+    void fitColumns();
     // The next page of lines in the list (read first when every customer's are read in
     // pages), and the totals' line.
     void showMoreLines();

@@ -5,9 +5,16 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <memory>
+
+int NumberColumnWidth(const QAbstractItemView *view, const QString &widest) {
+    // The item view draws its text inside the focus frame's margin on each side.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return view->fontMetrics().horizontalAdvance(widest) + 2 * margin + 2;
+}
 
 QTreeWidget *MakeReportList(QWidget *parent, const QString &name, const QString &accessibleName,
                             const std::vector<std::pair<QString, int>> &columns) {

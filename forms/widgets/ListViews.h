@@ -18,6 +18,9 @@ class QWidget;
 QTreeWidget *MakeReportList(QWidget *parent, const QString &name, const QString &accessibleName,
                             const std::vector<std::pair<QString, int>> &columns);
 
+// The width of a column that shows widest whole, in the view's own font.
+int NumberColumnWidth(const QAbstractItemView *view, const QString &widest);
+
 // A row of texts at the end of such a list; each cell carries its whole text as its
 // tooltip, so a long name cut by its column can still be read.
 QTreeWidgetItem *AddReportRow(QTreeWidget *list, const QStringList &texts);
