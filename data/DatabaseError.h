@@ -28,6 +28,18 @@ public:
 class RecordGone : public DatabaseError {
 public:
     RecordGone() : DatabaseError(QStringLiteral("该记录已被其他电脑删除")) {}
+
+protected:
+    explicit RecordGone(const QString &message) : DatabaseError(message) {}
+};
+
+// A write named a customer or a product that has been deleted since the operator chose
+// it (on another workstation, or here in another window). Nothing was written.
+class ReferenceGone : public RecordGone {
+public:
+    explicit ReferenceGone(bool customer)
+        : RecordGone(customer ? QStringLiteral("该客户已被删除，没有保存")
+                              : QStringLiteral("该产品已被删除，没有保存")) {}
 };
 
 // Another program held the database file longer than the data store waits (about 10 s),

@@ -197,6 +197,31 @@ void EnsureRecordLive(DeletedKind kind, int id) {
     requireRow(rowOf(kind), id);
 }
 
+TCustomer LiveCustomer(int cid) {
+    EnsureDatabaseOpen();
+    SqlStatement s(QStringLiteral("select * from customers where cid = :cid and delete_time = 0") +
+                   SqlDialect::LockRows());
+    s.bindInt(QStringLiteral(":cid"), cid);
+    s.open();
+    if (!s.next()) {
+        throw ReferenceGone(true);
+    }
+    TCustomer customer = ReadCustomerTexts(s, cid);
+    customer.cid = cid;
+    return customer;
+}
+
+void RequireLiveProduct(int pid) {
+    EnsureDatabaseOpen();
+    SqlStatement s(QStringLiteral("select pid from products where pid = :pid and delete_time = 0") +
+                   SqlDialect::LockRows());
+    s.bindInt(QStringLiteral(":pid"), pid);
+    s.open();
+    if (!s.next()) {
+        throw ReferenceGone(false);
+    }
+}
+
 bool IsRecordLive(DeletedKind kind, int id) {
     try {
         requireRow(rowOf(kind), id);

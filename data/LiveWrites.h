@@ -58,6 +58,12 @@ std::optional<LockedItem> TakeLockedItem(int owi_id);
 // False when the record has been deleted (or is not there).
 bool IsRecordLive(DeletedKind kind, int id);
 
+// Inside a write (a WriteTransaction already begun) that names a customer or a product:
+// the record read live and locked until the write commits, so no other workstation
+// deletes it in between; ReferenceGone, with nothing written, when it has been deleted.
+TCustomer LiveCustomer(int cid);
+void RequireLiveProduct(int pid);
+
 // Runs write (the data store's write functions) with the record locked and checked in
 // the same transaction: the record must still be live, and stays so until write has
 // committed; RecordGone, with nothing written, when another workstation deleted it.

@@ -1,4 +1,5 @@
 #include "Losses.h"
+#include "LiveWrites.h"
 
 #include "ChangeLog.h"
 #include "Connection.h"
@@ -32,10 +33,10 @@ void bindLoss(SqlStatement &s, const TLoss &loss) {
         .bindText(QStringLiteral(":note"), loss.note);
 }
 
-// The loss as written, with its customer's names as stored.
+// The loss as written, with its customer's names as stored: the customer live and
+// locked in the write's transaction.
 TLoss withCustomer(TLoss loss) {
-    loss.customer = GetCustomer(loss.cid);
-    loss.customer.cid = loss.cid;
+    loss.customer = LiveCustomer(loss.cid);
     return loss;
 }
 
@@ -69,6 +70,7 @@ TLoss ReadLossRow(const SqlStatement &s) {
 TLoss AddLoss(const TLoss &asked) {
     EnsureDatabaseOpen();
     requireSound(asked);
+    WriteTransaction write;
     TLoss loss = withCustomer(asked);
     SqlStatement s(QStringLiteral(
         "insert into losses (cid, contract_no, loss_time, metres, kilograms, reason, note, "
@@ -76,7 +78,6 @@ TLoss AddLoss(const TLoss &asked) {
         ":note, :create_time) returning lid"));
     bindLoss(s, loss);
     s.bindInt(QStringLiteral(":create_time"), UnixNow());
-    WriteTransaction write;
     loss.lid = int(s.execInsert());
     LogChange(HistoryKind::Loss, loss.lid, 0, HistoryAction::Insert,
               AllFields(VersionOf(loss), true));
@@ -87,6 +88,7 @@ TLoss AddLoss(const TLoss &asked) {
 TLoss UpdateLoss(const TLoss &asked) {
     EnsureDatabaseOpen();
     requireSound(asked);
+    WriteTransaction write;
     const TLoss loss = withCustomer(asked);
     SqlStatement s(QStringLiteral(
         "update losses set cid = :cid, contract_no = :contract_no, loss_time = :loss_time, "
@@ -97,6 +99,7 @@ TLoss UpdateLoss(const TLoss &asked) {
     LogUpdate(
         HistoryKind::Loss, loss.lid, 0, [&s] { s.execWrite(); },
         [&loss] { return VersionOf(loss); });
+    write.commit();
     return loss;
 }
 

@@ -1,4 +1,5 @@
 #include "Payments.h"
+#include "LiveWrites.h"
 
 #include "ChangeLog.h"
 #include "Connection.h"
@@ -32,9 +33,9 @@ void bindPayment(SqlStatement &s, const TPayment &payment) {
         .bindText(QStringLiteral(":note"), payment.note);
 }
 
+// The customer live and locked in the write's transaction.
 TPayment withCustomer(TPayment payment) {
-    payment.customer = GetCustomer(payment.cid);
-    payment.customer.cid = payment.cid;
+    payment.customer = LiveCustomer(payment.cid);
     return payment;
 }
 
@@ -63,13 +64,13 @@ TPayment ReadPaymentRow(const SqlStatement &s) {
 TPayment AddPayment(const TPayment &asked) {
     EnsureDatabaseOpen();
     requireSound(asked);
+    WriteTransaction write;
     TPayment payment = withCustomer(asked);
     SqlStatement s(QStringLiteral(
         "insert into payments (cid, pay_time, amount, method, note, create_time) values (:cid, "
         ":pay_time, :amount, :method, :note, :create_time) returning payid"));
     bindPayment(s, payment);
     s.bindInt(QStringLiteral(":create_time"), UnixNow());
-    WriteTransaction write;
     payment.payid = int(s.execInsert());
     LogChange(HistoryKind::Payment, payment.payid, 0, HistoryAction::Insert,
               AllFields(VersionOf(payment), true));
@@ -80,6 +81,7 @@ TPayment AddPayment(const TPayment &asked) {
 TPayment UpdatePayment(const TPayment &asked) {
     EnsureDatabaseOpen();
     requireSound(asked);
+    WriteTransaction write;
     const TPayment payment = withCustomer(asked);
     SqlStatement s(QStringLiteral(
         "update payments set cid = :cid, pay_time = :pay_time, amount = :amount, method = "
@@ -89,6 +91,7 @@ TPayment UpdatePayment(const TPayment &asked) {
     LogUpdate(
         HistoryKind::Payment, payment.payid, 0, [&s] { s.execWrite(); },
         [&payment] { return VersionOf(payment); });
+    write.commit();
     return payment;
 }
 

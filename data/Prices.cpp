@@ -1,4 +1,5 @@
 #include "Prices.h"
+#include "LiveWrites.h"
 
 #include "ChangeLog.h"
 #include "Connection.h"
@@ -38,7 +39,8 @@ void bindPrice(SqlStatement &s, const TPrice &price) {
 TPrice withCustomer(TPrice price) {
     price.pname = price.pname.trimmed();
     price.pspec = price.pspec.trimmed();
-    price.customer = price.cid == 0 ? TCustomer{} : GetCustomer(price.cid);
+    // A customer's own price: the customer live and locked in the write's transaction.
+    price.customer = price.cid == 0 ? TCustomer{} : LiveCustomer(price.cid);
     price.customer.cid = price.cid;
     return price;
 }
@@ -70,6 +72,7 @@ TPrice ReadPriceRow(const SqlStatement &s) {
 TPrice AddPrice(const TPrice &asked) {
     EnsureDatabaseOpen();
     requireSound(asked);
+    WriteTransaction write;
     TPrice price = withCustomer(asked);
     SqlStatement s(QStringLiteral(
         "insert into prices (cid, pname, pspec, unit, price, from_time, note, create_time) "
@@ -77,7 +80,6 @@ TPrice AddPrice(const TPrice &asked) {
         "returning prid"));
     bindPrice(s, price);
     s.bindInt(QStringLiteral(":create_time"), UnixNow());
-    WriteTransaction write;
     NameKeys::Keep({price.pname.trimmed()});
     price.prid = int(s.execInsert());
     LogChange(HistoryKind::Price, price.prid, 0, HistoryAction::Insert,
@@ -89,6 +91,7 @@ TPrice AddPrice(const TPrice &asked) {
 TPrice UpdatePrice(const TPrice &asked) {
     EnsureDatabaseOpen();
     requireSound(asked);
+    WriteTransaction write;
     const TPrice price = withCustomer(asked);
     SqlStatement s(QStringLiteral(
         "update prices set cid = :cid, pname = :pname, pspec = :pspec, unit = :unit, price = "
@@ -102,6 +105,7 @@ TPrice UpdatePrice(const TPrice &asked) {
             s.execWrite();
         },
         [&price] { return VersionOf(price); });
+    write.commit();
     return price;
 }
 

@@ -1,4 +1,5 @@
 #include "Receipts.h"
+#include "LiveWrites.h"
 
 #include "ChangeLog.h"
 #include "Connection.h"
@@ -62,8 +63,8 @@ TReceipt settled(TReceipt receipt) {
     for (TReceiptLine &line : receipt.lines) {
         line.settleTotals();
     }
-    receipt.customer = GetCustomer(receipt.cid);
-    receipt.customer.cid = receipt.cid;
+    // The customer live and locked in the write's transaction.
+    receipt.customer = LiveCustomer(receipt.cid);
     return receipt;
 }
 
@@ -216,6 +217,7 @@ QString ReceiptProblem(const TReceipt &receipt) {
 TReceipt AddReceipt(const TReceipt &asked) {
     EnsureDatabaseOpen();
     requireSound(asked);
+    WriteTransaction write;
     TReceipt receipt = settled(asked);
     SqlStatement s(QStringLiteral(
         "insert into receipts (cid, receive_time, contract_no, their_no, note, create_time) "
@@ -223,7 +225,6 @@ TReceipt AddReceipt(const TReceipt &asked) {
         "rid"));
     bindHeader(s, receipt);
     s.bindInt(QStringLiteral(":create_time"), UnixNow());
-    WriteTransaction write;
     receipt.rid = int(s.execInsert());
     insertLines(receipt);
     receipt = storedAs(receipt.rid);
@@ -236,6 +237,7 @@ TReceipt AddReceipt(const TReceipt &asked) {
 TReceipt UpdateReceipt(const TReceipt &asked) {
     EnsureDatabaseOpen();
     requireSound(asked);
+    WriteTransaction write;
     TReceipt receipt = settled(asked);
     LogUpdate(
         HistoryKind::Receipt, receipt.rid, 0,
@@ -257,6 +259,7 @@ TReceipt UpdateReceipt(const TReceipt &asked) {
             receipt = storedAs(receipt.rid);
         },
         [&receipt] { return VersionOf(receipt); });
+    write.commit();
     return receipt;
 }
 

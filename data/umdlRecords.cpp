@@ -268,8 +268,12 @@ int CreateOutwarehouse(int cid, UnixTime create_time) {
     SqlStatement s(QStringLiteral(
         "INSERT INTO outwarehouses ( create_time,cid) VALUES (:create_time,:cid) returning owid"));
     s.bindInt(QStringLiteral(":create_time"), create_time).bindInt(QStringLiteral(":cid"), cid);
-    return insertLogged(s, HistoryKind::Order, 0,
-                        [](int id) { return VersionOf(GetOutwarehouse(id)); });
+    WriteTransaction write;
+    LiveCustomer(cid);  // never an order for a customer deleted meanwhile
+    const int owid = insertLogged(s, HistoryKind::Order, 0,
+                                  [](int id) { return VersionOf(GetOutwarehouse(id)); });
+    write.commit();
+    return owid;
 }
 
 TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
@@ -279,9 +283,12 @@ TOutwareHouse UpdateOutwarehouse(int owid, int cid, UnixTime create_time) {
     s.bindInt(QStringLiteral(":create_time"), create_time)
         .bindInt(QStringLiteral(":cid"), cid)
         .bindInt(QStringLiteral(":owid"), owid);
+    WriteTransaction write;
+    LiveCustomer(cid);
     LogUpdate(
         HistoryKind::Order, owid, owid, [&s] { s.execWrite(); },
         [owid] { return VersionOf(GetOutwarehouse(owid)); });
+    write.commit();
     return GetOutwarehouse(owid);
 }
 
@@ -347,11 +354,14 @@ TOutwareHouseItem AddOutwarehouseItem(int owid, int pid, const RollValues &rolls
     s.bindInt(QStringLiteral(":create_time"), now);
     TOutwareHouseItem item = itemOf(owid, pid, rolls);
     item.create_time = now;
+    WriteTransaction write;
+    RequireLiveProduct(pid);  // never an item of a product deleted meanwhile
     insertLogged(s, HistoryKind::Item, owid, [&item, &price](int id) {
         item.product = GetProduct(item.pid);
         item.price = ItemPrices::Write(id, item.owid, item.pid, price);
         return VersionOf(item);
     });
+    write.commit();
     return item;
 }
 
@@ -428,6 +438,7 @@ TOutwareHouseItem UpdateOutwarehouseItem(int owi_id, int owid, int pid, const Ro
     s.bindInt(QStringLiteral(":owi_id"), owi_id);
     EnsureDatabaseOpen();
     WriteTransaction write;
+    RequireLiveProduct(pid);
     // The item as the write's check locked it; read here when no check did.
     std::optional<LockedItem> locked = TakeLockedItem(owi_id);
     if (!locked) {

@@ -1,7 +1,12 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "ListQueries.h"
+#include "LiveWrites.h"
+#include "Losses.h"
 #include "Md5Text.h"
+#include "Payments.h"
+#include "Prices.h"
+#include "Receipts.h"
 #include "RecordFields.h"
 #include "RollValuesFixture.h"
 #include "TestDatabase.h"
@@ -40,6 +45,8 @@ Q_DECLARE_METATYPE(OrderSort)
 class TestDataStore : public QObject {
     Q_OBJECT
 private slots:
+    void writesNamingADeletedRecordAreRefused_data();
+    void writesNamingADeletedRecordAreRefused();
     // connection and schema
     void freshFileHasSchemaAndSeeds();
     void existingSettingsAreNeverReseeded();
@@ -299,7 +306,9 @@ void TestDataStore::paging() {
         } else if (table == "products") {
             AddProduct(n, "", "", "", "");
         } else {
-            AddOutwarehouse(i, UnixTimeOfDate(QDate(2026, 1, 1).addDays(i)));
+            // Order number i for customer i + 1 (orders name live customers only).
+            AddCustomer(n, "", "", "", "");
+            AddOutwarehouse(i + 1, UnixTimeOfDate(QDate(2026, 1, 1).addDays(i)));
         }
     }
     const int middle = 21;  // the id of row number 20
@@ -317,7 +326,7 @@ void TestDataStore::paging() {
         got = productNames(GetProducts(page, pageSize));
     } else {
         for (const TOutwareHouse &o : GetOutwarehouses(page, pageSize)) {
-            got << QString::number(o.cid);
+            got << QString::number(o.cid - 1);
         }
     }
     QCOMPARE(got.size(), count);
@@ -399,9 +408,12 @@ void TestDataStore::orderListingAndJoin() {
     QCOMPARE(added.owid, 0);
     QCOMPARE(added.create_time, d1);
     QCOMPARE(added.customer, (TCustomer{1, "甲公司", "甲", "联系人", "1", "e"}));
-    AddOutwarehouse(2, d1);   // owid 2, same date
-    AddOutwarehouse(1, d2);   // owid 3, later date
-    AddOutwarehouse(99, d1);  // owid 4, no such customer
+    AddOutwarehouse(2, d1);  // owid 2, same date
+    AddOutwarehouse(1, d2);  // owid 3, later date
+    // No order is written for a customer that is not there (or deleted since it was
+    // chosen); one another tool wrote (owid 4) is listed without names.
+    QVERIFY_THROWS_EXCEPTION(ReferenceGone, AddOutwarehouse(99, d1));
+    db.raw(QStringLiteral("insert into outwarehouses (create_time, cid) values (%1, 99)").arg(d1));
     // Later date first, then the higher id among equal dates.
     QCOMPARE(orderIds(GetOutwarehouses(1, 20)), (QList<int>{3, 4, 2, 1}));
 
@@ -431,6 +443,7 @@ void TestDataStore::orderListingAndJoin() {
 
 void TestDataStore::orderCountsAndPages() {
     TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");
     for (int i = 0; i < 22; ++i) {
         AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 1, 1)));
     }
@@ -486,6 +499,9 @@ void TestDataStore::itemListUpdateDelete() {
     TestDatabase db;
     ScopedClock clock(kNoon);
     QVERIFY(GetOutwarehouseItems(1).empty());
+    for (const char *name : {"棉布", "涤棉", "府绸"}) {  // an item names a live product
+        AddProduct(QString::fromUtf8(name), "", "", "", "");
+    }
     AddOutwarehouseItem(1, 1, rolls({{"1", "1"}}));
     AddOutwarehouseItem(1, 1, rolls({{"2", "2"}}));
     QCOMPARE(GetOutwarehouseItems(1).front().owi_id, 2);  // newest first
@@ -694,6 +710,7 @@ void TestDataStore::statisticsBoundsAndSoftDeletion() {
 void TestDataStore::dailySeries() {
     TestDatabase db;
     const QDate first(2026, 12, 1);
+    AddCustomer("甲公司", "甲", "", "", "");
     AddOutwarehouse(1, UnixTimeOfDate(first.addDays(3)));
     AddOutwarehouse(1, UnixTimeOfDate(first.addDays(3)));
     AddOutwarehouse(1, UnixTimeOfDate(first.addDays(15)));
@@ -729,6 +746,8 @@ void TestDataStore::dailySeries() {
 // that is not a whole second).
 void TestDataStore::hourSumsFollowEveryWriter() {
     TestDatabase db;
+    AddCustomer("甲公司", "甲", "", "", "");  // the order's customer and the items' product
+    AddProduct("棉布", "", "", "", "");
     const UnixTime start = UnixTimeOfDate(QDate(2026, 12, 14));
     struct Item {
         double time;
@@ -835,6 +854,7 @@ void TestDataStore::hourSumsFollowEveryWriter() {
 
 void TestDataStore::sumsGiveZeroOnError() {
     TestDatabase db;
+    AddProduct("棉布", "", "", "", "");
     ScopedClock clock(kNoon);
     AddOutwarehouseItem(1, 1, rolls({{"1", "1"}}));
     db.raw("drop table outwarehouses_items");
@@ -1032,7 +1052,9 @@ void TestDataStore::liveCountsFollowEveryWriter() {
     db.raw("delete from outwarehouses where owid = 1");
     db.raw("update products set pname = '改名' where pid = 1");
     agree();
-    // Items: added, changed, moved to another order, removed, by this program and others.
+    // Items: added, changed, moved to another order, removed, by this program and others
+    // (of a live product: no item is written for a deleted one).
+    RestoreDeletedRecord(DeletedKind::Product, 1);
     AddOutwarehouseItem(2, 1, rolls({{"49.8", "12.35"}, {"0.01", "0"}}));
     AddOutwarehouseItem(2, 1, rolls({{"100", "20"}}));
     const int third = int(db.rawInt("select max(owid) from outwarehouses"));
@@ -1057,6 +1079,103 @@ void TestDataStore::liveCountsFollowEveryWriter() {
     agree();
     AddCustomer("丁公司", "丁", "", "", "");
     agree();
+}
+
+void TestDataStore::writesNamingADeletedRecordAreRefused_data() {
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("table");
+    const std::pair<const char *, const char *> writes[] = {{"order", "outwarehouses"},
+                                                            {"order moved", "outwarehouses"},
+                                                            {"item", "outwarehouses_items"},
+                                                            {"item changed", "outwarehouses_items"},
+                                                            {"receipt", "receipts"},
+                                                            {"loss", "losses"},
+                                                            {"payment", "payments"},
+                                                            {"payment changed", "payments"},
+                                                            {"price", "prices"}};
+    for (const auto &[write, table] : writes) {
+        QTest::newRow(write) << QString::fromLatin1(write) << QString::fromLatin1(table);
+    }
+}
+
+// A write that names a customer or a product deleted since it was chosen (by another
+// workstation, or in another window) is refused, and nothing of it is stored.
+void TestDataStore::writesNamingADeletedRecordAreRefused() {
+    QFETCH(QString, write);
+    QFETCH(QString, table);
+    TestDatabase db;
+    ScopedClock clock(kNoon);
+    AddCustomer("甲公司", "甲", "", "", "");
+    AddCustomer("乙公司", "乙", "", "", "");
+    AddProduct("全棉府绸", "40x40", "藏青", "G1", "HT-1");
+    AddProduct("涤棉平布", "45x45", "米白", "G2", "HT-2");
+    const UnixTime day = UnixTimeOfDate(QDate(2026, 12, 1));
+    const int owid = CreateOutwarehouse(1, day);
+    const int owi_id = AddOutwarehouseItem(owid, 1, rolls({{"10", "2"}})).owi_id;
+    TPayment payment;
+    payment.cid = 2;
+    payment.pay_time = day;
+    payment.amount = Money::fromFen(100);
+    payment.method = QStringLiteral("现金");
+    payment = AddPayment(payment);
+    QVERIFY(DeleteCustomer(2));
+    QVERIFY(DeleteProduct(2));
+    const auto stored = [&] {
+        return db.raw(QStringLiteral("select * from %1 order by 1").arg(table));
+    };
+    const QStringList before = stored();
+    const auto refused = [](const std::function<void()> &run) {
+        try {
+            run();
+        } catch (const ReferenceGone &) {
+            return true;
+        }
+        return false;
+    };
+    TReceipt receipt;
+    receipt.cid = 2;
+    receipt.receive_time = day;
+    receipt.contract_no = QStringLiteral("HT-2");
+    TReceiptLine line;
+    line.pname = QStringLiteral("涤棉平布");
+    line.total_m = Quantity::fromHundredths(10000);
+    receipt.lines.push_back(line);
+    TLoss loss;
+    loss.cid = 2;
+    loss.contract_no = QStringLiteral("HT-2");
+    loss.loss_time = day;
+    loss.metres = Quantity::fromHundredths(500);
+    loss.reason = QStringLiteral("缩率");
+    TPayment more = payment;
+    more.payid = 0;
+    TPayment changed = payment;
+    changed.amount = Money::fromFen(200);
+    TPrice price;
+    price.cid = 2;
+    price.pname = QStringLiteral("涤棉平布");
+    price.unit = QStringLiteral("米");
+    price.price = Price::fromUnits(30000);
+    price.from_time = day;
+    const std::map<QString, std::function<void()>> writes{
+        {QStringLiteral("order"), [&] { CreateOutwarehouse(2, day); }},
+        {QStringLiteral("order moved"), [&] { UpdateOutwarehouse(owid, 2, day); }},
+        {QStringLiteral("item"),
+         [&] {
+             AddOutwarehouseItem(owid, 2, rolls({{"5", "1"}}));
+         }},
+        {QStringLiteral("item changed"),
+         [&] {
+             UpdateOutwarehouseItem(owi_id, owid, 2, rolls({{"5", "1"}}));
+         }},
+        {QStringLiteral("receipt"), [&] { AddReceipt(receipt); }},
+        {QStringLiteral("loss"), [&] { AddLoss(loss); }},
+        {QStringLiteral("payment"), [&] { AddPayment(more); }},
+        {QStringLiteral("payment changed"), [&] { UpdatePayment(changed); }},
+        {QStringLiteral("price"), [&] { AddPrice(price); }}};
+    QVERIFY(refused(writes.at(write)));
+    QCOMPARE(stored(), before);
+    // Live ones are written as before.
+    QVERIFY(CreateOutwarehouse(1, day) > 0);
 }
 
 LANTING_TEST_GUILESS_MAIN(TestDataStore)

@@ -88,6 +88,7 @@ private slots:
 
 void TestMainWindow::firstShow() {
     App app([] {
+        AddCustomer("甲公司", "甲", "", "", "");
         for (int i = 0; i < 3; ++i) {
             AddProduct(QString::number(i), "", "", "", "");
             AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 1, 1)));

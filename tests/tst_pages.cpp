@@ -118,6 +118,7 @@ void TestPages::paging() {
     const bool products = list == "products";
     App app([products] {
         // 57 rows, the even ids up to 14 deleted: 50 live, newest (and latest date) first.
+        AddCustomer("甲公司", "甲", "", "", "");
         for (int i = 1; i <= 57; ++i) {
             if (products) {
                 AddProduct(QString::number(i), "", "", "", "");

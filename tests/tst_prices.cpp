@@ -60,6 +60,7 @@ void seedCustomersAndProducts() {
     AddProduct("全棉府绸", "40x40", "大红", "G1", "HT-1");  // pid 1
     AddProduct("全棉府绸", "60x60", "藏青", "G2", "HT-2");  // pid 2
     AddProduct("涤棉卡其", "", "米白", "G3", "HT-3");       // pid 3
+    AddProduct("人棉", "", "天蓝", "G4", "HT-4");           // pid 4: no price names it
 }
 
 // The one item of a new order of customer cid on a day.

@@ -420,6 +420,7 @@ void TestSettings::dashboardOrders() {
     QFETCH(QColor, colour);
     ScopedClock clock(kNow);
     App app([&] {
+        AddCustomer("甲公司", "甲", "", "", "");
         // Today is 12-15. The current week: 12-09 .. 12-15, today first; the week before:
         // 12-02 .. 12-08, seven days too.
         for (int i = 0; i < current; ++i) {
@@ -449,6 +450,11 @@ void TestSettings::dashboardOtherFigures() {
         auto at = [&](int daysAgo, int hour = 9) {
             clock.set(QDateTime(kNow.date().addDays(-daysAgo), QTime(hour, 0)));
         };
+        // The order's customer and the items' product, two months old: in neither half
+        // month below.
+        at(60);
+        AddCustomer("老客户", "", "", "", "");
+        AddProduct("老产品", "", "", "", "");
         // Items recorded yesterday for an order dated three weeks earlier: they count as
         // current metres and kilograms, the order does not count as a current order.
         AddOutwarehouse(1, UnixTimeOfDate(kNow.date().addDays(-21)));
@@ -500,6 +506,7 @@ void TestSettings::dashboardOtherFigures() {
 void TestSettings::dashboardChart() {
     ScopedClock clock(kNow);
     App app([] {
+        AddCustomer("甲公司", "甲", "", "", "");
         AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 15)));  // today: the last point
         AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 15)));
         AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 11, 30)));  // the first point
