@@ -22,6 +22,8 @@ private slots:
     void parsePrice();
     void texts_data();
     void texts();
+    void unpricedIsNeverZero_data();
+    void unpricedIsNeverZero();
     void amountOf_data();
     void amountOf();
     void totalsAreSumsOfRoundedLines();
@@ -155,6 +157,26 @@ void TestMoney::totalsAreSumsOfRoundedLines() {
     }
     QCOMPARE(MoneyToText(total), "10.14");
     QCOMPARE(AmountOf(*Quantity::parse(u"30.45"), price)->fen(), 1015);  // not the total
+}
+
+void TestMoney::unpricedIsNeverZero_data() {
+    QTest::addColumn<qint64>("fen");
+    QTest::addColumn<int>("unpriced");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("every item priced") << qint64(35000) << 0 << 2 << "350.00";
+    QTest::newRow("none priced") << qint64(0) << 2 << 2 << "未定价";
+    QTest::newRow("one of two") << qint64(35000) << 1 << 2 << "¥350.00 + 未定价 1 项";
+    QTest::newRow("priced at nothing") << qint64(0) << 1 << 3 << "¥0.00 + 未定价 1 项";
+    QTest::newRow("no items") << qint64(0) << 0 << 0 << "0.00";
+}
+
+void TestMoney::unpricedIsNeverZero() {
+    QFETCH(qint64, fen);
+    QFETCH(int, unpriced);
+    QFETCH(int, items);
+    QFETCH(QString, text);
+    QCOMPARE(PricedAmountText(Money::fromFen(fen), unpriced, items), text);
 }
 
 LANTING_TEST_GUILESS_MAIN(TestMoney)

@@ -112,8 +112,9 @@ void TestStatementMoney::moneyReadsBack() {
         amounts << lines->topLevelItem(row)->text(10) + u'|' + lines->topLevelItem(row)->text(11);
     }
     // Each order's items as its printed sheet lists them: the newest first.
-    QCOMPARE(amounts, QStringList({"未定价|", "3.50/米|350.00", "|350.00", "3.50/米|116.66",
-                                   "|116.66", "|466.66"}));
+    // An amount with an item of no price says so: never a sum that reads as complete.
+    QCOMPARE(amounts, QStringList({"未定价|", "3.50/米|350.00", "|¥350.00 + 未定价 1 项",
+                                   "3.50/米|116.66", "|116.66", "|¥466.66 + 未定价 1 项"}));
 
     QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
     QVERIFY2(offered.value(1).endsWith("对账单-1-锦绣-20261101-20261130-发送版.pdf"),
@@ -123,12 +124,13 @@ void TestStatementMoney::moneyReadsBack() {
         for (const char *text :
              {"品名规格色别缸号合同编号匹数米数公斤数单价金额",
               "全棉府绸40x40藏青G1HT-12100.0024.353.50/米350.00",
-              "涤纶春亚纺190T大红G2HT-2130.058.00未定价", "小计3130.0532.35小计金额350.00",
+              "涤纶春亚纺190T大红G2HT-2130.058.00未定价",
+              "小计3130.0532.35小计金额¥350.00+未定价1项",
               "全棉府绸40x40藏青G1HT-1133.335.003.50/米116.66",
-              "合计：共2张出库单4163.3837.35发货金额466.66", "2026-11-25承兑300.00银承12345",
-              "2026-11-28现金18.05", "本期收款合计318.05", "期初应收本期发货金额本期收款期末应收",
-              "151.75466.66318.05300.36", "未定价项目（共1项，不计入金额）",
-              "2026-11-10涤纶春亚纺190T大红30.058.00"}) {
+              "合计：共2张出库单4163.3837.35发货金额¥466.66+未定价1项",
+              "2026-11-25承兑300.00银承12345", "2026-11-28现金18.05", "本期收款合计318.05",
+              "期初应收本期发货金额本期收款期末应收", "151.75466.66318.05300.36",
+              "未定价项目（共1项，不计入金额）", "2026-11-10涤纶春亚纺190T大红30.058.00"}) {
             QVERIFY2(flat.contains(QString::fromUtf8(text)),
                      qPrintable(QString::fromUtf8(text) + u'\n' + flat));
         }
@@ -153,6 +155,11 @@ void TestStatementMoney::moneyReadsBack() {
     for (const double figure : {3.5, 350.0, 116.66, 466.66, 151.75, 300.0, 18.05, 318.05, 300.36}) {
         QVERIFY2(numbers.contains(figure), qPrintable(QString::number(figure)));
     }
+    // The subtotal and the total of what is partly unpriced: words in a text cell.
+    const QString strings =
+        unzipped(folder.filePath("statement.xlsx"), "xl/sharedStrings.xml") + sheet;
+    QVERIFY(strings.contains("¥350.00 + 未定价 1 项"));
+    QVERIFY(strings.contains("¥466.66 + 未定价 1 项"));
 }
 
 namespace {
@@ -263,7 +270,13 @@ void TestStatementMoney::moneyAgreesEverywhere() {
         QVERIFY2(flat.contains(MoneyToText(account.opening) + MoneyToText(account.delivered) +
                                MoneyToText(account.paid) + MoneyToText(account.closing)),
                  qPrintable(flat.right(1200)));
-        QVERIFY(flat.contains(QStringLiteral("发货金额") + MoneyToText(account.delivered)));
+        int items = 0;
+        for (const TStatementOrder &order : window.statement().orders) {
+            items += int(order.items.size());
+        }
+        QVERIFY(flat.contains(
+            QStringLiteral("发货金额") +
+            PricedAmountText(account.delivered, account.unpriced, items).remove(u' ')));
 
         const std::vector<Spreadsheet::Sheet> book =
             StatementForExcel(window.statement(), QStringLiteral("岚汀"), QDate(2026, 12, 16));

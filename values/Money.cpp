@@ -124,6 +124,16 @@ QString MoneyToFigure(Money value) {
     return scaledText(value.fen(), 2, false);
 }
 
+QString PricedAmountText(Money priced, int unpriced, int items) {
+    if (unpriced <= 0) {
+        return MoneyToText(priced);
+    }
+    if (unpriced >= items) {
+        return QStringLiteral("未定价");
+    }
+    return QStringLiteral("¥%1 + 未定价 %2 项").arg(MoneyToText(priced)).arg(unpriced);
+}
+
 std::optional<Price> Price::parse(QStringView text) {
     const std::optional<std::int64_t> units = parseScaled(text, 4, false);
     return units ? std::optional<Price>(fromUnits(*units)) : std::nullopt;

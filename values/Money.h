@@ -49,6 +49,10 @@ private:
 QString MoneyToText(Money value);
 // "1234.50": two decimals and nothing else, as a workbook's or a template's figure.
 QString MoneyToFigure(Money value);
+// The amount of items some of which have no price yet, never shown as 0 for what has
+// none: "未定价" when none of them has a price, "¥350.00 + 未定价 1 项" when some have,
+// else MoneyToText(priced).
+QString PricedAmountText(Money priced, int unpriced, int items);
 
 // A processing price (单价) per metre or kilogram: a count of ten-thousandths of a yuan,
 // up to four decimals.

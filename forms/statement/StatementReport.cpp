@@ -109,7 +109,11 @@ bool StatementReport::moneyValue(const QString &name, Value &value) const {
         }
     }
     if (name == u"all_amount") {
-        value = Value::ofText(MoneyToText(a.delivered));
+        int items = 0;
+        for (const TStatementOrder &order : m_statement.orders) {
+            items += int(order.items.size());
+        }
+        value = Value::ofText(PricedAmountText(a.delivered, a.unpriced, items));
         return true;
     }
     if (name == u"HasMoney") {
@@ -223,7 +227,8 @@ bool StatementReport::lineValue(const QString &name, Value &value) const {
     } else if (name == u"order_w") {
         value = Value::ofText(QuantityToFigure(order.kilograms));
     } else if (name == u"order_amount") {
-        value = Value::ofText(MoneyToText(order.amount));
+        value =
+            Value::ofText(PricedAmountText(order.amount, order.unpriced, int(order.items.size())));
     } else if (line.item < 0) {
         // An order without items shows its header and a line that says so; its other
         // item fields stay empty.

@@ -24,9 +24,11 @@ Spreadsheet::Row itemRow(int owid, QDate day, const TOutwareHouseItem &item) {
     return row;
 }
 
-// A subtotal or the total: its labels, its figures and its amount.
+// A subtotal or the total: its labels, its figures and its amount: a number where every
+// item has a price, else the words (a text cell, never the number 0 for what has none).
 Spreadsheet::Row sumRow(Spreadsheet::Cell first, Spreadsheet::Cell day, Spreadsheet::Cell label,
-                        int rolls, Quantity metres, Quantity kilograms, Money amount) {
+                        int rolls, Quantity metres, Quantity kilograms, Money amount,
+                        int unpriced = 0, int items = 0) {
     Spreadsheet::Row row(kAmountColumn + 1);
     row[0] = std::move(first);
     row[1] = std::move(day);
@@ -34,7 +36,8 @@ Spreadsheet::Row sumRow(Spreadsheet::Cell first, Spreadsheet::Cell day, Spreadsh
     row[7] = qint64(rolls);
     row[8] = metres;
     row[9] = kilograms;
-    row[kAmountColumn] = Spreadsheet::AmountCell(amount);
+    row[kAmountColumn] = unpriced > 0 ? Spreadsheet::Cell(PricedAmountText(amount, unpriced, items))
+                                      : Spreadsheet::AmountCell(amount);
     return row;
 }
 
@@ -72,16 +75,19 @@ Spreadsheet::Sheet ordersSheet(const TStatement &s, const QString &company, QDat
                     QStringLiteral("合同编号"), QStringLiteral("匹数"),     QStringLiteral("米数"),
                     QStringLiteral("公斤数"),   QStringLiteral("单价"),     QStringLiteral("单位"),
                     QStringLiteral("金额")};
+    int items = 0;
     for (const TStatementOrder &order : s.orders) {
         const QDate day = DateOfUnix(order.order.create_time);
         for (const TOutwareHouseItem &item : order.items) {
             sheet.rows.push_back(itemRow(order.order.owid, day, item));
         }
+        items += int(order.items.size());
         sheet.rows.push_back(sumRow(qint64(order.order.owid), day, QStringLiteral("小计"),
-                                    order.rolls, order.metres, order.kilograms, order.amount));
+                                    order.rolls, order.metres, order.kilograms, order.amount,
+                                    order.unpriced, int(order.items.size())));
     }
     sheet.rows.push_back(sumRow(QStringLiteral("合计"), {}, {}, s.rolls, s.metres, s.kilograms,
-                                s.account.delivered));
+                                s.account.delivered, s.account.unpriced, items));
     sheet.rows.push_back({});
     addAccountRows(sheet, s.account);
     sheet.rows.push_back({});

@@ -240,12 +240,13 @@ void StatementWindow::fill() {
     const auto number = [](Quantity q) { return QuantityToText(q); };
     const auto sumRow = [this, &number](const QString &id, const QString &day, const QString &what,
                                         int rolls, Quantity metres, Quantity kilograms,
-                                        Money amount) {
+                                        const QString &amount) {
         finishRow(AddReportRow(lvStatement, {id, day, what, QString(), QString(), QString(),
                                              QString(), QString::number(rolls), number(metres),
-                                             number(kilograms), QString(), MoneyToText(amount)}),
+                                             number(kilograms), QString(), amount}),
                   true);
     };
+    int items = 0;
     for (const TStatementOrder &order : m_statement.orders) {
         const QString id = QString::number(order.order.owid);
         const QString day =
@@ -263,11 +264,13 @@ void StatementWindow::fill() {
                      amount ? MoneyToText(*amount) : QString()}),
                 false);
         }
+        items += int(order.items.size());
         sumRow(id, day, QStringLiteral("小计"), order.rolls, order.metres, order.kilograms,
-               order.amount);
+               PricedAmountText(order.amount, order.unpriced, int(order.items.size())));
     }
     sumRow(QStringLiteral("合计"), QString(), QString(), m_statement.rolls, m_statement.metres,
-           m_statement.kilograms, m_statement.account.delivered);
+           m_statement.kilograms,
+           PricedAmountText(m_statement.account.delivered, m_statement.account.unpriced, items));
     lblStatementTotal->setText(QStringLiteral("共 %1 张出库单，%2 匹，%3 米，%4 公斤")
                                    .arg(m_statement.orders.size())
                                    .arg(m_statement.rolls)
