@@ -237,11 +237,40 @@ std::vector<TReceivable> receivables(QDate day) {
     return list;
 }
 
+// Every customer's items delivered up to to without a price: how many, how many metres.
+void addUnpriced(std::vector<TReceivable> &list, UnixTime to) {
+    SqlStatement s(QStringLiteral("select O.cid, max(C.cname_full) as cname, count(*) as n, "
+                                  "coalesce(sum(") +
+                   RollSql::SlotHundredths(true, QStringLiteral("I.")) +
+                   QStringLiteral("), 0) as m from outwarehouses O join outwarehouses_items I on "
+                                  "I.owid = O.owid left join item_prices IP on IP.owi_id = "
+                                  "I.owi_id left join customers C on C.cid = O.cid where "
+                                  "O.delete_time = 0 and O.create_time <= :to and IP.owi_id is "
+                                  "null group by O.cid"));
+    s.bindInt(QStringLiteral(":to"), to);
+    s.open();
+    while (s.next()) {
+        const int cid = s.int32(QStringLiteral("cid"));
+        auto found = std::find_if(list.begin(), list.end(),
+                                  [cid](const TReceivable &r) { return r.cid == cid; });
+        if (found == list.end()) {
+            TReceivable r;
+            r.cid = cid;
+            r.cname = s.text(QStringLiteral("cname"));
+            list.push_back(r);
+            found = list.end() - 1;
+        }
+        found->unpriced = s.int32(QStringLiteral("n"));
+        found->unpricedMetres = Quantity::fromHundredths(s.integer(QStringLiteral("m")));
+    }
+}
+
 }  // namespace
 
 std::vector<TReceivable> GetReceivables(QDate day) {
     EnsureDatabaseOpen();
     std::vector<TReceivable> list = receivables(day);
+    addUnpriced(list, endOf(day));
     // The oldest unpaid first; of the same age, in the order of a Chinese list of names.
     std::unordered_map<int, size_t> place;
     for (const int cid : CustomerIdsByName()) {

@@ -38,11 +38,14 @@ struct TReceivable {
     Money balance;
     std::array<Money, 4> aged{};
     int oldestDays = 0;  // of the oldest unpaid delivery; 0 when none is unpaid
+    // The items delivered up to the day without a price (未定价): in no amount above.
+    int unpriced = 0;
+    Quantity unpricedMetres;
 
     bool operator==(const TReceivable &) const = default;
 };
-// Every customer whose balance at the end of day is not zero, the oldest unpaid
-// deliveries first.
+// Every customer whose balance at the end of day is not zero, or who was delivered items
+// without a price, the oldest unpaid deliveries first.
 std::vector<TReceivable> GetReceivables(QDate day);
 
 // The dashboard's: the total receivable at the end of day and the part of it unpaid for

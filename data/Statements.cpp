@@ -152,7 +152,9 @@ std::vector<int> CustomersForStatements(QDate from, QDate to) {
     std::vector<int> customers = CustomersWithDeliveriesBetween(from, to);
     for (const QDate day : {from.addDays(-1), to}) {
         for (const TReceivable &r : GetReceivables(day)) {
-            customers.push_back(r.cid);
+            if (!r.balance.isZero()) {  // owed, or owing: not an old delivery of no price alone
+                customers.push_back(r.cid);
+            }
         }
     }
     // In the order of a Chinese list of their names.

@@ -214,7 +214,8 @@ void TestMoneyWindows::priceTypedIsTakenByTheNextItem() {
 }
 
 // 应收账款 from the settings tab: each customer's balance at today's end, aged, the oldest
-// unpaid first; another day typed shows that day's. The dashboard shows their total.
+// unpaid first, and the items delivered without a price (in no amount); another day typed
+// shows that day's; Enter on a customer opens its orders. The dashboard shows their total.
 void TestMoneyWindows::receivablesAtADay() {
     App app([] {
         seed();
@@ -227,6 +228,9 @@ void TestMoneyWindows::receivablesAtADay() {
                             rolls({{"100", "0"}}));  // 200.00, 137 days old
         AddOutwarehouseItem(CreateOutwarehouse(2, UnixTimeOfDate(QDate(2026, 12, 1))), 1,
                             rolls({{"50", "0"}}));  // 100.00, 15 days old
+        // A fabric of no price, shipped to 江南 on the same day: counted apart, never as 0.
+        AddProduct("人棉", "", "天蓝", "G7", "HT-7");
+        AddOutwarehouseItem(2, 2, rolls({{"30.5", "0"}, {"20", "0"}}));
         TPayment paid;
         paid.cid = 1;
         paid.pay_time = UnixTimeOfDate(QDate(2026, 12, 10));
@@ -239,11 +243,13 @@ void TestMoneyWindows::receivablesAtADay() {
         [&] {
             QCOMPARE(&shown, static_cast<QDialog *>(&window));
             auto *list = child<QTreeWidget>(&window, "lvReceivables");
-            QCOMPARE(rowsOf(list),
-                     (QStringList{"恒丰纺织|150.00|0.00|0.00|0.00|150.00|137",
-                                  "江南印染有限公司|100.00|100.00|0.00|0.00|0.00|15"}));
+            QCOMPARE(
+                rowsOf(list),
+                (QStringList{"恒丰纺织|150.00|0.00|0.00|0.00|150.00|137|",
+                             "江南印染有限公司|100.00|100.00|0.00|0.00|0.00|15|1 项 50.50 米"}));
             QCOMPARE(child<QLabel>(&window, "lblReceivableTotals")->text(),
-                     "共 2 个客户　应收合计：250.00 元　其中超过60天：150.00 元");
+                     "共 2 个客户　应收合计：250.00 元　其中超过60天：150.00 元　另有未定价：1 "
+                     "项 50.50 米");
             auto *day = child<DateField>(&window, "edtReceivableDay");
             window.show();
             QApplication::setActiveWindow(&window);
@@ -252,7 +258,14 @@ void TestMoneyWindows::receivablesAtADay() {
             QVERIFY(KeyIntoFocus(Qt::Key_A, Qt::ControlModifier));
             QVERIFY(TypeIntoFocus(QStringLiteral("2026/11/30")));
             QVERIFY(KeyIntoFocus(Qt::Key_Tab));
-            QCOMPARE(rowsOf(list), QStringList{"恒丰纺织|200.00|0.00|0.00|0.00|200.00|121"});
+            QCOMPARE(rowsOf(list), QStringList{"恒丰纺织|200.00|0.00|0.00|0.00|200.00|121|"});
+            day->setFocus();
+            QVERIFY(KeyIntoFocus(Qt::Key_A, Qt::ControlModifier));
+            QVERIFY(TypeIntoFocus(QStringLiteral("2026/12/16")));
+            QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+            list->setFocus();
+            list->setCurrentItem(list->topLevelItem(1));
+            QVERIFY(KeyIntoFocus(Qt::Key_Return));  // 江南's orders
             window.hide();
         }();
         return int(QDialog::Rejected);
@@ -262,6 +275,10 @@ void TestMoneyWindows::receivablesAtADay() {
     button->setFocus();
     QVERIFY(KeyIntoFocus(Qt::Key_Space));
     QCOMPARE(app.prompter.shown.size(), 1);
+    QTRY_COMPARE(app.find<QTabWidget>("pcnMain")->currentWidget(), app.find<QWidget>("tsOutbound"));
+    const QTreeWidget *orders = app.find<QTreeWidget>("lvOutwarehouses");
+    QCOMPARE(orders->topLevelItemCount(), 1);  // 江南's one order, of two items
+    QCOMPARE(orders->topLevelItem(0)->text(0), "2");
     // The dashboard: the total receivable, and what is unpaid for more than 60 days.
     QTRY_COMPARE_WITH_TIMEOUT(app.find<QLabel>("lblReceivable")->text(), "250.00", 30000);
     QCOMPARE(app.find<QLabel>("lblReceivableOverdue")->text(), "超过60天 150.00 元");

@@ -45,6 +45,14 @@ void TfrmMain::connectFabric() {
                     m_receipts->showReceiptsOf(cid, customerName(cid), contract);
                 });
             });
+    connect(m_receivables, &ReceivablesWindow::ordersRequested, this,
+            [this, customerName](int cid) {
+                m_receivables->accept();
+                pcnMain->setCurrentWidget(m_outbound);
+                RunHandler(m_prompter, "ReceivableOrders", [this, cid, customerName] {
+                    m_outbound->showOrdersOf(cid, customerName(cid));
+                });
+            });
     connect(m_balance, &BalanceWindow::ordersRequested, this,
             [this, customerName](int cid, const QString &contract) {
                 m_balance->accept();
