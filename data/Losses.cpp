@@ -4,11 +4,14 @@
 #include "ChangeLog.h"
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "FabricBalance.h"
 #include "SqlDialect.h"
 #include "SqlStatement.h"
 #include "umdlMain.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -145,4 +148,20 @@ std::vector<TLoss> GetLosses(int cid, const QString &contract_no) {
         losses.push_back(ReadLossRow(s));
     }
     return losses;
+}
+
+QStringList ContractsOf(int cid) {
+    EnsureDatabaseOpen();
+    SqlStatement s(QStringLiteral(
+        "select contract_no from receipts where cid = :cid1 and delete_time = 0 and contract_no "
+        "<> '' union select contract_no from losses where cid = :cid2 and delete_time = 0 and "
+        "contract_no <> ''"));
+    s.bindInt(QStringLiteral(":cid1"), cid).bindInt(QStringLiteral(":cid2"), cid);
+    s.open();
+    QStringList contracts;
+    while (s.next()) {
+        contracts << s.text(QStringLiteral("contract_no"));
+    }
+    std::sort(contracts.begin(), contracts.end(), NaturalLess);
+    return contracts;
 }

@@ -24,6 +24,10 @@ std::optional<TLoss> GetLoss(int lid);
 // A customer's live losses, of one contract or (empty) of all, by day, then as made.
 std::vector<TLoss> GetLosses(int cid, const QString &contract_no = QString());
 
+// The contract numbers a customer's fabric came or was lost under (its live receipts and
+// losses), in the order people count them: what a loss is chosen against.
+QStringList ContractsOf(int cid);
+
 // The select of a loss with its customer's names, as "L" and "C", for a where to follow.
 QString LossSelect();
 TLoss ReadLossRow(const SqlStatement &s);

@@ -123,6 +123,7 @@ private slots:
     void dashboardShowsFabricOnHand();
     void receiptToExcel();
     void receiptsOfACustomer();
+    void lossRecordedByKeysFromTheBalance();
 
 private:
     std::optional<ScopedClock> m_clock;
@@ -473,6 +474,65 @@ void TestFabricWindows::receiptsOfACustomer() {
     QCOMPARE(rowsOf(list, {0}), (QStringList{"2", "1"}));
     QTest::mouseClick(app.find<QPushButton>("btnReceiptClearFilters"), Qt::LeftButton);
     QCOMPARE(rowsOf(list, {0}), (QStringList{"2", "1", "3"}));
+}
+
+// Ctrl+U on a contract's line of the balance: the 损耗 window on that contract, the focus
+// in its metres; the loss typed and saved by keys, listed at once, and the balance behind
+// it counts it when the window closes. Ctrl+U on the receipts tab opens it too.
+void TestFabricWindows::lossRecordedByKeysFromTheBalance() {
+    App app(seedBalance);
+    BalanceWindow &balance = *app.main().balanceWindow();
+    balance.showCustomer(1);
+    balance.show();
+    QApplication::setActiveWindow(&balance);
+    QVERIFY(QTest::qWaitForWindowActive(&balance));
+    auto *lines = child<QTreeWidget>(&balance, "lvBalance");
+    lines->setFocus();
+    QCOMPARE(lines->currentItem()->text(1), "HT-9");
+    int shown = 0;
+    app.prompter.onShowModal = [&](QDialog &window) {
+        ++shown;
+        [&] {
+            QCOMPARE(window.objectName(), "frmLosses");
+            window.show();
+            QApplication::setActiveWindow(&window);
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QCOMPARE(child<QComboBox>(&window, "cbLossContract")->currentText(), "HT-9");
+            QVERIFY(HasFocus(child<QLineEdit>(&window, "edtLossMetres")));
+            QVERIFY(TypeIntoFocus(QStringLiteral("12.5")));
+            QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+            QVERIFY(TypeIntoFocus(QStringLiteral("3")));
+            QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+            QVERIFY(TypeIntoFocus(QStringLiteral("定型后缩水")));
+            QVERIFY(KeyIntoFocus(Qt::Key_Return));  // Enter in the note saves
+            QCOMPARE(app.prompter.successes.last(), "损耗已保存");
+            auto *list = child<QTreeWidget>(&window, "lvLosses");
+            const QTreeWidgetItem *last = list->topLevelItem(list->topLevelItemCount() - 1);
+            QCOMPARE(last->text(0) + u'|' + last->text(1) + u'|' + last->text(2) + u'|' +
+                         last->text(3) + u'|' + last->text(4) + u'|' + last->text(5),
+                     "2026/12/16|HT-9|12.50|3.00|缩率|定型后缩水");
+            window.hide();
+        }();
+        return int(QDialog::Rejected);
+    };
+    QVERIFY(KeyIntoFocus(Qt::Key_U, Qt::ControlModifier));
+    QCOMPARE(shown, 1);
+    QCOMPARE(GetLosses(1, QStringLiteral("HT-9")).back().metres,
+             *Quantity::parse(QStringLiteral("12.5")));
+    // The balance counts it at once: 20.00 lost before, 32.50 now.
+    QCOMPARE(lines->topLevelItem(0)->text(12), "32.50");
+    balance.hide();
+    QApplication::setActiveWindow(&app.main());
+    QVERIFY(QTest::qWaitForWindowActive(&app.main()));
+    app.showTab("tsReceipt");
+    app.prompter.onShowModal = [&](QDialog &window) {
+        ++shown;
+        [&] { QCOMPARE(window.objectName(), "frmLosses"); }();
+        return int(QDialog::Rejected);
+    };
+    app.find<QWidget>("lvReceipts")->setFocus();
+    QVERIFY(KeyIntoFocus(Qt::Key_U, Qt::ControlModifier));
+    QCOMPARE(shown, 2);
 }
 
 LANTING_TEST_MAIN(TestFabricWindows)

@@ -9,6 +9,7 @@
 #include "FirstRunPasswordDialog.h"
 #include "ImportHistoryWindow.h"
 #include "ImportWindow.h"
+#include "LossWindow.h"
 #include "PaymentWindow.h"
 #include "Payments.h"
 #include "PriceListWindow.h"
@@ -232,9 +233,9 @@ void TestLayout::everyTabFits() {
 
 void TestLayout::everyWindowFits_data() {
     QTest::addColumn<QString>("window");
-    for (const char *name : {"editor", "sheet", "labels", "qr", "receipt", "balance", "prices",
-                             "payments", "receivables", "statement", "import", "imports", "changes",
-                             "history", "bin", "scan", "login", "password"}) {
+    for (const char *name : {"editor", "sheet", "labels", "qr", "receipt", "balance", "losses",
+                             "prices", "payments", "receivables", "statement", "import", "imports",
+                             "changes", "history", "bin", "scan", "login", "password"}) {
         QTest::newRow(name) << QString::fromLatin1(name);
     }
 }
@@ -260,6 +261,9 @@ void TestLayout::everyWindowFits() {
     } else if (is("balance")) {
         main.balanceWindow()->showCustomer(1);
         shown = main.balanceWindow();
+    } else if (is("losses")) {
+        main.lossWindow()->showFor(1, QStringLiteral("HT-2026-1000"));
+        shown = main.lossWindow();
     } else if (is("prices")) {
         main.priceListWindow()->showFor(0);
         shown = main.priceListWindow();

@@ -159,6 +159,7 @@ void BalanceWindow::build() {
     };
     btnBalanceReceipts = button("btnBalanceReceipts", "查看来坯单", "选中一行的来坯单（Enter）");
     btnBalanceOrders = button("btnBalanceOrders", "查看出库单", "选中一行的出库单（Ctrl+Enter）");
+    btnBalanceLosses = button("btnBalanceLosses", "损耗", "选中合同的损耗，记一笔损耗（Ctrl+U）");
     btnBalanceExport = button("btnBalanceExport", "导出Excel", "导出结存列表");
 
     auto *filters = new QHBoxLayout;
@@ -177,6 +178,7 @@ void BalanceWindow::build() {
     buttons->addWidget(lblBalanceTotals, 1);
     buttons->addWidget(btnBalanceReceipts);
     buttons->addWidget(btnBalanceOrders);
+    buttons->addWidget(btnBalanceLosses);
     buttons->addWidget(btnBalanceExport);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -198,6 +200,7 @@ void BalanceWindow::connectHandlers() {
     }
     connect(btnBalanceReceipts, &QPushButton::clicked, this, [this] { openLine(true); });
     connect(btnBalanceOrders, &QPushButton::clicked, this, [this] { openLine(false); });
+    connect(btnBalanceLosses, &QPushButton::clicked, this, [this] { openLosses(); });
     connect(btnBalanceExport, &QPushButton::clicked, this,
             Guarded(m_prompter, "btnBalanceExportClick", this, &BalanceWindow::exportLines));
     connect(lvBalance, &QTreeWidget::itemDoubleClicked, this, [this] { openLine(true); });
@@ -221,6 +224,7 @@ void BalanceWindow::bindKeys() {
     Keys::bindKey(lvBalance, QKeySequence(Qt::Key_Return), [this] { openLine(true); });
     Keys::bindKey(lvBalance, QKeySequence(Qt::Key_Enter), [this] { openLine(true); });
     Keys::bindKey(lvBalance, QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { openLine(false); });
+    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_U), [this] { openLosses(); });
     Keys::bindKey(this, QKeySequence(Qt::Key_F5),
                   Guarded(m_prompter, "BalanceReload", this, &BalanceWindow::reload));
 }
@@ -386,6 +390,16 @@ void BalanceWindow::openLine(bool receipts) {
         return;
     }
     emit(receipts ? receiptsRequested(line.cid, contract) : ordersRequested(line.cid, contract));
+}
+
+void BalanceWindow::openLosses() {
+    QTreeWidgetItem *row = lvBalance->currentItem();
+    if (!row) {
+        emit lossesRequested(cbBalanceCustomer->chosenCid(), QString());
+        return;
+    }
+    const TContractBalance &line = m_lines.at(size_t(row->data(0, Qt::UserRole).toInt()));
+    emit lossesRequested(line.cid, line.noReceipt ? QString() : line.contract_no);
 }
 
 void BalanceWindow::exportLines() {

@@ -42,6 +42,8 @@ public:
 signals:
     void receiptsRequested(int cid, const QString &contract_no);
     void ordersRequested(int cid, const QString &contract_no);
+    // The losses of the chosen line's contract (Ctrl+U), to see or record one.
+    void lossesRequested(int cid, const QString &contract_no);
 
 private:
     void build();
@@ -49,6 +51,7 @@ private:
     void bindKeys();
     void periodChosen();
     void openLine(bool receipts);
+    void openLosses();
     bool allCustomers() const;
     // Every customer's fabric on hand at the end of day to, into the lines; false when
     // the operator cancelled or it could not be read.
@@ -74,5 +77,6 @@ private:
     QLabel *lblBalanceTotals = nullptr;
     QPushButton *btnBalanceReceipts = nullptr;
     QPushButton *btnBalanceOrders = nullptr;
+    QPushButton *btnBalanceLosses = nullptr;
     QPushButton *btnBalanceExport = nullptr;
 };

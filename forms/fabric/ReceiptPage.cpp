@@ -87,13 +87,16 @@ void ReceiptPage::build() {
     acReceiptEdit = makeAction(this, "acReceiptEdit", "来坯单详情", -1);
     acBalance = makeAction(this, "acBalance", "坯布结存", MainImages::Customer);
     acAllBalance = makeAction(this, "acAllBalance", "全部结存", MainImages::Customer);
+    acLosses = makeAction(this, "acLosses", "损耗", -1);
+    acLosses->setToolTip(QStringLiteral("损耗（Ctrl+U）"));
     QToolBar *bar = PageWidgets::makeToolBar(this, QStringLiteral("tbReceipt"),
                                              {{acReceiptAdd, QStringLiteral("btnReceiptAdd")},
                                               {nullptr, QString()},
                                               {acReceiptDel, QStringLiteral("btnReceiptDel")},
                                               {nullptr, QString()},
                                               {acBalance, QStringLiteral("btnBalance")},
-                                              {acAllBalance, QStringLiteral("btnAllBalance")}});
+                                              {acAllBalance, QStringLiteral("btnAllBalance")},
+                                              {acLosses, QStringLiteral("btnLosses")}});
     PageWidgets::addHistoryAction(bar, this, "acReceiptHistory", [this] {
         RunHandler(m_prompter, "acReceiptHistoryExecute", [this] {
             const int rid = currentReceiptId();
@@ -191,6 +194,17 @@ void ReceiptPage::connectHandlers() {
     Keys::bindAction(lvReceipts, acReceiptEdit,
                      {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     Keys::bindAction(this, acBalance, {QKeySequence(Qt::CTRL | Qt::Key_B)});
+    Keys::bindAction(this, acLosses, {QKeySequence(Qt::CTRL | Qt::Key_U)});
+    // The losses of the chosen receipt's customer and contract (or of the list's customer).
+    connect(acLosses, &QAction::triggered, this, [this] {
+        const QList<QTreeWidgetItem *> selected = lvReceipts->selectedItems();
+        if (selected.isEmpty()) {
+            emit lossesRequested(m_query.cid, m_query.contract_no);
+        } else {
+            emit lossesRequested(selected.first()->data(ColNumber, Qt::UserRole).toInt(),
+                                 selected.first()->text(ColContract));
+        }
+    });
     // The arrows work at once in the list; a double click opens the receipt.
     new ListFocus(
         lvReceipts, [this] { updateActions(); }, [this] { updateActions(); },

@@ -21,7 +21,8 @@ struct TCustomer;
 
 // The receipts tab (来坯): the live receipts of the customer's own fabric, twenty to a
 // page, newest first, searched, filtered by days and by customer, sorted and exported;
-// Ctrl+N, Enter or a double click opens the receipt editor; Ctrl+B the balance.
+// Ctrl+N, Enter or a double click opens the receipt editor; Ctrl+B the balance; Ctrl+U the
+// losses.
 class ReceiptPage : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +47,10 @@ public:
     void acAllBalanceExecute();
     void exportReceipts();
 
+signals:
+    // 损耗 (Ctrl+U): the losses of the chosen receipt's customer and contract.
+    void lossesRequested(int cid, const QString &contract_no);
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -67,6 +72,7 @@ private:
     QAction *acReceiptEdit = nullptr;
     QAction *acBalance = nullptr;
     QAction *acAllBalance = nullptr;
+    QAction *acLosses = nullptr;
     QTreeWidget *lvReceipts = nullptr;
     PagingBox *gbReceiptList = nullptr;
     SearchBox *m_search = nullptr;

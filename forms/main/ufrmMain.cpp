@@ -20,6 +20,7 @@
 #include "IndexPage.h"
 #include "InstallConfig.h"
 #include "Keys.h"
+#include "LossWindow.h"
 #include "MainImages.h"
 #include "OutboundPage.h"
 #include "PaymentWindow.h"
@@ -91,6 +92,7 @@ void TfrmMain::buildTabs() {
     m_outbound = new OutboundPage(m_actions, m_prompter, pcnMain);
     m_receiptEditor = new ReceiptEditor(m_prompter, this);
     m_balance = new BalanceWindow(m_prompter, this);
+    m_losses = new LossWindow(m_prompter, this);
     m_priceList = new PriceListWindow(m_prompter, this);
     m_payments = new PaymentWindow(m_prompter, this);
     m_receivables = new ReceivablesWindow(m_prompter, this);

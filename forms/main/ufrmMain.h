@@ -19,6 +19,7 @@ class QTabWidget;
 class SettingPage;
 class TfrmCustomQR;
 class BalanceWindow;
+class LossWindow;
 class ImportWindow;
 class PaymentWindow;
 class PriceListWindow;
@@ -92,6 +93,7 @@ public:
     ReceiptPage *receiptPage() const { return m_receipts; }
     ReceiptEditor *receiptEditor() const { return m_receiptEditor; }
     BalanceWindow *balanceWindow() const { return m_balance; }
+    LossWindow *lossWindow() const { return m_losses; }
     PriceListWindow *priceListWindow() const { return m_priceList; }
     PaymentWindow *paymentWindow() const { return m_payments; }
     ReceivablesWindow *receivablesWindow() const { return m_receivables; }
@@ -129,6 +131,7 @@ private:
     ReceiptPage *m_receipts = nullptr;
     ReceiptEditor *m_receiptEditor = nullptr;
     BalanceWindow *m_balance = nullptr;
+    LossWindow *m_losses = nullptr;
     PriceListWindow *m_priceList = nullptr;
     PaymentWindow *m_payments = nullptr;
     ReceivablesWindow *m_receivables = nullptr;

@@ -7,6 +7,7 @@
 #include "HandlerGuard.h"
 #include "ImportWindow.h"
 #include "IndexPage.h"
+#include "LossWindow.h"
 #include "OutboundPage.h"
 #include "PaymentWindow.h"
 #include "PriceListWindow.h"
@@ -25,6 +26,7 @@ void TfrmMain::connectFabric() {
             [this](const std::vector<TCustomer> &customers) {
                 m_receiptEditor->setCustomers(customers);
                 m_balance->setCustomers(customers);
+                m_losses->setCustomers(customers);
             });
     connect(m_customers, &CustomerPage::receiptsOfCustomerRequested, this,
             [this](int cid, const QString &name) {
@@ -45,6 +47,24 @@ void TfrmMain::connectFabric() {
                     m_receipts->showReceiptsOf(cid, customerName(cid), contract);
                 });
             });
+    // 损耗, from the balance window (the chosen contract's) and the receipts tab: a balance
+    // behind it shows the change at once, and so does the dashboard's fabric on hand.
+    const auto showLosses = [this](int cid, const QString &contract) {
+        RunHandler(m_prompter, "showLosses", [this, cid, contract] {
+            m_losses->showFor(cid, contract);
+            m_prompter.showModal(*m_losses);
+        });
+    };
+    connect(m_balance, &BalanceWindow::lossesRequested, this, showLosses);
+    connect(m_receipts, &ReceiptPage::lossesRequested, this, showLosses);
+    connect(m_losses, &LossWindow::lossesChanged, this, [this] {
+        RunHandler(m_prompter, "lossesChanged", [this] {
+            if (m_balance->isVisible()) {
+                m_balance->reload();
+            }
+            m_index->LoadFabricOnHand();
+        });
+    });
     connect(m_receivables, &ReceivablesWindow::ordersRequested, this,
             [this, customerName](int cid) {
                 m_receivables->accept();
