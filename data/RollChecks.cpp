@@ -91,7 +91,7 @@ std::optional<TEarlierLot> FindEarlierDyeLot(int owid, int owi_id, int pid) {
         "trim(N.plot_no) <> '' and P.plot_no <> N.plot_no and trim(P.plot_no) <> '' and "
         "O.cid = T.cid and O.delete_time = 0 and I.owi_id <> :owi_id and (O.owid = T.owid or "
         "O.create_time < T.create_time or (O.create_time = T.create_time and O.owid < T.owid)) "
-        "order by O.create_time desc, O.owid desc, I.owi_id desc limit 1"));
+        "order by O.create_time desc, O.owid desc, I.owi_id desc limit 200"));
     s.bindInt(QStringLiteral(":owid"), owid)
         .bindInt(QStringLiteral(":pid"), pid)
         .bindInt(QStringLiteral(":owi_id"), owi_id);
@@ -99,6 +99,16 @@ std::optional<TEarlierLot> FindEarlierDyeLot(int owid, int owi_id, int pid) {
     if (!s.next()) {
         return std::nullopt;
     }
-    return TEarlierLot{s.text(QStringLiteral("contract")), s.text(QStringLiteral("plot_no")),
-                       s.text(QStringLiteral("this_lot")), s.int32(QStringLiteral("owid"))};
+    TEarlierLot found{s.text(QStringLiteral("contract")),
+                      s.text(QStringLiteral("plot_no")),
+                      s.text(QStringLiteral("this_lot")),
+                      s.int32(QStringLiteral("owid")),
+                      {}};
+    do {
+        const QString lot = s.text(QStringLiteral("plot_no"));
+        if (!found.earlierLots.contains(lot)) {
+            found.earlierLots << lot;
+        }
+    } while (s.next());
+    return found;
 }

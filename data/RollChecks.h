@@ -4,6 +4,7 @@
 #include "UnixTime.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -48,5 +49,7 @@ struct TEarlierLot {
     QString earlierLot;
     QString thisLot;  // the product's plot_no, about to be saved
     int owid = 0;     // the order that took the earlier lot
+    // Every other lot of the contract the customer was sent, the latest first.
+    QStringList earlierLots;
 };
 std::optional<TEarlierLot> FindEarlierDyeLot(int owid, int owi_id, int pid);

@@ -400,6 +400,18 @@ void TestFabricWindows::guardsQuestion() {
     if (answer) {
         return;
     }
+    // Another figure still over what is on hand: its new figures are asked; the same
+    // figures saved again would not be.
+    app.prompter.clear();
+    app.prompter.answers = {false};
+    child<QDoubleSpinBox>(&editor, "edtAddrow2_m")->setFocus();
+    QVERIFY(KeyIntoFocus(Qt::Key_A, Qt::ControlModifier));
+    QVERIFY(TypeIntoFocus("40"));
+    QVERIFY(KeyIntoFocus(Qt::Key_Return));
+    QCOMPARE(app.prompter.confirmations,
+             QStringList{"结存不足|合同 HT-9 的结存为 120.50 米，本次出库 140.00 米，超出 "
+                         "19.50 米。仍然保存吗？"});
+    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(1));
     // Within what is on hand: saved without a question.
     app.prompter.clear();
     child<QDoubleSpinBox>(&editor, "edtAddrow2_m")->setFocus();

@@ -288,21 +288,27 @@ void TestRollCheck::dyeLotQuestionInTheEditor() {
     const QString question =
         "缸号不同|注意：合同 HT-2026-109 之前发给该客户的缸号是 G2409，本次是 G2410，"
         "不同缸号可能有色差。仍然保存吗？";
-    // 否 keeps the item unsaved; 是 saves it.
+    // 否 keeps the item unsaved; saved again, the concern answered is not asked again (the
+    // operator has seen it and corrected what they meant to), and the item is saved.
     chooseProduct(2);
     app.prompter.answers = {false};
     QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(app.prompter.confirmations, QStringList{question});
     QCOMPARE(GetOutwarehouseItems(1).size(), size_t(2));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(app.prompter.confirmations.size(), 1);
+    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(3));
+    // The next item is another: its concern is asked, 是 saves it.
+    chooseProduct(2);
     app.prompter.answers = {true};
     QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(app.prompter.confirmations.size(), 2);
-    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(3));
+    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(4));
     // A first shipment of a product without a contract number asks nothing.
     chooseProduct(3);
     QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(app.prompter.confirmations.size(), 2);
-    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(4));
+    QCOMPARE(GetOutwarehouseItems(1).size(), size_t(5));
     editor.close();
 }
 

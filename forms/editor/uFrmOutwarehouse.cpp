@@ -318,6 +318,9 @@ void TfrmOutwarehouse::LoadOutwarehouseItem(int owi_id) {
 }
 
 void TfrmOutwarehouse::ResetDataForm() {
+    // A new item's save asks its own questions.
+    m_answeredItem = {-1, -1};
+    m_answered.clear();
     for (int i = 0; i < kRolls; ++i) {
         edtAddrowM[i]->setValue(0);
         edtAddrowW[i]->setValue(0);
@@ -358,7 +361,7 @@ void TfrmOutwarehouse::btnOHSaveClick() {
     EnsureStillThere(
         [this] { EnsureOrderItemLive(m_editingOutwarehouse.owid, m_editingOutwarehouseItemId); },
         [this] { LoadOutwarehouseItems(m_editingOutwarehouseId); });
-    if (!dyeLotAccepted(pid) || !balanceAccepted(pid, rolls)) {
+    if (!concernsAccepted(pid, rolls)) {
         return;
     }
     // The question may have stood for minutes: the order and the item are checked again

@@ -8,6 +8,7 @@
 #include "TProduct.h"
 
 #include <QDialog>
+#include <QSet>
 
 #include <array>
 #include <optional>
@@ -118,10 +119,15 @@ private:
     // kept); none at all (the operator told) when it is not a price.
     std::optional<std::optional<ItemPrice>> typedPrice();
     void showItemPrice(const std::optional<ItemPrice> &price);
-    // Asks before a contract goes to the customer in a second dye lot; false: not saved.
-    bool dyeLotAccepted(int pid);
-    // Asks before an item ships more metres of a contract than it has on hand.
-    bool balanceAccepted(int pid, const RollValues &rolls);
+    // A contract going to the customer in another dye lot than before, said; empty when not.
+    QString dyeLotConcern(int pid) const;
+    // More metres of a contract than it has on hand, said; empty when not.
+    QString balanceConcern(int pid, const RollValues &rolls) const;
+    // One question for every concern of this save not answered before for the same item;
+    // false: not saved.
+    bool concernsAccepted(int pid, const RollValues &rolls);
+    std::pair<int, int> m_answeredItem{-1, -1};  // the order and item the answers are of
+    QSet<QString> m_answered;
 
     const MainActions &m_actions;
     Prompter &m_prompter;
