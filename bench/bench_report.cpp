@@ -26,6 +26,8 @@ class SilentPrompter : public Prompter {
 public:
     void notify(const QString &, const QString &, Icon) override {}
     void success(QWidget *, const QString &) override {}
+    void successWithAction(QWidget *, const QString &, const QString &,
+                           std::function<void()>) override {}
     bool confirm(const QString &, const QString &, Icon) override { return false; }
     bool question(const QString &, const QString &) override { return false; }
     int choose(const QString &, const QString &, const QStringList &, int) override { return -1; }

@@ -37,7 +37,14 @@ public:
         successes << text;
         Notice::show(where, text);
     }
+    void successWithAction(QWidget *where, const QString &text, const QString &actionText,
+                           std::function<void()> action) override {
+        successes << text;
+        offeredActions << actionText;
+        Notice::showWithAction(where, text, actionText, std::move(action));
+    }
     QStringList successes;
+    QStringList offeredActions;
     QList<Icon> noticeIcons;
     bool confirm(const QString &caption, const QString &text, Icon icon = Icon::Warning) override {
         confirmations << caption + u'|' + text;

@@ -76,6 +76,7 @@ private slots:
     void focusReturnsToTheFirstField_data();
     void focusReturnsToTheFirstField();
     void fileDialogsOpenWhereTheLastOneEnded_data();
+    void anExportOpensWhereTheLastExportWent();
     void fileDialogsOpenWhereTheLastOneEnded();
     void closingWithTheFocusInAList_data();
     void closingWithTheFocusInAList();
@@ -574,7 +575,6 @@ void TestDailyFlow::fileDialogsOpenWhereTheLastOneEnded() {
         settingsFolder = app.db.dir();
         app.prompter.saveFiles = {answer};
         app.prompter.folders = {answer};
-        app.prompter.answers = {false, false};  // the written file's folder stays closed
         open(app);
         QCOMPARE(app.prompter.dialogStarts,
                  QStringList{proposed.isEmpty() ? documents : QDir(documents).filePath(proposed)});
@@ -583,6 +583,25 @@ void TestDailyFlow::fileDialogsOpenWhereTheLastOneEnded() {
         const QString again = proposed.isEmpty() ? chosen.path() : chosen.filePath(proposed);
         QCOMPARE(app.prompter.dialogStarts, QStringList{again});
     }
+}
+
+// Every export shares its folder: the workbook's save dialog opens where the PDF went.
+void TestDailyFlow::anExportOpensWhereTheLastExportWent() {
+    QTemporaryDir chosen;
+    App app([] {
+        seedCustomers();
+        AddOutwarehouse(1, UnixTimeOfDate(QDate(2026, 12, 16)));
+        AddOutwarehouseItem(1, 1, rolls({{"10", "2"}}));
+    });
+    const ScopedTemplateDirectory templates(QStringLiteral(LANTING_SOURCE_DIR));
+    app.prompter.saveFiles = {chosen.filePath("出库单-NO.1.pdf"), chosen.filePath("客户列表.xlsx")};
+    app.windows->frmOwPrint.LoadReport(1);
+    child<QPushButton>(&app.windows->frmOwPrint, "btnExportPdf")->click();
+    QVERIFY(QFile::exists(chosen.filePath("出库单-NO.1.pdf")));
+    app.prompter.dialogStarts.clear();
+    app.showTab("tsCustomer");
+    app.find<QPushButton>("btnCustomerExport")->click();
+    QCOMPARE(app.prompter.dialogStarts, QStringList{chosen.filePath("客户列表.xlsx")});
 }
 
 // The windows close (the program ends) while a list has the focus: the list's handlers

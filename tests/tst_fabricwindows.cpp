@@ -460,7 +460,6 @@ void TestFabricWindows::receiptToExcel() {
     QTemporaryDir folder;
     const QString path = folder.filePath("receipt.xlsx");
     app.prompter.saveFiles << path;
-    app.prompter.answers << false;  // no need to open the folder
     QTest::mouseClick(child<QPushButton>(&editor, "btnReceiptExcel"), Qt::LeftButton);
     QTRY_VERIFY(QFile::exists(path));
     const QString sheet =

@@ -141,7 +141,6 @@ void TestHistoryWindow::theWholeLog() {
     app.showTab("tsSetting");
     QTemporaryDir folder;
     app.prompter.saveFiles << folder.filePath("log.xlsx");
-    app.prompter.answers << false;  // no need to open the folder
     QStringList seen;
     app.prompter.onShowModal = [&seen](QDialog &window) {
         auto *list = child<QTreeWidget>(&window, "lvChangeLog");

@@ -172,11 +172,10 @@ void TestImportWindow::theTemplateReadsBack() {
     app.prompter.onShowModal = [&](QDialog &window) {
         if (activate(window)) {
             app.prompter.saveFiles = {path};
-            app.prompter.answers = {false};  // not the folder
             if (!KeyIntoFocus(Qt::Key_T, Qt::AltModifier)) {
                 return int(QDialog::Rejected);
             }
-            [&] { QTRY_VERIFY(!app.prompter.questions.isEmpty()); }();
+            [&] { QTRY_VERIFY(!app.prompter.offeredActions.isEmpty()); }();
         }
         return int(QDialog::Rejected);
     };

@@ -265,10 +265,11 @@ void TestListSearch::exportWritesTheFilteredList() {
     QTemporaryDir dir;
     const QString path = dir.filePath("orders.xlsx");
     app.prompter.saveFiles = {path};
-    app.prompter.answers = {false};
     QTest::mouseClick(app.find<QPushButton>("btnOrderExport"), Qt::LeftButton);
     QVERIFY(QFile::exists(path));
-    QCOMPARE(app.prompter.questions.size(), 1);
+    // Said in a notice that offers the folder; no question stops the work.
+    QVERIFY(app.prompter.questions.isEmpty());
+    QCOMPARE(app.prompter.offeredActions, QStringList{"打开文件夹"});
     const QString xml = HostTools::run("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
     // The one order of 恒丰: its number, date and sums as numbers; nothing of the others.
     QVERIFY2(xml.contains(QRegularExpression("<c r=\"A2\"[^>]*><v>2</v>")), qPrintable(xml));

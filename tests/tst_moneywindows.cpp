@@ -305,7 +305,6 @@ void TestMoneyWindows::orderSheetWithAndWithoutAmounts() {
     QVERIFY(!child<QCheckBox>(&sheet, "chkPrintAmounts")->isChecked());
     const auto exported = [&](const QString &name) {
         app.prompter.saveFiles << folder.filePath(name);
-        app.prompter.answers << false;  // no need to open the folder
         // 导出PDF: a button's key clicks it a moment later, as a click shows.
         QTest::keyClick(&sheet, Qt::Key_E, Qt::AltModifier);
         [&] { QTRY_VERIFY(QFile::exists(folder.filePath(name))); }();

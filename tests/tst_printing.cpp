@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "HostTools.h"
 #include "LabelNumbers.h"
+#include "Notice.h"
 #include "ReportOutput.h"
 #include "ReportPreview.h"
 #include "RollCode.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -625,12 +627,18 @@ void TestPrinting::realOutput() {
     TfrmOwPrint &sheet = app.windows->frmOwPrint;
     sheet.LoadReport(1);
     app.prompter.saveFiles = {dir.filePath("sheet.pdf")};
-    app.prompter.answers = {true};  // open the folder
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
     QTest::mouseClick(child<QPushButton>(&sheet, "btnExportPdf"), Qt::LeftButton);
-    // The message names the file and offers its folder.
-    QCOMPARE(app.prompter.questions.last(),
-             "导出PDF|已导出PDF文件：" + QDir::toNativeSeparators(dir.filePath("sheet.pdf")) +
-                 "\n\n是否打开所在的文件夹？");
+    // A notice names the file and offers its folder; no question stops the work.
+    QVERIFY(app.prompter.questions.isEmpty());
+    QCOMPARE(app.prompter.successes.last(),
+             "已导出PDF文件：" + QDir::toNativeSeparators(dir.filePath("sheet.pdf")));
+    QCOMPARE(app.prompter.offeredActions, QStringList{"打开文件夹"});
+    QVERIFY(Notice::of(&sheet)->isVisible());
+    // Its key, while it shows, opens the folder.
+    QTest::keyClick(&sheet, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(app.prompter.openedUrls, QStringList{QUrl::fromLocalFile(dir.path()).toString()});
     const int sheetPages = sheet.frPrwMain()->pageCount();
     QVERIFY(sheetPages >= 2);

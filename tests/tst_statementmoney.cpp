@@ -84,7 +84,6 @@ void TestStatementMoney::moneyReadsBack() {
     const QString pdf = folder.filePath("statement.pdf");
     const QString locked = folder.filePath("locked.pdf");
     app.prompter.saveFiles << pdf << locked << folder.filePath("statement.xlsx");
-    app.prompter.answers << false << false << false;  // no need to open the folder
     QStringList offered;
     app.prompter.onShowModal = [&app, &offered](QDialog &window) {
         QTest::mouseClick(child<QPushButton>(&window, "btnExportPdf"), Qt::LeftButton);

@@ -114,7 +114,6 @@ void TestStatementWindow::openedFromTheCustomersTab() {
                       list->visualItemRect(list->item(0)).center());
     QStringList seen;
     app.prompter.saveFiles << folder.filePath("statement.xlsx");
-    app.prompter.answers << false;  // no need to open the folder
     app.prompter.onShowModal = [&seen](QDialog &window) {
         auto *lines = child<QTreeWidget>(&window, "lvStatement");
         auto *total = child<QLabel>(&window, "lblStatementTotal");
@@ -192,7 +191,6 @@ void TestStatementWindow::printedStatementReadsBack() {
     const QString pdf = folder.filePath("statement.pdf");
     int pages = 0;
     app.prompter.saveFiles << pdf;
-    app.prompter.answers << false;  // no need to open the folder
     app.printer.chooseRange = true;
     app.printer.chosenFrom = 2;
     app.printer.chosenTo = 3;
@@ -294,7 +292,6 @@ void TestStatementWindow::fabricSectionReadsBack() {
     QTemporaryDir folder;
     const QString pdf = folder.filePath("statement.pdf");
     app.prompter.saveFiles << pdf << folder.filePath("statement.xlsx");
-    app.prompter.answers << false << false;  // no need to open the folder
     app.prompter.onShowModal = [](QDialog &window) {
         QTest::mouseClick(child<QPushButton>(&window, "btnExportPdf"), Qt::LeftButton);
         return int(QDialog::Rejected);
@@ -367,13 +364,11 @@ void TestStatementWindow::monthEndBatch() {
     window.show();
     window.choosePeriod(StatementWindow::Period::LastMonth);
     app.prompter.folders << folder.path();
-    app.prompter.answers << false;  // no need to open the folder
     QTest::mouseClick(child<QPushButton>(&window, "btnStatementBatchPdf"), Qt::LeftButton);
     QCOMPARE(pdfNames(folder.path()), november);
-    QVERIFY2(app.prompter.questions.last().endsWith("已导出 5 个对账单到：" +
-                                                    QDir::toNativeSeparators(folder.path()) +
-                                                    "\n\n是否打开该文件夹？"),
-             qPrintable(app.prompter.questions.last()));
+    QCOMPARE(app.prompter.successes.last(),
+             "已导出 5 个对账单到：" + QDir::toNativeSeparators(folder.path()));
+    QCOMPARE(app.prompter.offeredActions.last(), "打开文件夹");
     const QString second = pdfText(folder.filePath(kNovemberFiles[1]));
     QVERIFY(second.contains("绍兴锦绣印染有限公司") && !second.contains("杭州锦绣"));
     const QString fifth = pdfText(folder.filePath(november.last())).remove(u' ');

@@ -231,8 +231,7 @@ void ImportWindow::writeTemplate() {
         return;
     }
     GiveUsualPermissions(path);
-    OfferToOpenFolder(m_prompter, QStringLiteral("下载导入模板"), QStringLiteral("已写好导入模板"),
-                      path);
+    OfferToOpenFolder(m_prompter, this, QStringLiteral("已写好导入模板"), path);
 }
 
 void ImportWindow::showImports() {

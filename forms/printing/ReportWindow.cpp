@@ -218,7 +218,7 @@ void ReportWindow::exportPdf(report::PdfEditing editing, const QString &nameSuff
         return;
     }
     GiveUsualPermissions(path);  // the operator's document, to share as any other
-    OfferToOpenFolder(m_prompter, QStringLiteral("导出PDF"), QStringLiteral("已导出PDF文件"), path);
+    OfferToOpenFolder(m_prompter, this, QStringLiteral("已导出PDF文件"), path);
 }
 
 void ReportWindow::done(int result) {

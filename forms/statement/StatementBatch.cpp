@@ -187,11 +187,16 @@ void StatementBatch::exportPdfs(QDate from, QDate to) {
                                           "正在写的那一个没有保存。")
                                .arg(outcome.done)
                                .arg(total));
-    } else if (m_prompter.question(kExportCaption,
-                                   QStringLiteral("已导出 %1 个对账单到：%2\n\n是否打开该文件夹？")
-                                       .arg(outcome.done)
-                                       .arg(QDir::toNativeSeparators(folder)))) {
-        m_prompter.openUrl(QUrl::fromLocalFile(folder).toString());
+    } else {
+        // Said in a notice that offers the folder; no question stops the work.
+        Prompter &prompter = m_prompter;
+        m_prompter.successWithAction(m_owner,
+                                     QStringLiteral("已导出 %1 个对账单到：%2")
+                                         .arg(outcome.done)
+                                         .arg(QDir::toNativeSeparators(folder)),
+                                     QStringLiteral("打开文件夹"), [&prompter, folder] {
+                                         prompter.openUrl(QUrl::fromLocalFile(folder).toString());
+                                     });
     }
 }
 

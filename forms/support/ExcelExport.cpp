@@ -53,6 +53,5 @@ void ExportBookToExcel(QWidget *owner, Prompter &prompter, const QString &propos
         return;
     }
     GiveUsualPermissions(path);  // the operator's document, to share as any other
-    OfferToOpenFolder(prompter, QStringLiteral("导出Excel"), QStringLiteral("已导出Excel文件"),
-                      path);
+    OfferToOpenFolder(prompter, owner, QStringLiteral("已导出Excel文件"), path);
 }

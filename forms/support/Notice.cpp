@@ -5,6 +5,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QShortcut>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,18 +37,38 @@ public:
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, m_fade, [this] { m_fade->start(); });
         window->installEventFilter(this);
+        // While a notice offers something to do, its key does it, wherever the focus is.
+        m_key = new QShortcut(QKeySequence(QString::fromLatin1(Notice::ActionKey)), window);
+        m_key->setContext(Qt::WindowShortcut);
+        m_key->setEnabled(false);
+        connect(m_key, &QShortcut::activated, this, [this] { act(); });
+        connect(this, &QLabel::linkActivated, this, [this] { act(); });
+        connect(m_fade, &QPropertyAnimation::finished, this, [this] { m_key->setEnabled(false); });
         hide();
     }
 
-    void say(const QString &text) {
+    void say(const QString &text, const QString &actionText = QString(),
+             std::function<void()> action = {}) {
         m_fade->stop();
         m_opacity->setOpacity(1.0);
-        setText(text);
-        setAccessibleName(text);
+        m_action = std::move(action);
+        const bool offers = bool(m_action);
+        // A link takes a click; a plain notice is never in the way of one.
+        setAttribute(Qt::WA_TransparentForMouseEvents, !offers);
+        setTextFormat(offers ? Qt::RichText : Qt::PlainText);
+        setText(offers ? text.toHtmlEscaped() + QStringLiteral("　<a href=\"act\">%1</a>（%2）")
+                                                    .arg(actionText.toHtmlEscaped(),
+                                                         QString::fromLatin1(Notice::ActionKey))
+                       : text);
+        setAccessibleName(
+            offers ? text + QStringLiteral("，") + actionText +
+                         QStringLiteral("（%1）").arg(QString::fromLatin1(Notice::ActionKey))
+                   : text);
+        m_key->setEnabled(offers);
         place();
         raise();
         show();
-        m_timer.start(Notice::ShownMilliseconds);
+        m_timer.start(offers ? 2 * Notice::ShownMilliseconds : Notice::ShownMilliseconds);
         QAccessibleEvent alert(this, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
     }
@@ -69,7 +90,16 @@ private:
         move((window->width() - width) / 2, window->height() - height() - kMargin);
     }
 
+    void act() {
+        if (m_action) {
+            const std::function<void()> action = m_action;
+            action();
+        }
+    }
+
     QGraphicsOpacityEffect *m_opacity = nullptr;
+    QShortcut *m_key = nullptr;
+    std::function<void()> m_action;
     QPropertyAnimation *m_fade = nullptr;
     QTimer m_timer;
 };
@@ -88,6 +118,19 @@ void show(QWidget *where, const QString &text) {
         label = new NoticeLabel(window);
     }
     label->say(text);
+}
+
+void showWithAction(QWidget *where, const QString &text, const QString &actionText,
+                    std::function<void()> action) {
+    if (!where) {
+        return;
+    }
+    QWidget *window = where->window();
+    auto *label = static_cast<NoticeLabel *>(of(window));
+    if (!label) {
+        label = new NoticeLabel(window);
+    }
+    label->say(text, actionText, std::move(action));
 }
 
 QLabel *of(const QWidget *window) {

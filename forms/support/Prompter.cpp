@@ -81,6 +81,11 @@ void WidgetPrompter::success(QWidget *where, const QString &text) {
     Notice::show(where, text);
 }
 
+void WidgetPrompter::successWithAction(QWidget *where, const QString &text,
+                                       const QString &actionText, std::function<void()> action) {
+    Notice::showWithAction(where, text, actionText, std::move(action));
+}
+
 bool WidgetPrompter::openUrl(const QString &url) {
     return QDesktopServices::openUrl(QUrl(url));
 }
@@ -152,10 +157,10 @@ QString WidgetPrompter::chooseOpenFile(const QString &caption, const QString &st
     return chosen(*NewOpenFileDialog(owner(), caption, start, filter));
 }
 
-void OfferToOpenFolder(Prompter &prompter, const QString &caption, const QString &written,
+void OfferToOpenFolder(Prompter &prompter, QWidget *where, const QString &written,
                        const QString &path) {
-    if (prompter.question(caption, QStringLiteral("%1：%2\n\n是否打开所在的文件夹？")
-                                       .arg(written, QDir::toNativeSeparators(path)))) {
+    const QString text = QStringLiteral("%1：%2").arg(written, QDir::toNativeSeparators(path));
+    prompter.successWithAction(where, text, QStringLiteral("打开文件夹"), [&prompter, path] {
         prompter.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString());
-    }
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include <memory>
 
@@ -23,6 +24,10 @@ public:
     // A success, said without stopping the work: a notice at the foot of where's window
     // that fades (Notice). Errors, warnings and questions stay modal.
     virtual void success(QWidget *where, const QString &text) = 0;
+    // The same with something to do about it (打开文件夹): a link in the notice, and its
+    // key (Notice::ActionKey) while it shows.
+    virtual void successWithAction(QWidget *where, const QString &text, const QString &actionText,
+                                   std::function<void()> action) = 0;
     // A modal Yes/No confirmation, No by default so Enter never deletes; true for Yes.
     virtual bool confirm(const QString &caption, const QString &text,
                          Icon icon = Icon::Warning) = 0;
@@ -51,6 +56,8 @@ class WidgetPrompter : public Prompter {
 public:
     void notify(const QString &caption, const QString &text, Icon icon) override;
     void success(QWidget *where, const QString &text) override;
+    void successWithAction(QWidget *where, const QString &text, const QString &actionText,
+                           std::function<void()> action) override;
     bool confirm(const QString &caption, const QString &text, Icon icon = Icon::Warning) override;
     bool question(const QString &caption, const QString &text) override;
     int choose(const QString &caption, const QString &text, const QStringList &choices,
@@ -73,8 +80,9 @@ std::unique_ptr<QFileDialog> NewSaveFileDialog(QWidget *owner, const QString &ca
 std::unique_ptr<QFileDialog> NewOpenFileDialog(QWidget *owner, const QString &caption,
                                                const QString &start, const QString &filter);
 
-// After a file was written: names it and offers to open its folder.
-void OfferToOpenFolder(Prompter &prompter, const QString &caption, const QString &written,
+// After a file was written: a notice at the foot of where's window names it and offers
+// 打开文件夹 (a link, and Ctrl+Shift+O while it shows); no question stops the work.
+void OfferToOpenFolder(Prompter &prompter, QWidget *where, const QString &written,
                        const QString &path);
 
 // The caption of plain messages: the application's title.

@@ -11,14 +11,25 @@ namespace RecentFolders {
 
 namespace {
 
+// Every export (a workbook, a PDF, a template) shares one folder: the next save dialog
+// opens where the last export went, whichever kind it was.
+bool isExport(const QString &kind) {
+    return kind == u"excel" || kind == u"pdf";
+}
+
 QString key(const QString &kind) {
-    return QStringLiteral("folders/") + kind;
+    return QStringLiteral("folders/") + (isExport(kind) ? QStringLiteral("export") : kind);
 }
 
 }  // namespace
 
 QString folderFor(const QString &kind) {
-    const QString remembered = WindowPlacement::userSettings().value(key(kind)).toString();
+    QString remembered = WindowPlacement::userSettings().value(key(kind)).toString();
+    if (remembered.isEmpty() && isExport(kind)) {
+        // As an earlier version kept it, per kind.
+        remembered =
+            WindowPlacement::userSettings().value(QStringLiteral("folders/") + kind).toString();
+    }
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) {
         return remembered;
     }

@@ -3,8 +3,8 @@
 #include <QString>
 
 // Where a file dialog opens: the first time in the user's documents folder, after that
-// in the folder last used for that kind of file ("excel", "pdf", "backup"), remembered
-// per user like the window sizes.
+// in the folder last used for that kind of file ("backup", "import"; every export,
+// "excel" and "pdf" alike, shares one), remembered per user like the window sizes.
 namespace RecentFolders {
 
 QString folderFor(const QString &kind);
