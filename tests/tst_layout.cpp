@@ -29,9 +29,12 @@
 #include <QAbstractScrollArea>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -196,13 +199,39 @@ QStringList problems(QWidget *window) {
     return out;
 }
 
+// A key is how the operator reaches a button without the mouse: an access key in its text
+// (Alt and the underlined letter), its own shortcut, or a key its tooltip names.
+bool reachableByKey(const QAbstractButton *button) {
+    static const QRegularExpression mnemonic(QStringLiteral("&[^&]"));
+    static const QRegularExpression named(
+        QStringLiteral("(Ctrl|Alt|Shift)\\+|Enter|Esc|Delete|Del\\b|F\\d|空格|Tab"));
+    return button->text().contains(mnemonic) || !button->shortcut().isEmpty() ||
+           button->toolTip().contains(named);
+}
+
+QStringList buttonsWithoutKey(const QWidget *window) {
+    QStringList out;
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        const bool pushed =
+            qobject_cast<const QPushButton *>(button) || qobject_cast<const QToolButton *>(button);
+        if (pushed && button->isVisibleTo(window) && !button->text().isEmpty() &&
+            !reachableByKey(button)) {
+            out << (button->objectName().isEmpty() ? button->text() : button->objectName());
+        }
+    }
+    return out;
+}
+
 // Shows the window at its default size, as it opens for the operator, and checks it.
 void checkShown(QWidget *window) {
     window->show();
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QApplication::processEvents();
-    const QStringList found = problems(window);
+    QStringList found = problems(window);
+    for (const QString &button : buttonsWithoutKey(window)) {
+        found << QStringLiteral("%1 has no key").arg(button);
+    }
     QVERIFY2(found.isEmpty(), qPrintable(window->objectName() + QStringLiteral(" (") +
                                          QString::number(window->width()) + u'×' +
                                          QString::number(window->height()) + QStringLiteral("): ") +
@@ -225,7 +254,10 @@ void TestLayout::everyTabFits() {
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         QApplication::processEvents();
-        const QStringList found = problems(&app.main());
+        QStringList found = problems(&app.main());
+        for (const QString &button : buttonsWithoutKey(tabs->currentWidget())) {
+            found << QStringLiteral("%1 has no key").arg(button);
+        }
         QVERIFY2(found.isEmpty(), qPrintable(tabs->tabText(i) + QStringLiteral(": ") +
                                              found.join(QStringLiteral("; "))));
     }

@@ -62,6 +62,9 @@ QLabel *namedLabel(QWidget *parent, const char *name, const QString &text,
 void TfrmOutwarehouse::buildToolBar() {
     auto *acExportExcel = new QAction(QStringLiteral("导出Excel"), this);
     acExportExcel->setObjectName(QStringLiteral("acOhExportExcel"));
+    acExportExcel->setToolTip(QStringLiteral("导出Excel（Ctrl+E）"));
+    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_E),
+                  [acExportExcel] { acExportExcel->trigger(); });
     acExportExcel->setIcon(MainImages::icon(MainImages::PrintSheet));
     connect(acExportExcel, &QAction::triggered, this,
             Guarded(m_prompter, "acOhExportExcelExecute", this, &TfrmOutwarehouse::exportOrder));
@@ -70,6 +73,7 @@ void TfrmOutwarehouse::buildToolBar() {
     m_undoDelete->setIcon(
         QIcon::fromTheme(QStringLiteral("edit-undo"), style()->standardIcon(QStyle::SP_ArrowBack)));
     m_undoDelete->setShortcut(QKeySequence::Undo);
+    m_undoDelete->setToolTip(QStringLiteral("撤销删除（Ctrl+Z）"));
     m_undoDelete->setShortcutContext(Qt::WindowShortcut);
     m_undoDelete->setEnabled(false);
     addAction(m_undoDelete);

@@ -160,7 +160,7 @@ void BalanceWindow::build() {
     btnBalanceReceipts = button("btnBalanceReceipts", "查看来坯单", "选中一行的来坯单（Enter）");
     btnBalanceOrders = button("btnBalanceOrders", "查看出库单", "选中一行的出库单（Ctrl+Enter）");
     btnBalanceLosses = button("btnBalanceLosses", "损耗", "选中合同的损耗，记一笔损耗（Ctrl+U）");
-    btnBalanceExport = button("btnBalanceExport", "导出Excel", "导出结存列表");
+    btnBalanceExport = button("btnBalanceExport", "导出Excel(&X)", "导出结存列表");
 
     auto *filters = new QHBoxLayout;
     filters->addWidget(

@@ -64,7 +64,6 @@ void LossWindow::build() {
     cbLossCustomer->setObjectName(QStringLiteral("cbLossCustomer"));
     m_search =
         new SearchBox(QStringLiteral("edtLossSearch"), QStringLiteral("btnLossExport"), this);
-    m_search->exportButton()->setText(QStringLiteral("导出Excel(&X)"));
     edtLossFrom = new DateField(this);
     edtLossFrom->setObjectName(QStringLiteral("edtLossFrom"));
     edtLossTo = new DateField(this);

@@ -153,6 +153,7 @@ void ReceiptEditor::buildLines() {
     btnReceiptExcel = button(this, "btnReceiptExcel", "导出Excel(&X)");
     btnReceiptExcel->setToolTip(QStringLiteral("保存并导出来坯单到Excel（Alt+X）"));
     btnReceiptClose = button(this, "btnReceiptClose", "关闭");
+    btnReceiptClose->setToolTip(QStringLiteral("关闭（Esc）"));
 }
 
 void ReceiptEditor::layOut() {

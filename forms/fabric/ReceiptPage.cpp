@@ -123,6 +123,7 @@ void ReceiptPage::build() {
                                    QStringLiteral("edtRlPage"), QStringLiteral("btnRlPageGo"),
                                    QStringLiteral("lblReceiptTotal")},
                                   this);
+    gbReceiptList->bindKeys(this, false);
     auto *hint = new QLabel(
         QStringLiteral("Ctrl+N 新建来坯单，Enter 或双击查看、修改，Ctrl+B 坯布结存"), this);
     hint->setObjectName(QStringLiteral("lblInfoReceipt"));
@@ -157,7 +158,7 @@ void ReceiptPage::buildSearch() {
     lblReceiptFilter->setObjectName(QStringLiteral("lblReceiptFilter"));
     lblReceiptFilter->setVisible(false);
     m_search->addFilter(lblReceiptFilter);
-    auto *clear = new QPushButton(QStringLiteral("清除"), this);
+    auto *clear = new QPushButton(QStringLiteral("清除(&Q)"), this);
     clear->setObjectName(QStringLiteral("btnReceiptClearFilters"));
     clear->setAutoDefault(false);
     m_search->addFilter(clear);
@@ -195,6 +196,7 @@ void ReceiptPage::connectHandlers() {
                      {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     Keys::bindAction(this, acBalance, {QKeySequence(Qt::CTRL | Qt::Key_B)});
     Keys::bindAction(this, acLosses, {QKeySequence(Qt::CTRL | Qt::Key_U)});
+    Keys::bindAction(this, acAllBalance, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)});
     // The losses of the chosen receipt's customer and contract (or of the list's customer).
     connect(acLosses, &QAction::triggered, this, [this] {
         const QList<QTreeWidgetItem *> selected = lvReceipts->selectedItems();

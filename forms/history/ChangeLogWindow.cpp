@@ -87,8 +87,10 @@ void ChangeLogWindow::build() {
                        QStringLiteral("edtClPage"), QStringLiteral("btnClPageGo"),
                        QStringLiteral("lblChangeLogTotal")},
                       this);
+    gbChangeLogList->bindKeys(this, true);
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btnClose"));
+    close->setToolTip(QStringLiteral("关闭（Esc）"));
     close->setAutoDefault(false);
     auto *listRow = new QHBoxLayout;
     listRow->addWidget(lvChangeLog, 1);

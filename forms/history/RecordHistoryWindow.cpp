@@ -24,6 +24,7 @@ RecordHistoryWindow::RecordHistoryWindow(QWidget *parent) : QDialog(parent) {
     lblHistoryRecord->setBuddy(lvHistory);
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btnClose"));
+    close->setToolTip(QStringLiteral("关闭（Esc）"));
     close->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -229,6 +229,8 @@ void CustomerPage::connectHandlers() {
     connect(
         btnCustomerQRcode, &QPushButton::clicked, this,
         Guarded(m_prompter, "btnCustomerQRcodeClick", this, &CustomerPage::btnCustomerQRcodeClick));
+    btnCustomerQRcode->setToolTip(QStringLiteral("客户的二维码名片（Ctrl+Q）"));
+    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { btnCustomerQRcode->click(); });
     connect(m_actions.acCustomerAdd, &QAction::triggered, this,
             Guarded(m_prompter, "acCustomerAddExecute", this, &CustomerPage::acCustomerAddExecute));
     connect(m_actions.acCustomerDel, &QAction::triggered, this,

@@ -125,6 +125,7 @@ void OutboundPage::buildList() {
                        QStringLiteral("edtOhlPage"), QStringLiteral("btnOhlPageGo"),
                        QStringLiteral("lblOutwarehouseTotal")},
                       this);
+    gbOutwarehouseList->bindKeys(this, false);
     lblInfoOw = new QLabel(QStringLiteral("双击出库单列表项目查看编辑详情"), this);
     lblInfoOw->setObjectName(QStringLiteral("lblInfoOw"));
     lblInfoOw->setStyleSheet(QStringLiteral("color: gray;"));
@@ -170,7 +171,7 @@ void OutboundPage::buildSearch() {
     m_search->addFilter(btnCustomerStatement);
     connect(btnCustomerStatement, &QPushButton::clicked, this,
             [this] { emit statementRequested(m_query.cid); });
-    auto *btnClearFilters = new QPushButton(QStringLiteral("清除"), this);
+    auto *btnClearFilters = new QPushButton(QStringLiteral("清除(&Q)"), this);
     btnClearFilters->setObjectName(QStringLiteral("btnClearFilters"));
     btnClearFilters->setAutoDefault(false);
     m_search->addFilter(btnClearFilters);

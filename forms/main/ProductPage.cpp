@@ -95,6 +95,7 @@ void ProductPage::buildList() {
                                    QStringLiteral("edtPlPage"), QStringLiteral("btnPlPageGo"),
                                    QStringLiteral("lblProductTotal")},
                                   this);
+    gbProductList->bindKeys(this, false);
 
     popmProduct = new QMenu(this);
     popmProduct->setObjectName(QStringLiteral("popmProduct"));

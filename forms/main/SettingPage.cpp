@@ -157,7 +157,7 @@ void SettingPage::buildBackupGroup() {
     edtDBSrc->setMinimumWidth(220);
     lblDatabaseKind = new QLabel;
     lblDatabaseKind->setObjectName(QStringLiteral("lblDatabaseKind"));
-    btnOpenDatabaseFolder = button("btnOpenDatabaseFolder", QStringLiteral("打开所在文件夹"));
+    btnOpenDatabaseFolder = button("btnOpenDatabaseFolder", QStringLiteral("打开所在文件夹(&D)"));
     btnCopyToServer = button("btnCopyToServer", QStringLiteral("把本机文件复制到服务器"));
     btnCopyToServer->setMinimumWidth(btnCopyToServer->sizeHint().width() + 12);
     btnOpenDatabaseFolder->setMinimumWidth(btnOpenDatabaseFolder->sizeHint().width() + 12);
@@ -166,9 +166,9 @@ void SettingPage::buildBackupGroup() {
     dedtDBTo->setPlaceholderText(QStringLiteral("点击右侧按钮选择备份目录"));
     btnChooseFolder = new QToolButton;
     btnChooseFolder->setObjectName(QStringLiteral("btnChooseFolder"));
-    btnChooseFolder->setText(QStringLiteral("选择…"));
+    btnChooseFolder->setText(QStringLiteral("选择(&F)…"));
     btnChooseFolder->setAccessibleName(QStringLiteral("选择备份目录"));
-    btnDBExport = button("btnDBExport", QStringLiteral("备份数据库"));
+    btnDBExport = button("btnDBExport", QStringLiteral("备份数据库(&B)"));
     btnDBExport->setMinimumWidth(100);
     cbAutoBackup = new QCheckBox(QStringLiteral("定期备份数据库"));
     cbAutoBackup->setObjectName(QStringLiteral("cbAutoBackup"));
@@ -188,7 +188,7 @@ void SettingPage::buildBackupGroup() {
     lvBackups->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     lvBackups->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     lvBackups->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    btnRestoreBackup = button("btnRestoreBackup", QStringLiteral("从备份恢复"));
+    btnRestoreBackup = button("btnRestoreBackup", QStringLiteral("从备份恢复(&H)"));
     btnRestoreBackup->setMinimumWidth(100);
     gbDatabackup = formGroup(
         this, "gbDatabackup", "数据备份",
@@ -204,9 +204,9 @@ void SettingPage::buildBackupGroup() {
 }
 
 void SettingPage::buildRecycleGroup() {
-    btnRecycleBin = button("btnRecycleBin", QStringLiteral("打开回收站"));
+    btnRecycleBin = button("btnRecycleBin", QStringLiteral("打开回收站(&Y)"));
     btnRecycleBin->setMinimumWidth(100);
-    btnChangeLog = button("btnChangeLog", QStringLiteral("全部修改记录"));
+    btnChangeLog = button("btnChangeLog", QStringLiteral("全部修改记录(&L)"));
     btnChangeLog->setMinimumWidth(100);
     auto *hint = new QLabel(QStringLiteral("删除的记录可以在回收站中找回；每次修改都有记录。"));
     hint->setWordWrap(true);
@@ -219,9 +219,9 @@ void SettingPage::buildRecycleGroup() {
     rows->addWidget(btnChangeLog, 0, 1);
     int column = 0;
     for (const auto &[name, text, requested] :
-         {std::tuple{"btnPrices", "单价表", &SettingPage::pricesRequested},
-          std::tuple{"btnPayments", "收款记录", &SettingPage::paymentsRequested},
-          std::tuple{"btnReceivables", "应收账款", &SettingPage::receivablesRequested}}) {
+         {std::tuple{"btnPrices", "单价表(&J)", &SettingPage::pricesRequested},
+          std::tuple{"btnPayments", "收款记录(&K)", &SettingPage::paymentsRequested},
+          std::tuple{"btnReceivables", "应收账款(&R)", &SettingPage::receivablesRequested}}) {
         QPushButton *money = button(name, QString::fromUtf8(text));
         money->setMinimumWidth(100);
         connect(money, &QPushButton::clicked, this, requested);

@@ -52,7 +52,7 @@ ReceivablesWindow::ReceivablesWindow(Prompter &prompter, QWidget *parent)
                                    QStringLiteral("应收账款列表"), columns);
     lblReceivableTotals = new QLabel(this);
     lblReceivableTotals->setObjectName(QStringLiteral("lblReceivableTotals"));
-    btnReceivableExport = new QPushButton(QStringLiteral("导出Excel"), this);
+    btnReceivableExport = new QPushButton(QStringLiteral("导出Excel(&X)"), this);
     btnReceivableExport->setObjectName(QStringLiteral("btnReceivableExport"));
     btnReceivableExport->setAutoDefault(false);
     auto *top = new QHBoxLayout;

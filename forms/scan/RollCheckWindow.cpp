@@ -49,6 +49,7 @@ RollCheckWindow::RollCheckWindow(Prompter &prompter, int owid, QWidget *parent)
     layout->addWidget(buildRollList(), 1);
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btnClose"));
+    close->setToolTip(QStringLiteral("关闭（Esc）"));
     close->setAutoDefault(false);  // Enter belongs to the scan field
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -1,5 +1,7 @@
 #include "RecycleBinWindow.h"
 
+#include "Keys.h"
+
 #include "AppInfo.h"
 #include "HandlerGuard.h"
 #include "ListQueries.h"
@@ -63,9 +65,11 @@ RecycleBinWindow::RecycleBinWindow(Prompter &prompter, QWidget *parent)
     lvDeleted->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     btnRestore = new QPushButton(QStringLiteral("恢复"), this);
     btnRestore->setObjectName(QStringLiteral("btnRestore"));
+    btnRestore->setToolTip(QStringLiteral("恢复选中的记录（Ctrl+R）"));
     btnRestore->setAutoDefault(false);
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btnClose"));
+    close->setToolTip(QStringLiteral("关闭（Esc）"));
     close->setAutoDefault(false);
 
     auto *buttons = new QHBoxLayout;
@@ -82,6 +86,7 @@ RecycleBinWindow::RecycleBinWindow(Prompter &prompter, QWidget *parent)
             Guarded(prompter, "LoadRecords", this, &RecycleBinWindow::LoadRecords));
     connect(btnRestore, &QPushButton::clicked, this,
             Guarded(prompter, "btnRestoreClick", this, &RecycleBinWindow::btnRestoreClick));
+    Keys::bindKey(this, QKeySequence(Qt::CTRL | Qt::Key_R), [this] { btnRestore->click(); });
     connect(lvDeleted, &QTreeWidget::itemDoubleClicked, this,
             Guarded(prompter, "btnRestoreClick", this, &RecycleBinWindow::btnRestoreClick));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

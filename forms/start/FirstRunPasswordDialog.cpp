@@ -41,6 +41,8 @@ FirstRunPasswordDialog::FirstRunPasswordDialog(QWidget *parent) : QDialog(parent
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOk"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+    buttons->button(QDialogButtonBox::Ok)->setToolTip(QStringLiteral("确定（Enter）"));
+    buttons->button(QDialogButtonBox::Cancel)->setToolTip(QStringLiteral("取消（Esc）"));
     connect(buttons, &QDialogButtonBox::accepted, this, &FirstRunPasswordDialog::btnOkClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

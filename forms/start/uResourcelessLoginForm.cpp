@@ -117,6 +117,7 @@ void TResourcelessLoginForm::buildPasswordRow() {
     lblPassword->setBuddy(edtPassword);
     btnLogin = new QPushButton(QStringLiteral("登录"), pnlLogin);
     btnLogin->setObjectName(QStringLiteral("btnLogin"));
+    btnLogin->setToolTip(QStringLiteral("登录（Enter）"));
     btnLogin->setAutoDefault(false);
 
     const int rowHeight =

@@ -1,5 +1,7 @@
 #include "PagingBox.h"
 
+#include "Keys.h"
+
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,12 +32,17 @@ PagingBox::PagingBox(const Names &names, QWidget *parent)
     QPushButton *firstButton = button(names.first, QStringLiteral("首页"));
     QPushButton *previousButton = button(names.previous, QStringLiteral("上一页"));
     QPushButton *nextButton = button(names.next, QStringLiteral("下一页"));
+    // The keys the lists turn their pages with (bound by the list's own window).
+    firstButton->setToolTip(QStringLiteral("首页（Ctrl+Home）"));
+    previousButton->setToolTip(QStringLiteral("上一页（Ctrl+PgUp）"));
+    nextButton->setToolTip(QStringLiteral("下一页（Ctrl+PgDn）"));
     m_page = new QLineEdit(this);
     m_page->setObjectName(names.page);
     m_page->setFixedSize(83, 25);
     m_page->setAccessibleName(QStringLiteral("页码"));
     layout->addWidget(m_page);
     QPushButton *goButton = button(names.go, QStringLiteral("跳转"));
+    goButton->setToolTip(QStringLiteral("跳转到页码框中的页（在页码框中按 Enter）"));
     // The position wraps at its spaces rather than being cut; its text is what a screen
     // reader reads, the description says what it is.
     m_total_label = new QLabel(this);
@@ -97,4 +104,14 @@ void ReloadPagedList(QAbstractItemView *list, PagingBox *paging,
     paging->clampTo(total);
     fill(paging->pageIndex());
     paging->showLoaded(total);
+}
+
+void PagingBox::bindKeys(QWidget *scope, bool turningToo) {
+    Keys::bindKey(scope, QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { emit firstClicked(); });
+    if (turningToo) {
+        Keys::bindKey(scope, QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+                      [this] { emit previousClicked(); });
+        Keys::bindKey(scope, QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+                      [this] { emit nextClicked(); });
+    }
 }

@@ -42,6 +42,10 @@ public:
     // The loader's last steps: remember the total, show the index and the label.
     void showLoaded(int total);
 
+    // The page keys in scope, as the buttons' tooltips name them: Ctrl+Home the first page
+    // and, unless the list's window binds them itself, Ctrl+PgUp and Ctrl+PgDn.
+    void bindKeys(QWidget *scope, bool turningToo);
+
     QLineEdit *pageBox() const { return m_page; }
     QLabel *totalLabel() const { return m_total_label; }
 

@@ -21,7 +21,7 @@ SearchBox::SearchBox(const QString &fieldName, const QString &exportName, QWidge
     m_field->setPlaceholderText(QStringLiteral("输入文字即可筛选（Ctrl+F）"));
     label->setBuddy(m_field);
     m_field->setAccessibleName(QStringLiteral("搜索"));
-    m_export = new QPushButton(QStringLiteral("导出Excel"), this);
+    m_export = new QPushButton(QStringLiteral("导出Excel(&X)"), this);
     m_export->setObjectName(exportName);
     m_export->setAutoDefault(false);
     auto *row = new QHBoxLayout(this);
