@@ -124,6 +124,7 @@ private slots:
     void receiptToExcel();
     void receiptsOfACustomer();
     void lossRecordedByKeysFromTheBalance();
+    void balanceWithoutACustomerAsksForOne();
 
 private:
     std::optional<ScopedClock> m_clock;
@@ -331,8 +332,8 @@ void TestFabricWindows::balanceLineOpensItsRecords() {
         QApplication::setActiveWindow(&window);
         [&] {
             QVERIFY(QTest::qWaitForWindowActive(&window));
-            QVERIFY(HasFocus(child<QTreeWidget>(&balance, "lvBalance")));
-            QVERIFY(KeyIntoFocus(Qt::Key_Return));
+            // No customer chosen: the focus waits in 客户 for one to be typed.
+            QVERIFY(HasFocus(child<QWidget>(&balance, "cbBalanceCustomer")));
         }();
         return int(QDialog::Accepted);
     };
@@ -544,6 +545,27 @@ void TestFabricWindows::lossRecordedByKeysFromTheBalance() {
     app.find<QWidget>("lvReceipts")->setFocus();
     QVERIFY(KeyIntoFocus(Qt::Key_U, Qt::ControlModifier));
     QCOMPARE(shown, 2);
+}
+
+// Ctrl+B on the receipts tab with no receipt chosen: the balance window opens with the
+// focus in its 客户 field, for the customer to be typed.
+void TestFabricWindows::balanceWithoutACustomerAsksForOne() {
+    App app(seedBalance);
+    app.showTab("tsReceipt");
+    app.find<QTreeWidget>("lvReceipts")->clearSelection();
+    app.prompter.onShowModal = [](QDialog &window) {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QVERIFY(HasFocus(child<QWidget>(&window, "cbBalanceCustomer")));
+        }();
+        window.hide();
+        return int(QDialog::Rejected);
+    };
+    app.find<QWidget>("edtReceiptSearch")->setFocus();
+    QVERIFY(KeyIntoFocus(Qt::Key_B, Qt::ControlModifier));
+    QCOMPARE(app.prompter.shown.size(), 1);
 }
 
 LANTING_TEST_MAIN(TestFabricWindows)

@@ -185,13 +185,24 @@ void TestMoneyWindows::priceTypedIsTakenByTheNextItem() {
     QTest::keyClicks(QApplication::focusWidget(), "3.25");
     QVERIFY(KeyIntoFocus(Qt::Key_Tab));
     QVERIFY(KeyIntoFocus(Qt::Key_Down));  // 公斤
-    QVERIFY(KeyIntoFocus(Qt::Key_Tab));   // the day: today
-    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));   // 备注, as on the screen (the day, today, above)
+    QVERIFY(HasFocus(child<QLineEdit>(&window, "edtPriceNote")));
     QVERIFY(TypeIntoFocus(QStringLiteral("年度价")));
     QVERIFY(KeyIntoFocus(Qt::Key_Return));
     QCOMPARE(rowsOf(child<QTreeWidget>(&window, "lvPrices")),
              QStringList{"所有客户|全棉府绸|（所有）|公斤|3.25|2026/12/16|年度价"});
     QCOMPARE(app.prompter.successes.last(), "单价已保存");
+    // A customer's own price saved: the next one is that customer's too.
+    window.showFor(1);
+    QVERIFY(TypeIntoFocus(QStringLiteral("涤棉平布")));
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+    QVERIFY(KeyIntoFocus(Qt::Key_Tab));
+    QTest::keyClicks(QApplication::focusWidget(), "2.5");
+    QVERIFY(KeyIntoFocus(Qt::Key_S, Qt::ControlModifier));
+    QCOMPARE(app.prompter.successes.last(), "单价已保存");
+    QVERIFY(!child<QCheckBox>(&window, "chkPriceEveryCustomer")->isChecked());
+    QCOMPARE(child<CustomerChoice>(&window, "cbPriceCustomer")->chosenCid(), 1);
+    window.showFor(0);
     const int owid = CreateOutwarehouse(2, UnixTimeOfDate(QDate(2026, 12, 16)));
     AddOutwarehouseItem(owid, 1, rolls({{"100", "20"}}));
     const TOutwareHouseItem item = GetOutwarehouseItems(owid).front();

@@ -247,7 +247,12 @@ void BalanceWindow::showCustomer(int cid) {
     }
     cbBalancePeriod->setCurrentIndex(int(Period::ThisMonth));
     periodChosen();
-    lvBalance->setFocus();
+    // No customer chosen yet: the window opens where the operator types one.
+    if (cid == 0) {
+        cbBalanceCustomer->setFocus();
+    } else {
+        lvBalance->setFocus();
+    }
 }
 
 void BalanceWindow::showAll() {

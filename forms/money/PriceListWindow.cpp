@@ -108,8 +108,10 @@ void PriceListWindow::buildForm() {
     buttons->addWidget(btnPriceSave);
     buttons->addWidget(btnPriceDelete);
     grid->addLayout(buttons, 4, 0, 1, 5);
-    QWidget *order[] = {cbPriceCustomer, chkPriceEveryCustomer, edtPriceName, edtPriceSpec,
-                        edtPriceValue,   cbPriceUnit,           edtPriceFrom, edtPriceNote};
+    // Tab follows the screen, row by row: 客户, 所有客户, 起用日期; 品名, 规格; 单价, 单位;
+    // 备注.
+    QWidget *order[] = {cbPriceCustomer, chkPriceEveryCustomer, edtPriceFrom, edtPriceName,
+                        edtPriceSpec,    edtPriceValue,         cbPriceUnit,  edtPriceNote};
     for (size_t n = 1; n < std::size(order); ++n) {
         setTabOrder(order[n - 1], order[n]);
     }
@@ -250,7 +252,10 @@ void PriceListWindow::savePrice() {
     }
     m_prompter.success(this, QStringLiteral("单价已保存"));
     reload();
+    // The next price is most often the same customer's: the choice stays.
     newPrice();
+    chkPriceEveryCustomer->setChecked(p.cid == 0);
+    cbPriceCustomer->choose(p.cid);
 }
 
 void PriceListWindow::deletePrice() {
