@@ -11,7 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
@@ -79,6 +81,9 @@ void TestImportWindow::customersImportedByKeys() {
                   QTextCodec::codecForName("GB18030")->fromUnicode(
                       "客户名称,简称,手机\r\n恒丰纺织,恒丰,139\r\n华美布业,华美,\r\n重庆布业,,\r\n,"
                       "无名,\r\n"));
+    // What stood before the import is kept among the backups, named so.
+    QTemporaryDir backups;
+    app.find<QLineEdit>("dedtDBTo")->setText(backups.path());
     app.showTab("tsCustomer");
     app.find<QListWidget>("lvCustomers")->setFocus();
     bool shown = false;
@@ -120,6 +125,8 @@ void TestImportWindow::customersImportedByKeys() {
     QVERIFY(shown);
     QCOMPARE(GetCustomer(1).phone, "139");
     QCOMPARE(CountCustomers(QString()), 3);
+    const QStringList kept = QDir(backups.path()).entryList({"*-导入前.backup"}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
     // The tab's list read again, with the new customers in it.
     QCOMPARE(app.find<QListWidget>("lvCustomers")->count(), 3);
 }

@@ -188,19 +188,29 @@ void TestSettings::manualBackup() {
     AddCustomer("乙", "", "", "", "");
     QCOMPARE(GetCustomers(1, 999).size(), size_t(2));
 
-    // The same day: that day's file is replaced. The next day: a new file beside it.
+    // The same day, an hour later: the morning's file stays, the new one has the time in
+    // its name. The next day: a new day's file beside them.
+    clock.set(kNow.addSecs(3600));
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("btnDBExportClick"));
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("btnDBExportClick"));
     clickBackup(app);
-    QCOMPARE(customersIn(today), 2);
+    QCOMPARE(customersIn(today), 1);
+    const QString later =
+        QDir(folder.path())
+            .filePath("database-" + kNow.addSecs(3600).toString("yyyy-MM-dd-HHmmss") + ".backup");
+    QCOMPARE(customersIn(later), 2);
     clock.set(kNow.addDays(1));
     AddCustomer("丙", "", "", "", "");
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("btnDBExportClick"));
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("btnDBExportClick"));
     clickBackup(app);
-    QCOMPARE(customersIn(today), 2);
     QCOMPARE(customersIn(backupFile(folder.path(), kNow.date().addDays(1))), 3);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);  // no temporary left
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 3);  // no temporary left
+    // Listed newest first, each of them.
+    const std::vector<BackupFile> listed = ListBackups(folder.path());
+    QCOMPARE(listed.size(), size_t(3));
+    QCOMPARE(listed[1].path, later);
+    QCOMPARE(listed[1].time, kNow.addSecs(3600).time());
 }
 
 void TestSettings::backupRefusals() {

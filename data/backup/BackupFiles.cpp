@@ -115,8 +115,8 @@ bool replaceFile(const QString &from, const QString &to, QString *error) {
 }
 
 const QRegularExpression &backupName() {
-    static const QRegularExpression pattern(
-        QStringLiteral("^database-(\\d{4}-\\d{2}-\\d{2})\\.backup$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^database-(\\d{4}-\\d{2}-\\d{2})(?:-(\\d{6})(?:-([^.\\\\/]+))?)?\\.backup$"));
     return pattern;
 }
 
@@ -270,11 +270,17 @@ std::vector<BackupFile> ListBackups(const QString &folder) {
         if (!day.isValid()) {
             continue;
         }
-        list.push_back({info.absoluteFilePath(), day, info.size(),
+        const QTime time = QTime::fromString(match.captured(2), QStringLiteral("HHmmss"));
+        list.push_back({info.absoluteFilePath(), day, time, match.captured(3), info.size(),
                         applicationId(info.absoluteFilePath()) == kVerifiedBackupId});
     }
-    std::sort(list.begin(), list.end(),
-              [](const BackupFile &a, const BackupFile &b) { return a.day > b.day; });
+    // The newest first: by day, then by the time in the name (the day's first file, of
+    // no time, is its earliest).
+    std::sort(list.begin(), list.end(), [](const BackupFile &a, const BackupFile &b) {
+        const QTime ta = a.time.isValid() ? a.time : QTime(0, 0);
+        const QTime tb = b.time.isValid() ? b.time : QTime(0, 0);
+        return a.day != b.day ? a.day > b.day : ta != tb ? ta > tb : a.time.isValid();
+    });
     return list;
 }
 
@@ -317,8 +323,9 @@ int RemoveInterruptedLeftovers(const QStringList &folders, const QString &databa
     // with the journal SQLite may have left beside it when the program was killed while
     // it wrote there.
     static const QRegularExpression leftover(QStringLiteral(
-        "^database(-\\d{4}-\\d{2}-\\d{2}\\.(backup|dump)\\.part|(-before-restore-\\d{8}-\\d{6}|"
-        "-\\d{4}-\\d{2}-\\d{2}\\.backup)?\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?)$"));
+        "^database(-\\d{4}-\\d{2}-\\d{2}(-\\d{6}(-[^.\\\\/]+)?)?\\.(backup|dump)\\.part|"
+        "(-before-restore-\\d{8}-\\d{6}|-\\d{4}-\\d{2}-\\d{2}(-\\d{6}(-[^.\\\\/]+)?)?\\.backup)?"
+        "\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?)$"));
     static const QRegularExpression restoreCopy(
         QStringLiteral("^database\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
     // Compared with the files' own times, which the file system keeps by its clock.

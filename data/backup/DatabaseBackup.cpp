@@ -17,6 +17,24 @@ QString BackupTargetPath(const QString &folder, QDate day) {
     return QDir::toNativeSeparators(QDir(folder).filePath(BackupFileName(day)));
 }
 
+QString NewBackupPath(const QString &folder, const QDateTime &now, const QString &note) {
+    const QString day = BackupTargetPath(folder, now.date());
+    if (note.isEmpty() && !QFileInfo::exists(day)) {
+        return day;
+    }
+    // A second backup within the same second takes the next second's name.
+    for (int later = 0;; ++later) {
+        const QDateTime at = now.addSecs(later);
+        const QString name = QStringLiteral("database-") +
+                             at.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
+                             (note.isEmpty() ? QString() : u'-' + note) + QStringLiteral(".backup");
+        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(name));
+        if (!QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+}
+
 // The cause of a failed read or write in the operator's words; the system's own text
 // when it is none of the usual ones.
 QString FileErrorText(const QFileDevice &file) {

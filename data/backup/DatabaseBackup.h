@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
@@ -9,10 +10,14 @@
 #include <optional>
 #include <vector>
 
-// "database-YYYY-MM-DD.backup": one backup file per calendar day.
+// "database-YYYY-MM-DD.backup": the first backup of a calendar day.
 QString BackupFileName(QDate day);
 // The folder joined with that day's file name by the platform's path rules.
 QString BackupTargetPath(const QString &folder, QDate day);
+// Where a new backup made at now goes, so that every backup of a day is kept: the day's
+// file when the day has none yet, else "database-YYYY-MM-DD-HHMMSS.backup"; a note
+// ("导入前", "恢复前": why it was made) always gives the time and the note in the name.
+QString NewBackupPath(const QString &folder, const QDateTime &now, const QString &note = {});
 
 // Why a read or write of file failed, in the operator's words where the cause is a usual
 // one (a full disk, no permission, a read-only or failing disk); else the system's text.
@@ -43,10 +48,12 @@ BackupResult MakeVerifiedBackup(const QString &database, const QString &target, 
 // the program's tables with an administrator password. error tells why not.
 bool VerifyDatabaseFile(const QString &path, QString *error);
 
-// A file of the backup folder that matches "database-YYYY-MM-DD.backup".
+// A file of the backup folder that matches "database-YYYY-MM-DD[-HHMMSS[-note]].backup".
 struct BackupFile {
     QString path;
     QDate day;
+    QTime time;    // invalid for the day's first file
+    QString note;  // why it was made, where the name says
     qint64 size = 0;
     bool verified = false;  // made and checked by MakeVerifiedBackup
 };

@@ -1,5 +1,7 @@
 #include "DatabaseEngine.h"
 
+#include "Clock.h"
+
 #include "AppPaths.h"
 #include "Connection.h"
 #include "DatabaseBackup.h"
@@ -52,9 +54,9 @@ public:
     void createSchema() const override { Schema::CreateOnFile(); }
     bool schemaIsCurrent() const override { return false; }
     bool checkedAtStart() const override { return true; }
-    Backup backup(const QString &folder, int keep) const override {
+    Backup backup(const QString &folder, int keep, const QString &note) const override {
         Backup made;
-        made.path = BackupTargetPath(folder, DateOfUnix(UnixNow()));
+        made.path = NewBackupPath(folder, Clock::now(), note);
         switch (MakeVerifiedBackup(GetDatabasePath(), made.path, &made.why)) {
             case BackupResult::Made:
                 made.result = Backup::Result::Made;
@@ -108,8 +110,9 @@ public:
     void createSchema() const override { Schema::CreateOnServer(); }
     bool schemaIsCurrent() const override { return Schema::ServerIsCurrent(); }
     bool checkedAtStart() const override { return false; }
-    Backup backup(const QString &folder, int keep) const override {
+    Backup backup(const QString &folder, int keep, const QString & /*note*/) const override {
         Backup made;
+        // The server's dumps stay one a day, as its administrator's tools expect them.
         made.path = QDir(folder).filePath(ServerDumpFileName(DateOfUnix(UnixNow())));
         switch (MakeServerDump(made.path, &made.why)) {
             case ServerDumpResult::Made:

@@ -36,14 +36,16 @@ public:
     virtual bool checkedAtStart() const = 0;
 
     // A backup into folder: the file's verified snapshot, or the server's dump. Runs on a
-    // worker; keep is how many daily backups stay (0: all).
+    // worker; keep is how many backups stay (0: all); note says why it was made ("导入前",
+    // "恢复前"; empty for the daily and the operator's own), in the file's name. Every
+    // backup of a day is kept: a second one that day has the time in its name.
     struct Backup {
         enum class Result { Made, NotWritten, NotVerified, NoTool };
         Result result = Result::NotWritten;
         QString path;  // the backup written
         QString why;   // in the operator's words, when not made
     };
-    virtual Backup backup(const QString &folder, int keep) const = 0;
+    virtual Backup backup(const QString &folder, int keep, const QString &note) const = 0;
     // The title of the progress window while a backup runs.
     virtual QString backupTitle() const = 0;
     // Empty when a backup can be restored from the settings tab; otherwise why not.

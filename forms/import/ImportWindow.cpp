@@ -182,6 +182,9 @@ void ImportWindow::runImport() {
                                  .arg(left))) {
         return;
     }
+    if (m_backupFirst && !m_backupFirst()) {
+        return;
+    }
     QProgressDialog progress(QStringLiteral("正在导入…"), QStringLiteral("取消"), 0, adds + updates,
                              this);
     progress.setWindowTitle(windowTitle());

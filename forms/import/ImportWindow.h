@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include <optional>
 #include <vector>
 
@@ -37,12 +39,16 @@ public:
     void runImport();
     void showImports();
     const ImportPreview &preview() const { return m_preview; }
+    // Run after the confirmation, before anything is written (the backup 导入前); false
+    // stops the import.
+    void setBackupFirst(std::function<bool()> backup) { m_backupFirst = std::move(backup); }
 
 signals:
     // Records were written or taken back: the lists read again.
     void imported();
 
 private:
+    std::function<bool()> m_backupFirst;
     void buildLayout();
     QWidget *buildColumns();
     QWidget *buildPreview();

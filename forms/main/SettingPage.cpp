@@ -178,7 +178,7 @@ void SettingPage::buildBackupGroup() {
     sbBackupKeep->setSuffix(QStringLiteral(" 份"));
     sbBackupKeep->setSpecialValueText(QStringLiteral("全部保留"));
     sbBackupKeep->setMinimumWidth(110);
-    auto *keepHint = new QLabel(QStringLiteral("（每天一份，更早的自动删除）"));
+    auto *keepHint = new QLabel(QStringLiteral("（最新的几份，更早的自动删除）"));
     lvBackups = new QTreeWidget;
     lvBackups->setObjectName(QStringLiteral("lvBackups"));
     lvBackups->setHeaderLabels(
@@ -308,10 +308,18 @@ void SettingPage::LoadBackups() {
     lvBackups->clear();
     const QLocale locale;
     for (const BackupFile &file : ListBackups(dedtDBTo->text())) {
+        // The day, and the time and why for the later ones of a day.
+        QString when = file.day.toString(QStringLiteral("yyyy-MM-dd"));
+        if (file.time.isValid()) {
+            when += u' ' + file.time.toString(QStringLiteral("HH:mm:ss"));
+        }
+        if (!file.note.isEmpty()) {
+            when += QStringLiteral("（%1）").arg(file.note);
+        }
         auto *item = new QTreeWidgetItem(
-            lvBackups, {file.day.toString(QStringLiteral("yyyy-MM-dd")),
-                        locale.formattedDataSize(file.size, 1, QLocale::DataSizeTraditionalFormat),
-                        file.verified ? QStringLiteral("已校验") : QStringLiteral("未校验")});
+            lvBackups,
+            {when, locale.formattedDataSize(file.size, 1, QLocale::DataSizeTraditionalFormat),
+             file.verified ? QStringLiteral("已校验") : QStringLiteral("未校验")});
         item->setData(0, Qt::UserRole, file.path);
         item->setToolTip(0, QDir::toNativeSeparators(file.path));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
@@ -370,6 +378,10 @@ void SettingPage::btnRestoreBackupClick() {
                             BackupRestore::confirmationText(backup))) {
         return;
     }
+    // What is there now is kept too, among the backups, named so.
+    if (!backupBefore(QStringLiteral("恢复前"))) {
+        return;
+    }
     // No other reading of this program may hold the file while it is replaced.
     emit databaseAboutToBeReplaced();
     const bool restored = BackupRestore::restore(this, m_prompter, backup, true);
@@ -421,7 +433,8 @@ void SettingPage::btnPwdSaveClick() {
     m_prompter.success(this, QStringLiteral("成功设置管理密码"));
 }
 
-QString SettingPage::backupTo(const QString &folder, bool manual, QString *error) {
+QString SettingPage::backupTo(const QString &folder, bool manual, QString *error,
+                              const QString &note) {
     const DatabaseEngine &engine = CurrentEngine();
     if (manual) {
         qCInfo(lcBackup).noquote()
@@ -433,7 +446,7 @@ QString SettingPage::backupTo(const QString &folder, bool manual, QString *error
     const int keep = BackupsToKeep();
     DatabaseEngine::Backup made;
     LongWork::run(this, engine.backupTitle(), false, [&](const LongWork::Report &) {
-        made = engine.backup(folder, keep);
+        made = engine.backup(folder, keep, note);
         return made.result == DatabaseEngine::Backup::Result::Made;
     });
     if (manual) {
@@ -454,6 +467,20 @@ QString SettingPage::backupTo(const QString &folder, bool manual, QString *error
         *error = made.why;
     }
     return {};
+}
+
+bool SettingPage::backupBefore(const QString &note) {
+    const QString folder = dedtDBTo->text();
+    if (folder.isEmpty() || !CurrentEngine().hasLocalFolder()) {
+        qCInfo(lcBackup).noquote() << "no backup before:" << note << "(no backup folder)";
+        return true;
+    }
+    QString error;
+    if (!backupTo(folder, false, &error, note).isEmpty()) {
+        return true;
+    }
+    return m_prompter.confirm(QStringLiteral("备份"),
+                              QStringLiteral("%1备份没有做成：%2\n仍然继续吗？").arg(note, error));
 }
 
 void SettingPage::btnDBExportClick() {

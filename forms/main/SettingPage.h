@@ -43,6 +43,11 @@ public:
     // The backups found in the backup folder, newest first.
     void LoadBackups();
 
+    // Before an import or a restore: a backup into the backup folder, named by note
+    // ("导入前", "恢复前"). True when it was made, or when no folder is set (logged); when it
+    // failed, the operator is asked whether to go on without it.
+    bool backupBefore(const QString &note);
+
 signals:
     // The database file was replaced by a backup: every tab must load again.
     void databaseReplaced();
@@ -66,7 +71,8 @@ private:
     void connectHandlers();
     // A verified snapshot of the database as today's file of folder, then the older ones
     // beyond the number to keep removed; the file written, or empty (error says why).
-    QString backupTo(const QString &folder, bool manual, QString *error = nullptr);
+    QString backupTo(const QString &folder, bool manual, QString *error = nullptr,
+                     const QString &note = QString());
     // The server's dump by pg_dump (a server has no file to copy).
 
     Prompter &m_prompter;

@@ -94,6 +94,9 @@ void TfrmMain::connectImports() {
         RunHandler(m_prompter, "acImportExecute", [this, kind, &window] {
             if (!window) {
                 window = new ImportWindow(kind, m_prompter, this);
+                // What stood before the import is kept among the backups, named so.
+                window->setBackupFirst(
+                    [this] { return m_settings->backupBefore(QStringLiteral("导入前")); });
                 connect(window, &ImportWindow::imported, this, [this, kind] {
                     RunHandler(m_prompter, "Imported", [this, kind] {
                         if (kind == ImportKind::Customers) {
