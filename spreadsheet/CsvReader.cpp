@@ -23,6 +23,33 @@ bool validUtf8(QByteArrayView bytes) {
     return !decoder.hasError();
 }
 
+// Every byte above 127 stands in a sequence of UTF-8's shape (a lead byte and as many
+// continuation bytes as it says): text meant as UTF-8, even where it is not valid UTF-8
+// (an overlong form, a surrogate written as CESU-8 does). GBK's pairs seldom all fit.
+bool shapedAsUtf8(QByteArrayView bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = quint8(bytes[i]);
+        if (b < 0x80) {
+            continue;
+        }
+        const int follow = b >= 0xC0 && b <= 0xDF   ? 1
+                           : b >= 0xE0 && b <= 0xEF ? 2
+                           : b >= 0xF0 && b <= 0xF7 ? 3
+                                                    : -1;
+        if (follow < 0 || i + follow >= bytes.size()) {
+            return false;
+        }
+        for (int k = 1; k <= follow; ++k) {
+            const auto c = quint8(bytes[i + k]);
+            if (c < 0x80 || c > 0xBF) {
+                return false;
+            }
+        }
+        i += follow;
+    }
+    return true;
+}
+
 bool hasHighBytes(QByteArrayView bytes) {
     return std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
 }
@@ -119,6 +146,12 @@ Decoded decode(const QByteArray &bytes) {
     }
     if (validUtf8(bytes)) {
         return {QString::fromUtf8(bytes), QStringLiteral("UTF-8"), {}};
+    }
+    if (shapedAsUtf8(bytes)) {
+        return {{},
+                {},
+                tr("这个 CSV 文件的 UTF-8 编码有误（含有不合规的字节序列），读出来会是乱码。"
+                   "请在 Excel 中打开它，另存为“CSV UTF-8”后再导入。")};
     }
     if (mixedEncodings(bytes)) {
         return {{},

@@ -10,9 +10,11 @@
 #include <quazipfile.h>
 
 #include <QDate>
+
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <optional>
 
 #include <cmath>
 #include <memory>
@@ -54,6 +56,7 @@ private:
 
 struct Styles {
     QSet<int> dates;  // the cell formats (s="…") that show a date
+    QSet<int> times;  // … a time of day (with the day, where dates has it too)
 };
 
 // Reading one part: the archive, what may still unpack, and how a part failed.
@@ -183,12 +186,10 @@ QString firstSheet(Workbook &book) {
     return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
 }
 
-// The number formats that show dates: Excel's own (14–22, 45–47) and any of the
-// workbook's whose code has a day, month or year outside quotes and brackets.
-bool isDateFormat(int id, const QString &code) {
-    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47)) {
-        return true;
-    }
+// The letters of a format's code outside quotes and brackets (where its text and its
+// colours are).
+QString formatLetters(const QString &code) {
+    QString letters;
     bool quoted = false;
     int bracket = 0;
     for (const QChar c : code) {
@@ -198,11 +199,31 @@ bool isDateFormat(int id, const QString &code) {
             ++bracket;
         } else if (!quoted && c == u']') {
             --bracket;
-        } else if (!quoted && bracket == 0 && QStringLiteral("ymdYMD").contains(c)) {
-            return true;
+        } else if (!quoted && bracket == 0 && c.isLetter()) {
+            letters += c.toLower();
         }
     }
-    return false;
+    return letters;
+}
+
+// The number formats that show a day: Excel's own (14–17, 22) and any of the workbook's
+// whose code has a year or a day (a month alone may be minutes).
+bool isDateFormat(int id, const QString &code) {
+    if ((id >= 14 && id <= 17) || id == 22) {
+        return true;
+    }
+    const QString letters = formatLetters(code);
+    return letters.contains(u'y') || letters.contains(u'd');
+}
+
+// The number formats that show a time of day: Excel's own (18–22, 45–47) and any of the
+// workbook's whose code has hours or seconds.
+bool isTimeFormat(int id, const QString &code) {
+    if ((id >= 18 && id <= 22) || (id >= 45 && id <= 47)) {
+        return true;
+    }
+    const QString letters = formatLetters(code);
+    return letters.contains(u'h') || letters.contains(u's');
 }
 
 Styles readStyles(Workbook &book) {
@@ -228,6 +249,9 @@ Styles readStyles(Workbook &book) {
                 const int id = xml.attributes().value(QLatin1StringView("numFmtId")).toInt();
                 if (isDateFormat(id, codes.value(id))) {
                     styles.dates.insert(index);
+                }
+                if (isTimeFormat(id, codes.value(id))) {
+                    styles.times.insert(index);
                 }
                 ++index;
             }
@@ -259,30 +283,79 @@ int rowOf(QStringView reference) {
     return reference.mid(digits).toInt();
 }
 
-// A number as the sheet would show it in a text: integers without an exponent.
+// A number as Excel shows it in a cell of the General format, which is how the operator
+// saw it: at most eleven characters, as written where that fits (a phone of eleven
+// digits too), else rounded to fit, or with an exponent ("1.23457E+19").
 QString numberText(const QString &value) {
-    if (!value.contains(u'E') && !value.contains(u'e')) {
-        return value;
-    }
     bool ok = false;
     const double number = value.toDouble(&ok);
-    if (ok && std::isfinite(number) && number == std::floor(number) && std::abs(number) < 1e15) {
-        return QString::number(number, 'f', 0);
+    if (!ok || !std::isfinite(number)) {
+        return value;
     }
-    return value;
+    const bool exponent = value.contains(u'E') || value.contains(u'e');
+    if (!exponent && value.size() <= 11) {
+        return value;
+    }
+    const double size = std::abs(number);
+    if (size == 0 || (size >= 1e-9 && size < 1e11)) {
+        // Plain digits, rounded to what eleven characters hold.
+        const int whole = size < 1 ? 1 : int(std::floor(std::log10(size))) + 1;
+        const int decimals = std::max(0, 10 - whole - (number < 0 ? 1 : 0));
+        QString plain = QString::number(number, 'f', decimals);
+        if (plain.contains(u'.')) {
+            while (plain.endsWith(u'0')) {
+                plain.chop(1);
+            }
+            if (plain.endsWith(u'.')) {
+                plain.chop(1);
+            }
+        }
+        return plain;
+    }
+    // Six significant digits and an exponent, its trailing zeros dropped: 1E+19.
+    QString scientific = QString::number(number, 'E', 5);
+    const qsizetype e = scientific.indexOf(u'E');
+    QString mantissa = scientific.left(e);
+    while (mantissa.endsWith(u'0')) {
+        mantissa.chop(1);
+    }
+    if (mantissa.endsWith(u'.')) {
+        mantissa.chop(1);
+    }
+    QString power = scientific.mid(e + 1);  // "+19", "-010"
+    const QChar sign = power.at(0);
+    power = power.mid(1);
+    while (power.size() > 2 && power.startsWith(u'0')) {
+        power.remove(0, 1);
+    }
+    return mantissa + u'E' + sign + power;
 }
 
-QString dateText(const QString &value) {
+// The time of day of a serial number as Excel shows it: "7:30:00".
+QString timeText(double serial) {
+    const auto seconds = qint64(std::llround((serial - std::floor(serial)) * 86400.0)) % 86400;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A day (and, where the format shows one, its time) of a serial number; a time alone
+// for a format of a time only.
+QString dateText(const QString &value, bool day, bool time) {
     bool ok = false;
     const double serial = value.toDouble(&ok);
-    if (!ok || !std::isfinite(serial) || serial < 1 || serial > 2958465) {
-        return value;  // no day Excel can show: the number as it is
+    if (!ok || !std::isfinite(serial) || serial < 0 || serial > 2958465 || (day && serial < 1)) {
+        return value;  // nothing Excel can show: the number as it is
+    }
+    if (!day) {
+        return timeText(serial);
     }
     // Day 1 is 1900-01-01; Excel counts a 29 February 1900 that never was (day 60).
     const auto days = qint64(std::floor(serial));
-    const QDate day =
+    const QDate date =
         days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
-    return day.toString(Qt::ISODate);
+    return time ? date.toString(Qt::ISODate) + u' ' + timeText(serial) : date.toString(Qt::ISODate);
 }
 
 struct Cell {
@@ -320,11 +393,15 @@ Cell readCell(QXmlStreamReader &xml) {
     return c;
 }
 
-QString cellText(const Cell &c, const QStringList &strings, const Styles &styles) {
+// The cell's text; none when the workbook is damaged (a shared string that is not there).
+std::optional<QString> cellText(const Cell &c, const QStringList &strings, const Styles &styles) {
     if (c.type == u"s") {
         bool ok = false;
         const int index = c.value.toInt(&ok);
-        return ok && index >= 0 && index < strings.size() ? strings.at(index) : QString();
+        if (!ok || index < 0 || index >= strings.size()) {
+            return std::nullopt;
+        }
+        return strings.at(index);
     }
     if (c.type == u"inlineStr" || c.hasInline) {
         return c.inlineText;
@@ -338,11 +415,13 @@ QString cellText(const Cell &c, const QStringList &strings, const Styles &styles
     if (c.type == u"d") {
         return c.value.left(10);  // an ISO date and time
     }
-    return styles.dates.contains(c.style) ? dateText(c.value) : numberText(c.value);
+    const bool day = styles.dates.contains(c.style);
+    const bool time = styles.times.contains(c.style);
+    return day || time ? dateText(c.value, day, time) : numberText(c.value);
 }
 
 bool readRows(QXmlStreamReader &xml, const QStringList &strings, const Styles &styles,
-              SheetBuilder &sheet) {
+              SheetBuilder &sheet, const QString &broken) {
     int row = 0;
     int column = 0;
     while (nextElement(xml)) {
@@ -358,7 +437,11 @@ bool readRows(QXmlStreamReader &xml, const QStringList &strings, const Styles &s
                     row = r;
                 }
             }
-            if (row <= 0 || column < 0 || !sheet.cell(row, column, cellText(c, strings, styles))) {
+            const std::optional<QString> text = cellText(c, strings, styles);
+            if (!text) {
+                return sheet.fail(broken);
+            }
+            if (row <= 0 || column < 0 || !sheet.cell(row, column, *text)) {
                 return sheet.failed() ? false : sheet.fail(tr("表格中有无法识别的单元格。"));
             }
             ++column;
@@ -399,8 +482,9 @@ SheetRead ReadXlsx(QIODevice &device, const SheetLimits &limits) {
         return {std::nullopt, book.exceeded() ? bomb : broken};
     }
     SheetBuilder sheet(limits);
-    const bool read = book.read(
-        sheetPart, [&](QXmlStreamReader &xml) { return readRows(xml, strings, styles, sheet); });
+    const bool read = book.read(sheetPart, [&](QXmlStreamReader &xml) {
+        return readRows(xml, strings, styles, sheet, broken);
+    });
     if (sheet.failed()) {
         return sheet.take();
     }

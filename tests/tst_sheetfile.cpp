@@ -139,6 +139,23 @@ void TestSheetFile::workbookCells_data() {
                "月&quot;\"/></numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
                "<xf numFmtId=\"164\"/></cellXfs>")
         << QList<QStringList>{{"2025-12-31", "2025-01-01", "46022"}};
+    QTest::newRow("times, and a day with its time, as Excel shows them")
+        << QByteArray(
+               "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0.3125</v></c><c r=\"B1\" s=\"2\">"
+               "<v>46022.3125</v></c><c r=\"C1\" s=\"3\"><v>0.75</v></c></row>")
+        << QByteArray()
+        << QByteArray(
+               "<numFmts><numFmt numFmtId=\"165\" formatCode=\"hh:mm:ss\"/></numFmts>"
+               "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"20\"/><xf numFmtId=\"22\"/>"
+               "<xf numFmtId=\"165\"/></cellXfs>")
+        << QList<QStringList>{{"7:30:00", "2025-12-31 7:30:00", "18:00:00"}};
+    QTest::newRow("large and long numbers as Excel shows them")
+        << QByteArray(
+               "<row r=\"1\"><c r=\"A1\"><v>1.2345678901234567E+19</v></c><c r=\"B1\">"
+               "<v>123456789012</v></c><c r=\"C1\"><v>0.12345678901234</v></c>"
+               "<c r=\"D1\"><v>1E+19</v></c></row>")
+        << QByteArray() << noStyles
+        << QList<QStringList>{{"1.23457E+19", "1.23457E+11", "0.123456789", "1E+19"}};
     QTest::newRow("booleans and errors")
         << QByteArray(
                "<row r=\"1\"><c r=\"A1\" t=\"b\"><v>1</v></c><c r=\"B1\" t=\"e\">"
@@ -214,6 +231,22 @@ void TestSheetFile::refused_data() {
                      {"xl/_rels/workbook.xml.rels", kRelsXml},
                      {"xl/worksheets/data.xml", "<worksheet><sheetData><row><c"}})
         << "已损坏";
+    // A cell naming a shared string that is not there is a damaged workbook, never an
+    // empty cell ("客户全称为空").
+    QTest::newRow("a shared string that is not there")
+        << workbook({{"xl/workbook.xml", kWorkbookXml},
+                     {"xl/_rels/workbook.xml.rels", kRelsXml},
+                     {"xl/sharedStrings.xml", "<sst><si><t>客户全称</t></si></sst>"},
+                     {"xl/worksheets/data.xml",
+                      sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row "
+                               "r=\"2\"><c r=\"A2\" t=\"s\"><v>7</v></c></row>")}})
+        << "已损坏";
+    QTest::newRow("shared strings without their part")
+        << workbook({{"xl/workbook.xml", kWorkbookXml},
+                     {"xl/_rels/workbook.xml.rels", kRelsXml},
+                     {"xl/worksheets/data.xml",
+                      sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")}})
+        << "已损坏";
     QTest::newRow("a workbook with a DTD")
         << workbook(
                {{"xl/workbook.xml", kWorkbookXml},
@@ -229,6 +262,11 @@ void TestSheetFile::refused_data() {
                                 << "展开后超过";
     QTest::newRow("a CSV of mixed encodings")
         << QByteArray("客户全称,电话\n") + gbk("恒丰纺织,138\n") << "混用了两种文字编码";
+    // Text meant as UTF-8 that is not valid UTF-8: said as such, not as two encodings.
+    QTest::newRow("a CSV of overlong UTF-8")
+        << QByteArray("客户全称,电话\n恒丰\xC0\xAF纺织,138\n") << "UTF-8 编码有误";
+    QTest::newRow("a CSV of CESU-8")
+        << QByteArray("客户全称,电话\n\xED\xA0\x81\xED\xB0\x80,138\n") << "UTF-8 编码有误";
     QTest::newRow("a CSV with NUL")
         << QByteArray("客户全称,电话,邮箱\n恒丰\0纺织,13800000000,a@b.c\n", 60) << "空字符";
     QTest::newRow("an empty file") << QByteArray() << "没有任何内容";
