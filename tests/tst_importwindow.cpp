@@ -115,7 +115,9 @@ void TestImportWindow::customersImportedByKeys() {
             QVERIFY(
                 app.prompter.questions.front().contains("将新增 2 个客户，更新 1 个客户，1 "
                                                         "行错误不导入"));
-            QCOMPARE(app.prompter.successes.last(), "导入完成：新增 2 个，更新 1 个，跳过 0 行");
+            // The counts agree with the question's: the row of an error said apart.
+            QCOMPARE(app.prompter.successes.last(),
+                     "导入完成：新增 2 个，更新 1 个，跳过 0 行，1 行错误未导入");
             // Read again: what was written is now the same.
             QCOMPARE(column(preview, 1), (QStringList{"跳过", "跳过", "跳过", "错误"}));
         }();

@@ -208,10 +208,15 @@ void ImportWindow::runImport() {
         return;
     }
     progress.reset();
-    m_prompter.success(this, QStringLiteral("导入完成：新增 %1 个，更新 %2 个，跳过 %3 行")
-                                 .arg(done.added)
-                                 .arg(done.updated)
-                                 .arg(done.skipped));
+    // The same counts as the question before: the rows of errors left out said as such.
+    QString text = QStringLiteral("导入完成：新增 %1 个，更新 %2 个，跳过 %3 行")
+                       .arg(done.added)
+                       .arg(done.updated)
+                       .arg(done.skipped);
+    if (errors > 0) {
+        text += QStringLiteral("，%1 行错误未导入").arg(errors);
+    }
+    m_prompter.success(this, text);
     emit imported();
     previewRows();  // the rows as they stand now: written ones are the same
 }
