@@ -109,15 +109,7 @@ private:
 namespace Notice {
 
 void show(QWidget *where, const QString &text) {
-    if (!where) {
-        return;
-    }
-    QWidget *window = where->window();
-    auto *label = static_cast<NoticeLabel *>(of(window));
-    if (!label) {
-        label = new NoticeLabel(window);
-    }
-    label->say(text);
+    showWithAction(where, text, QString(), {});
 }
 
 void showWithAction(QWidget *where, const QString &text, const QString &actionText,
