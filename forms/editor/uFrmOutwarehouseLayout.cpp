@@ -288,6 +288,9 @@ QWidget *TfrmOutwarehouse::buildItemList(QWidget *pnMain) {
     lvOhitem->setSelectionMode(QAbstractItemView::SingleSelection);
     lvOhitem->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvOhitem->verticalHeader()->setVisible(false);
+    // By pixels, as on every platform: Windows' style scrolls by whole columns, which
+    // counts a hidden column and shows a scroll bar where every column fits.
+    lvOhitem->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     lvOhitem->verticalHeader()->setDefaultSectionSize(22);
     QStringList captions{QStringLiteral("ID"),   QStringLiteral("品名"), QStringLiteral("加工编号"),
                          QStringLiteral("色别"), QStringLiteral("规格"), QStringLiteral("缸号")};
@@ -300,6 +303,9 @@ QWidget *TfrmOutwarehouse::buildItemList(QWidget *pnMain) {
     // The columns follow what the order shows (fitItemColumns, after every reading): a
     // figure is never shown as "100.…", a contract number never cut.
     fitItemColumns();
+    // Where the screen's font is wider, 品名, 色别, 规格 and 缸号 give way (their whole
+    // text is in the tooltip); the contract number and the figures never do.
+    KeepColumnsInView(lvOhitem, {ColName, ColColour, ColSpec, ColLot}, 24);
     return lvOhitem;
 }
 

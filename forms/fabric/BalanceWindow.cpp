@@ -129,7 +129,8 @@ BalanceWindow::BalanceWindow(Prompter &prompter, QWidget *parent)
 void BalanceWindow::build() {
     cbBalanceCustomer = new CustomerChoice(this);
     cbBalanceCustomer->setObjectName(QStringLiteral("cbBalanceCustomer"));
-    chkBalanceAll = new QCheckBox(QStringLiteral("全部结存（所有客户在库的坯布）"), this);
+    chkBalanceAll = new QCheckBox(QStringLiteral("全部结存"), this);
+    chkBalanceAll->setToolTip(QStringLiteral("所有客户在库的坯布"));
     chkBalanceAll->setObjectName(QStringLiteral("chkBalanceAll"));
     cbBalancePeriod = new QComboBox(this);
     cbBalancePeriod->setObjectName(QStringLiteral("cbBalancePeriod"));
@@ -152,6 +153,9 @@ void BalanceWindow::build() {
     lvBalance->setColumnWidth(0, 150);
     lvBalance->setColumnWidth(1, NumberColumnWidth(lvBalance, QStringLiteral("HT-2026-0001")));
     WindowPlacement::restoreColumns(*lvBalance->header(), QStringLiteral("balance"));
+    // Where the screen's font is wider, the customer's name and the day of the oldest
+    // fabric give way first (whole in their tooltips); the figures never do.
+    KeepColumnsInView(lvBalance, {0, 1, 18}, 56);
     lblBalanceTotals = new QLabel(this);
     lblBalanceTotals->setObjectName(QStringLiteral("lblBalanceTotals"));
     const auto button = [this](const char *name, const char *text, const char *tip) {
@@ -359,6 +363,7 @@ void BalanceWindow::fitColumns() {
         lvBalance->resizeColumnToContents(0);
         lvBalance->setColumnWidth(0, std::min(lvBalance->columnWidth(0), 180));
     }
+    ColumnsSized(lvBalance);
 }
 
 bool BalanceWindow::readEveryCustomer(QDate to) {

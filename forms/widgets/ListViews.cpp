@@ -2,12 +2,15 @@
 
 #include "HandlerGuard.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTableView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 int NumberColumnWidth(const QAbstractItemView *view, const QString &widest) {
@@ -137,4 +140,84 @@ void RefillKeepingSelection(QTreeWidget *list, int idColumn, const std::function
     }
     list->verticalScrollBar()->setValue(scrolled);
     list->viewport()->update();
+}
+
+namespace {
+
+// The columns' own widths (as last sized), and what they give up to fit the list.
+class ColumnFit : public QObject {
+public:
+    ColumnFit(QAbstractItemView *view, QList<int> shrinkable, int floor)
+        : QObject(view), m_view(view), m_shrinkable(std::move(shrinkable)), m_floor(floor) {
+        setObjectName(QStringLiteral("columnFit"));
+        // The style's smallest section (wider with a wider font) would stop them sooner.
+        header()->setMinimumSectionSize(std::min(header()->minimumSectionSize(), m_floor));
+        view->viewport()->installEventFilter(this);
+        sized();
+    }
+    void sized() {
+        m_natural.clear();
+        for (const int c : m_shrinkable) {
+            m_natural << header()->sectionSize(c);
+        }
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+            fit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QHeaderView *header() const {
+        if (auto *tree = qobject_cast<QTreeView *>(m_view)) {
+            return tree->header();
+        }
+        return qobject_cast<QTableView *>(m_view)->horizontalHeader();
+    }
+    void fit() {
+        QHeaderView *h = header();
+        for (qsizetype n = 0; n < m_shrinkable.size(); ++n) {
+            h->resizeSection(m_shrinkable[n], m_natural[n]);
+        }
+        int over = h->length() - m_view->viewport()->width();
+        // A pixel at a time from the widest of them, until it fits or none can give more.
+        while (over > 0) {
+            int widest = -1;
+            for (qsizetype n = 0; n < m_shrinkable.size(); ++n) {
+                const int size = h->sectionSize(m_shrinkable[n]);
+                if (size > m_floor && (widest < 0 || size > h->sectionSize(m_shrinkable[widest]))) {
+                    widest = int(n);
+                }
+            }
+            if (widest < 0) {
+                break;
+            }
+            const int column = m_shrinkable[widest];
+            const int give = std::min(over, std::max(1, (h->sectionSize(column) - m_floor) / 4));
+            h->resizeSection(column, h->sectionSize(column) - give);
+            over -= give;
+        }
+    }
+
+    QAbstractItemView *m_view;
+    QList<int> m_shrinkable;
+    int m_floor;
+    QList<int> m_natural;
+};
+
+}  // namespace
+
+void KeepColumnsInView(QAbstractItemView *view, const QList<int> &shrinkable, int floor) {
+    new ColumnFit(view, shrinkable, floor);
+}
+
+void ColumnsSized(QAbstractItemView *view) {
+    if (auto *fit =
+            view->findChild<ColumnFit *>(QStringLiteral("columnFit"), Qt::FindDirectChildrenOnly)) {
+        fit->sized();
+    }
 }

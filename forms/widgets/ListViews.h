@@ -47,3 +47,12 @@ void FollowSelection(QAbstractItemView *list, std::function<void()> update);
 // scroll position. The selection handlers hear nothing: not a reload, the form beside
 // the list stays as it is.
 void RefillKeepingSelection(QTreeWidget *list, int idColumn, const std::function<void()> &fill);
+
+// Keeps a list's columns within its width: whenever the list is resized (or asked, after
+// its columns were sized to what they show), the given columns (texts whose whole is in
+// their tooltips) give up width, evenly, down to floor pixels each, as far as the others
+// overflow; they get it back as the list grows. So no horizontal scroll bar shows where
+// a narrower text column can make room, whatever the screen's font.
+void KeepColumnsInView(QAbstractItemView *view, const QList<int> &shrinkable, int floor);
+// Call after the columns were sized anew: their widths now are what they give up from.
+void ColumnsSized(QAbstractItemView *view);
