@@ -224,7 +224,8 @@ shot editor
 keys ctrl+p
 print_window="$(focus_window "出库单打印 - $product" 30)" || fail "the print window did not open"
 shot print
-# The save dialog, then the box that offers to open the PDF's folder, are both titled 导出PDF.
+# The save dialog is titled 导出PDF; after it, a notice in the print window names the file
+# and offers its folder (no box to close).
 id_gone() { ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
 keys alt+e
 save_dialog="$(focus_window 导出PDF 30)" || fail "no save dialog"
@@ -233,9 +234,6 @@ keys Return
 pdf_written() { find "$HOME" "$drive/users" -name '*.pdf' | grep -q .; }
 until_true 30 pdf_written || fail "no PDF was written"
 until_true 30 id_gone "$save_dialog" || fail "the save dialog stayed"
-focus_window 导出PDF 30 >/dev/null || fail "the export did not say where the PDF is"
-keys Escape
-gone 导出PDF 20 || fail "the export's box did not close"
 pdf="$(find "$HOME" "$drive/users" -name '*.pdf' | head -n 1)"
 pdftotext -layout "$pdf" "$work/sheet.txt" || fail "pdftotext cannot read $pdf"
 grep -q 'Hengfeng Textile Co' "$work/sheet.txt" && grep -q 'Poplin' "$work/sheet.txt" &&
