@@ -363,6 +363,8 @@ void BalanceWindow::fitColumns() {
         lvBalance->resizeColumnToContents(0);
         lvBalance->setColumnWidth(0, std::min(lvBalance->columnWidth(0), 180));
     }
+    // Its own width again each time, not what it gave up to a narrower list before.
+    lvBalance->setColumnWidth(1, NumberColumnWidth(lvBalance, QStringLiteral("HT-2026-0001")));
     ColumnsSized(lvBalance);
 }
 
