@@ -255,6 +255,8 @@ void TestFabricWindows::balanceWindowPeriodsAndLines() {
     auto *list = child<QTreeWidget>(&balance, "lvBalance");
     // 合同编号, 品名, 期初米数, 来坯米数, 出库米数, 损耗米数, 结存米数, 成品率, 库龄
     const std::initializer_list<int> columns{1, 2, 3, 6, 9, 12, 14, 17, 19};
+    // Read before the window was shown, the contract column still has its whole width.
+    QVERIFY(list->columnWidth(1) >= list->fontMetrics().horizontalAdvance("HT-2026-0001"));
     QCOMPARE(rowsOf(list, columns),
              (QStringList{"HT-9 全棉府绸 150.00 200.00 60.00 20.00 270.00 42.00% 44",
                           "无来坯记录 涤棉平布 0.00 0.00 15.50 0.00 -15.50  "}));
