@@ -258,7 +258,7 @@ void TfrmOutwarehouse::fitItemColumns() {
     lvOhitem->horizontalHeader()->setStretchLastSection(true);
     const int contract = NumberColumnWidth(lvOhitem, QStringLiteral("HT-2026-0001"));
     const std::pair<int, int> bounds[kProductColumns] = {
-        {48, 110}, {contract, contract}, {40, 72}, {48, 96}, {48, 80}};
+        {48, 130}, {contract, contract}, {40, 80}, {48, 130}, {48, 96}};
     for (int c = 0; c < kProductColumns; ++c) {
         lvOhitem->resizeColumnToContents(ColName + c);
         lvOhitem->setColumnWidth(ColName + c, std::clamp(lvOhitem->columnWidth(ColName + c),
