@@ -254,12 +254,12 @@ void TfrmOutwarehouse::LoadOutwarehouseItems(int owid) {
 // in the tooltip), so that the ten rolls, the subtotal, the price and the amount stand in
 // the window beside the product without a horizontal scroll bar.
 void TfrmOutwarehouse::fitItemColumns() {
-    // The last column takes what the others leave.
-    lvOhitem->horizontalHeader()->setStretchLastSection(true);
+    // The name takes what the others leave (its whole text is in its tooltip).
+    lvOhitem->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
     const int contract = NumberColumnWidth(lvOhitem, QStringLiteral("HT-2026-0001"));
     const std::pair<int, int> bounds[kProductColumns] = {
         {48, 130}, {contract, contract}, {40, 80}, {48, 130}, {48, 96}};
-    for (int c = 0; c < kProductColumns; ++c) {
+    for (int c = 1; c < kProductColumns; ++c) {
         lvOhitem->resizeColumnToContents(ColName + c);
         lvOhitem->setColumnWidth(ColName + c, std::clamp(lvOhitem->columnWidth(ColName + c),
                                                          bounds[c].first, bounds[c].second));

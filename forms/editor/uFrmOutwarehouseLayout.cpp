@@ -303,9 +303,9 @@ QWidget *TfrmOutwarehouse::buildItemList(QWidget *pnMain) {
     // The columns follow what the order shows (fitItemColumns, after every reading): a
     // figure is never shown as "100.…", a contract number never cut.
     fitItemColumns();
-    // Where the screen's font is wider, 品名, 色别, 规格 and 缸号 give way (their whole
-    // text is in the tooltip); the contract number and the figures never do.
-    KeepColumnsInView(lvOhitem, {ColName, ColColour, ColSpec, ColLot}, 24);
+    // Where the screen's font is wider, 色别, 规格 and 缸号 give way after 品名 (their
+    // whole text is in the tooltip); the contract number and the figures never do.
+    KeepColumnsInView(lvOhitem, {ColColour, ColSpec, ColLot}, 24);
     return lvOhitem;
 }
 

@@ -183,7 +183,24 @@ private:
         for (qsizetype n = 0; n < m_shrinkable.size(); ++n) {
             h->resizeSection(m_shrinkable[n], m_natural[n]);
         }
-        int over = h->length() - m_view->viewport()->width();
+        // What the columns need: a stretching one only its least (its size now may be
+        // stale, the header lays it out later).
+        int used = 0;
+        int last = -1;
+        for (int logical = 0; logical < h->count(); ++logical) {
+            if (!h->isSectionHidden(logical)) {
+                last = std::max(last, h->visualIndex(logical));
+            }
+        }
+        for (int logical = 0; logical < h->count(); ++logical) {
+            if (h->isSectionHidden(logical)) {
+                continue;
+            }
+            const bool stretches = h->sectionResizeMode(logical) == QHeaderView::Stretch ||
+                                   (h->stretchLastSection() && h->visualIndex(logical) == last);
+            used += stretches ? h->minimumSectionSize() : h->sectionSize(logical);
+        }
+        int over = used - m_view->viewport()->width();
         // A pixel at a time from the widest of them, until it fits or none can give more.
         while (over > 0) {
             int widest = -1;
