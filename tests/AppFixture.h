@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 
@@ -18,9 +19,22 @@
 
 // The widget that has the keyboard focus. Where no widget has it yet (a window that was
 // just shown, or one that gets the keyboard back after a window closed, is made active
-// only when the platform says so, later on a loaded machine), waits for it, up to five
-// seconds, making the modal window active when there is one; nullptr after that.
+// only when the platform says so, later on a loaded machine), waits for it, up to ten
+// seconds, making the modal window active when there is one, else the window that had
+// the keyboard last; nullptr after that.
 inline QWidget *AwaitFocusWidget() {
+    // The window that had the keyboard last: a progress window that closed (a file read,
+    // an import) gives it back only when the platform says so.
+    static QPointer<QWidget> lastWindow;
+    static const bool watching = [] {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *now) {
+            if (now) {
+                lastWindow = now->window();
+            }
+        });
+        return true;
+    }();
+    (void)watching;
     const auto focus = [] {
         QWidget *popup = QApplication::activePopupWidget();
         if (popup) {
@@ -29,10 +43,15 @@ inline QWidget *AwaitFocusWidget() {
         return QApplication::focusWidget();
     };
     if (!focus()) {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            QApplication::setActiveWindow(modal);
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window && lastWindow && lastWindow->isVisible()) {
+            window = lastWindow;
         }
-        (void)QTest::qWaitFor([&] { return focus() != nullptr; }, 5000);
+        if (window) {
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+        }
+        (void)QTest::qWaitFor([&] { return focus() != nullptr; }, 10000);
     }
     return focus();
 }
